@@ -1,0 +1,131 @@
+#pragma once
+// The frame loop: owns the services and the running scene, dispatches input, runs timers and
+// actions on a fixed step, and builds what a frame draws.
+//
+// Each frame, in this order: deliver queued HTTP responses and bridge calls; deliver input; run
+// timers; step actions; (the host then draws). Stopping the loop stops all of it; starting it
+// again resumes without a time jump.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "engine/scene/Geometry.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Services.h"
+
+namespace engine {
+
+class Application;
+class DrawList;
+class Menu;
+
+struct Transition {
+    double duration = 0;    // seconds; 0 = cut
+    Color3 color{0, 0, 0};  // fade through this colour
+};
+
+class Engine {
+public:
+    // The window size is in points (= pixels). The engine becomes Engine::current().
+    Engine(Services services, Size windowSize);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* current();
+
+    // --- services ---------------------------------------------------------------------------
+    Services& services() { return services_; }
+    UserDefaults& defaults() { return *services_.defaults; }
+    AudioEngine& audio() { return *services_.audio; }
+    TextureCache& textures() { return *services_.textures; }
+    ImageCodec& images() { return *services_.images; }
+    HttpClient& http() { return *services_.http; }
+    JavaBridge& bridge() { return *services_.bridge; }
+    Random& random() { return *services_.random; }
+    const Paths& paths() const { return services_.paths; }
+
+    // --- window and view --------------------------------------------------------------------
+    Size windowSize() const { return windowSize_; }
+    Size windowSizeInPixels() const { return windowSize_; }
+    // The GL view exists once a host's native-init created it; its frame size is fixed then.
+    bool hasView() const { return viewFrame_.has_value(); }
+    void createView(Size frameSize);
+    std::optional<Size> viewFrame() const { return viewFrame_; }
+    void setShowStats(bool show) { showStats_ = show; }
+
+    // --- application ------------------------------------------------------------------------
+    // Calls the application's launch handler (the engine does not own the application).
+    void runApplication(Application* app);
+    Application* application() const { return app_; }
+    void enterBackground();  // the host's app went to the background
+    void enterForeground();  // and came back
+
+    // --- the loop ---------------------------------------------------------------------------
+    void setAnimationInterval(double seconds);
+    double animationInterval() const { return interval_; }
+    void stopLoop();
+    void startLoop();
+    bool isLoopRunning() const { return loopRunning_; }
+    // Runs one frame of one interval if the loop is running; returns whether it ran.
+    bool frame();
+    uint64_t frameCount() const { return frames_; }
+    // Virtual seconds since the engine started: frames run times the interval, plus time that
+    // passed while the loop was stopped (hosts report it with passTime).
+    double time() const { return time_; }
+    void passTime(double seconds) { time_ += seconds; }
+
+    // --- scenes -----------------------------------------------------------------------------
+    void runScene(Scene* scene);
+    void replaceScene(Scene* scene, Transition transition = {});
+    Scene* runningScene() const { return running_.get(); }
+    bool isInTransition() const { return outgoing_.get() != nullptr; }
+    // Ends the engine; the host quits.
+    void end();
+    bool hasEnded() const { return ended_; }
+
+    // --- input (queued; delivered in the next frame) ---------------------------------------
+    void touchBegan(int id, Vec2 scenePoint);
+    void touchMoved(int id, Vec2 scenePoint);
+    void touchEnded(int id, Vec2 scenePoint);
+    void touchCancelled(int id);
+    void backKey();
+
+    // --- drawing ----------------------------------------------------------------------------
+    // The running scene (and the fade of a transition) as quads, in drawing order.
+    void buildDrawList(DrawList& list);
+    Color4 clearColor() const { return {0, 0, 0, 255}; }
+
+private:
+    struct InputEvent;
+    struct TouchRoute;
+    void deliverInput();
+    void dispatchBegan(const Touch& touch);
+    void dispatchMoved(const Touch& touch);
+    void dispatchEnded(const Touch& touch, bool cancelled);
+    void finishTransition();
+
+    Services services_;
+    Size windowSize_;
+    std::optional<Size> viewFrame_;
+    Application* app_ = nullptr;
+    bool showStats_ = false;
+    double interval_ = 1.0 / 60.0;
+    bool loopRunning_ = true;
+    bool ended_ = false;
+    uint64_t frames_ = 0;
+    double time_ = 0;
+
+    Ref<Scene> running_;
+    Ref<Scene> outgoing_;
+    Transition transition_;
+    double transitionElapsed_ = 0;
+
+    std::deque<InputEvent> input_;
+    std::vector<TouchRoute> routes_;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Buttons: a menu claims touches that begin on one of its visible, enabled items, shows the
+// selected image while the finger is on the item and fires the callback when the touch ends on
+// it.
+
+#include <functional>
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Sprite;
+
+class MenuItem : public Node {
+public:
+    using Callback = std::function<void(MenuItem* sender)>;
+    // The selected image may be null (the normal one then stays while pressed).
+    static MenuItem* create(Sprite* normal, Sprite* selected, Callback callback) {
+        return make<MenuItem>(normal, selected, std::move(callback));
+    }
+    // From picture files; null if the normal picture cannot be loaded.
+    static MenuItem* create(const std::string& normalFile, const std::string& selectedFile,
+                            Callback callback);
+    bool init(Sprite* normal, Sprite* selected, Callback callback);
+    const char* typeName() const override { return "MenuItem"; }
+
+    // The content size follows the normal image.
+    void setNormalImage(Sprite* image);
+    void setSelectedImage(Sprite* image);
+    Sprite* normalImage() const { return normal_; }
+    Sprite* selectedImage() const { return selected_; }
+    void setCallback(Callback callback) { callback_ = std::move(callback); }
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isSelected() const { return selected_state_; }
+    void select();
+    void unselect();
+    void activate();  // runs the callback
+    // True when the world point lies on the item's content rectangle.
+    bool hit(Vec2 worldPoint) const;
+    void dump(Json& out) const override;
+
+private:
+    Sprite* normal_ = nullptr;    // a child of the item
+    Sprite* selected_ = nullptr;  // a child of the item
+    Callback callback_;
+    bool enabled_ = true;
+    bool selected_state_ = false;
+};
+
+class Menu : public Node {
+public:
+    static Menu* create() { return make<Menu>(std::vector<MenuItem*>{}); }
+    static Menu* create(std::vector<MenuItem*> items) { return make<Menu>(std::move(items)); }
+    bool init(std::vector<MenuItem*> items);  // window-sized, at the origin
+    const char* typeName() const override { return "Menu"; }
+
+    void addItem(MenuItem* item, int zOrder = 0, int tag = kNoTag);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+
+    // Touch handling, called by the engine's dispatcher.
+    bool touchBegan(const Touch& touch);  // true: the menu claims the touch
+    void touchMoved(const Touch& touch);
+    void touchEnded(const Touch& touch);
+    void touchCancelled();
+
+private:
+    MenuItem* itemAt(Vec2 worldPoint) const;
+    bool enabled_ = true;
+    Ref<MenuItem> tracked_;
+};
+
+}  // namespace engine

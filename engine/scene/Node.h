@@ -1,0 +1,160 @@
+#pragma once
+// The scene graph's node: transform, drawing order, children, timers and actions.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/Geometry.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Action;
+class DrawList;
+class Json;
+class Scene;
+
+class Node : public Object {
+public:
+    static constexpr int kNoTag = -1;
+
+    static Node* create() { return make<Node>(); }
+    bool init() { return true; }
+
+    // --- tree -----------------------------------------------------------------------------
+    // Adds a child drawn by z-order, ties by order of arrival. A child that already has a
+    // parent is refused with a log line.
+    void addChild(Node* child, int zOrder = 0);
+    void addChild(Node* child, int zOrder, int tag);
+    // Detaches from the parent; its timers and actions are stopped (cleanup). Safe from the
+    // node's own callbacks: the node lives until the end of the frame if nothing keeps it.
+    void removeFromParent();
+    void removeChild(Node* child);
+    void removeAllChildren();
+    Node* parent() const { return parent_; }
+    // In drawing order.
+    const std::vector<Ref<Node>>& children() const { return children_; }
+    Node* childByTag(int tag) const;
+    Node* childByName(std::string_view name) const;
+    // The scene this node is part of (walking up), or null.
+    Scene* scene() const;
+
+    // --- properties -----------------------------------------------------------------------
+    Vec2 position() const { return position_; }
+    void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    Vec2 anchor() const { return anchor_; }
+    void setAnchor(Vec2 a) { anchor_ = a; }
+    // Scenes, layers and menus place children from their own origin: their anchor does not
+    // move them.
+    bool ignoresAnchorForPosition() const { return ignoreAnchor_; }
+    float scale() const { return scaleX_; }  // uniform scale (x)
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float sx, float sy) { scaleX_ = sx, scaleY_ = sy; }
+    // Degrees, clockwise positive.
+    float rotation() const { return rotation_; }
+    void setRotation(float degrees) { rotation_ = degrees; }
+    bool visible() const { return visible_; }
+    void setVisible(bool v) { visible_ = v; }
+    // 0..255; the node's own, not inherited by children.
+    uint8_t opacity() const { return opacity_; }
+    virtual void setOpacity(uint8_t o) { opacity_ = o; }
+    Color3 color() const { return color_; }
+    void setColor(Color3 c) { color_ = c; }
+    int zOrder() const { return zOrder_; }
+    // Re-sorts the node among its siblings.
+    void setZOrder(int z);
+    int tag() const { return tag_; }
+    void setTag(int t) { tag_ = t; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    Size contentSize() const { return contentSize_; }
+    virtual void setContentSize(Size s) { contentSize_ = s; }
+
+    // --- geometry -------------------------------------------------------------------------
+    // The content rectangle under the node's own transform, in the parent's space.
+    Rect boundingBox() const;
+    Affine nodeToParent() const;
+    Affine nodeToWorld() const;
+    Affine worldToNode() const;
+    Vec2 toWorld(Vec2 nodePoint) const { return nodeToWorld().apply(nodePoint); }
+    Vec2 toNode(Vec2 worldPoint) const { return worldToNode().apply(worldPoint); }
+
+    // --- life in the running scene ----------------------------------------------------------
+    // True while the node is part of the running scene and the scene is not stopped.
+    bool isRunning() const { return running_; }
+    virtual void onEnter();  // the node joins the running scene (recursively)
+    virtual void onExit();   // the node leaves it (recursively)
+
+    // --- actions ---------------------------------------------------------------------------
+    // Starts an action on this node; it runs while the node is running. Returns it for stop.
+    Action* run(std::unique_ptr<Action> action);
+    void stopAction(Action* action);
+    void stopAllActions();
+    size_t runningActionCount() const;
+    bool isRunningAnyAction() const { return runningActionCount() > 0; }
+
+    // --- timers ----------------------------------------------------------------------------
+    // Timers are keyed by name (the method's name, by convention). Scheduling a key that is
+    // already scheduled changes nothing: no second timer, the first delay is kept. A one-shot
+    // timer is retired before its callback runs, so the callback may schedule the key again.
+    void scheduleOnce(const std::string& key, double delay, std::function<void()> callback);
+    // Every `interval` seconds (0 = every frame); the first call comes after one interval.
+    void scheduleEvery(const std::string& key, double interval, std::function<void()> callback);
+    void unschedule(const std::string& key);
+    void unscheduleAll();
+    bool isScheduled(const std::string& key) const;
+
+    // --- frame (called by the engine) -------------------------------------------------------
+    void tickTimers(double dt);
+    void stepActions(double dt);
+    // Appends this node and its children to the draw list in drawing order.
+    void visit(DrawList& list, const Affine& parentToWorld);
+    // Appends this node to a node-tree dump (see the headless player's trace).
+    virtual void dump(Json& out) const;
+    // Type name used by dumps.
+    virtual const char* typeName() const { return "Node"; }
+
+    Node();
+
+protected:
+    ~Node() override;
+    friend class Engine;
+    // Draws the node's own content (children are drawn by visit).
+    virtual void draw(DrawList& list, const Affine& nodeToWorld);
+    void setIgnoresAnchorForPosition(bool v) { ignoreAnchor_ = v; }
+
+private:
+    struct Timer;
+    struct RunningAction;
+    void sortChildren();
+
+    Node* parent_ = nullptr;
+    std::vector<Ref<Node>> children_;
+    uint64_t arrival_ = 0;
+    Vec2 position_;
+    Vec2 anchor_{0, 0};
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    bool visible_ = true;
+    bool ignoreAnchor_ = false;
+    bool running_ = false;
+    uint8_t opacity_ = 255;
+    Color3 color_;
+    int zOrder_ = 0;
+    int tag_ = kNoTag;
+    std::string name_;
+    Size contentSize_;
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<std::unique_ptr<RunningAction>> actions_;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// A scene is the root of what the window shows; layers are full-window containers that may take
+// touches and the back key.
+
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "engine/services/Json.h"
+
+namespace engine {
+
+struct Touch {
+    int id = 0;
+    Vec2 location;       // scene coordinates
+    Vec2 previous;       // the location at the last event of this touch
+    Vec2 startLocation;  // where it began
+};
+
+class Scene : public Node {
+public:
+    static Scene* create() { return make<Scene>(); }
+    bool init();  // window-sized, placed at the origin
+    const char* typeName() const override { return "Scene"; }
+};
+
+class Layer : public Node {
+public:
+    static Layer* create() { return make<Layer>(); }
+    bool init();  // window-sized, placed at the origin
+    const char* typeName() const override { return "Layer"; }
+
+    // Touches reach the layer only while enabled and running. Disabling ends the delivery of
+    // the touches under way; enabling again brings only touches that begin later.
+    void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return touchEnabled_; }
+    // Counts disables, so the dispatcher can tell a touch began before the latest one.
+    uint32_t touchEpoch() const { return touchEpoch_; }
+    void setBackKeyEnabled(bool enabled) { backKeyEnabled_ = enabled; }
+    bool isBackKeyEnabled() const { return backKeyEnabled_; }
+
+    // The set holds the touch first (the engine delivers one touch per call).
+    virtual void touchesBegan(const std::vector<Touch>& touches);
+    virtual void touchesMoved(const std::vector<Touch>& touches);
+    virtual void touchesEnded(const std::vector<Touch>& touches);
+    virtual void backKeyPressed();
+
+    // The layer's fields by their names, for the headless player's `state` command (game screens
+    // override it; arrays of flags become JSON arrays).
+    virtual void describeState(Json& fields) const;
+
+private:
+    bool touchEnabled_ = false;
+    bool backKeyEnabled_ = false;
+    uint32_t touchEpoch_ = 0;
+};
+
+}  // namespace engine

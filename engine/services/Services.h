@@ -1,0 +1,30 @@
+#pragma once
+// The services a host hands to the engine. The engine owns them for its lifetime.
+
+#include <memory>
+
+#include "engine/services/AudioEngine.h"
+#include "engine/services/HttpClient.h"
+#include "engine/services/Image.h"
+#include "engine/services/JavaBridge.h"
+#include "engine/services/Paths.h"
+#include "engine/services/Random.h"
+#include "engine/services/Text.h"
+#include "engine/services/TextureCache.h"
+#include "engine/services/UserDefaults.h"
+
+namespace engine {
+
+struct Services {
+    Paths paths;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<AudioEngine> audio;
+    std::unique_ptr<ImageCodec> images;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<HttpClient> http;
+    std::unique_ptr<JavaBridge> bridge;
+    std::unique_ptr<Random> random;
+    std::unique_ptr<TextRasterizer> text;  // may be null: labels then have no pixels
+};
+
+}  // namespace engine

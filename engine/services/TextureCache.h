@@ -1,0 +1,62 @@
+#pragma once
+// Pictures by file name, loaded once. A texture knows its size at once and decodes its pixels
+// only when something (the renderer, a screenshot) asks for them, so headless runs that never
+// draw read only the files' headers.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/services/Image.h"
+
+namespace engine {
+
+class Texture {
+public:
+    virtual ~Texture() = default;
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Unique per texture for the renderer's GPU-side cache.
+    uint64_t id() const { return id_; }
+    // The decoded pixels; null if the file cannot be decoded (a log line says why).
+    virtual const Image* pixels() = 0;
+    // Bumped when pixels change (text re-rendered), so the renderer re-uploads.
+    uint32_t generation() const { return generation_; }
+
+protected:
+    Texture(std::string name, int width, int height);
+    void touch() { ++generation_; }
+    std::string name_;
+    int width_ = 0;
+    int height_ = 0;
+
+private:
+    uint64_t id_;
+    uint32_t generation_ = 0;
+};
+
+class TextureCache {
+public:
+    virtual ~TextureCache() = default;
+    // Resolves a file name against the assets folder (or an absolute path). Null, with one log
+    // line, when the file does not exist or is not a picture.
+    virtual std::shared_ptr<Texture> load(const std::string& file) = 0;
+    // Wraps decoded pixels as a texture (labels, downloaded pictures) under a key.
+    virtual std::shared_ptr<Texture> fromImage(const std::string& key, Image image) = 0;
+    virtual void clear() = 0;
+};
+
+// A texture over pixels already in memory.
+class ImageTexture : public Texture {
+public:
+    ImageTexture(std::string name, Image image);
+    const Image* pixels() override { return &image_; }
+    // Replaces the pixels (size may change).
+    void replace(Image image);
+
+private:
+    Image image_;
+};
+
+}  // namespace engine
