@@ -1,0 +1,279 @@
+#include "engine/backends/sqlite/SqliteDefaults.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <limits>
+
+#include "engine/services/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Durability: the store runs in WAL mode with synchronous=NORMAL. Each set is its own
+// autocommit statement, and a commit has written its frames into the WAL file (the kernel's page
+// cache) before sqlite3_step returns, so killing the process right after a set loses nothing.
+// Only a power cut can roll back the latest commits (never corrupt the file); flush() closes that
+// gap with a checkpoint, which syncs the WAL and the database file.
+constexpr const char* kSetup =
+    "PRAGMA synchronous=NORMAL;"
+    "CREATE TABLE IF NOT EXISTS entries("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  type TEXT NOT NULL,"
+    "  value);";
+constexpr const char* kSelect = "SELECT type, value FROM entries WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO entries(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool isBusy(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// Runs a one-row query and returns its first column (empty with no row or on error; *rc gets
+// the code).
+std::string pragmaText(sqlite3* db, const char* sql, int* rc) {
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    *rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (*rc == SQLITE_OK) {
+        *rc = sqlite3_step(st);
+        if (*rc == SQLITE_ROW) {
+            if (const unsigned char* t = sqlite3_column_text(st, 0))
+                out = reinterpret_cast<const char*>(t);
+        }
+        if (*rc == SQLITE_ROW || *rc == SQLITE_DONE) *rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+const char* typeName(int type) {
+    switch (type) {
+        case 0:
+            return "bool";
+        case 1:
+            return "int";
+        default:
+            return "string";
+    }
+}
+
+}  // namespace
+
+SqliteDefaults::SqliteDefaults(std::string path) : path_(std::move(path)) {
+    std::lock_guard lock(mutex_);
+    openFile();
+}
+
+SqliteDefaults::~SqliteDefaults() {
+    std::lock_guard lock(mutex_);
+    closeDb();
+}
+
+void SqliteDefaults::closeDb() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    select_ = upsert_ = nullptr;
+    if (db_) sqlite3_close(db_);  // the last connection checkpoints and removes the WAL
+    db_ = nullptr;
+}
+
+bool SqliteDefaults::openAt(const char* location, std::string* why) {
+    int rc = sqlite3_open_v2(location, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code, const char* what) {
+        *why = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
+        if (isBusy(code)) *why = "busy: " + *why;
+        closeDb();
+        return false;
+    };
+    if (rc != SQLITE_OK) return fail(rc, "open");
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    // Check before changing anything, so a damaged file is moved aside exactly as it was found.
+    // A file that is not a database fails at its first read.
+    std::string check = pragmaText(db_, "PRAGMA quick_check", &rc);
+    if (rc != SQLITE_OK) return fail(rc, "integrity check");
+    if (check != "ok") {
+        *why = "integrity check: " + check;
+        closeDb();
+        return false;
+    }
+    std::string found = pragmaText(
+        db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'entries'", &rc);
+    if (rc != SQLITE_OK) return fail(rc, "schema");
+    // Preparing checks the layout: a table of that name with other columns, or a key that is not
+    // unique, does not compile.
+    auto prepare = [&] {
+        int r = sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
+        if (r == SQLITE_OK)
+            r = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+        return r;
+    };
+    if (!found.empty() && (rc = prepare()) != SQLITE_OK) return fail(rc, "table layout");
+    std::string mode = pragmaText(db_, "PRAGMA journal_mode=WAL", &rc);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    if (mode != "wal" && mode != "memory") {
+        *why = "journal mode is " + mode;
+        closeDb();
+        return false;
+    }
+    rc = sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "set up");
+    if (found.empty() && (rc = prepare()) != SQLITE_OK) return fail(rc, "table layout");
+    return true;
+}
+
+bool SqliteDefaults::openFile() {
+    std::string why;
+    if (openAt(path_.c_str(), &why)) {
+        persistent_ = true;
+        return true;
+    }
+    if (why.rfind("busy:", 0) == 0) {
+        // Another program holds the file: it is not damaged, so leave it alone.
+        log("store: %s is in use (%s); keeping this run's values in memory", path_.c_str(),
+            why.c_str());
+    } else if (exists(path_)) {
+        log("store: %s is damaged or unreadable (%s)", path_.c_str(), why.c_str());
+        moveAside();
+        if (openAt(path_.c_str(), &why)) {
+            persistent_ = true;
+            return true;
+        }
+        log("store: cannot create %s (%s); keeping this run's values in memory", path_.c_str(),
+            why.c_str());
+    } else {
+        log("store: cannot create %s (%s); keeping this run's values in memory", path_.c_str(),
+            why.c_str());
+    }
+    if (!openAt(":memory:", &why)) log("store: no in-memory store either (%s)", why.c_str());
+    return false;
+}
+
+void SqliteDefaults::moveAside() {
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string target = path_ + ".damaged-" + stamp;
+    for (int n = 2; exists(target); ++n)
+        target = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
+    if (std::rename(path_.c_str(), target.c_str()) != 0) {
+        log("store: cannot move %s aside to %s", path_.c_str(), target.c_str());
+        return;
+    }
+    // A leftover WAL belongs to the damaged file; replayed into a fresh one it would corrupt it.
+    for (const char* side : {"-wal", "-shm"}) {
+        std::string from = path_ + side;
+        if (exists(from) && std::rename(from.c_str(), (target + side).c_str()) != 0)
+            std::remove(from.c_str());
+    }
+    log("store: moved the damaged store to %s and started a fresh one", target.c_str());
+}
+
+sqlite3_stmt* SqliteDefaults::lookUp(const std::string& key, Type wanted) {
+    if (!select_) return nullptr;
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(select_);
+    if (rc == SQLITE_DONE) return nullptr;
+    if (rc != SQLITE_ROW) {
+        log("store: cannot read \"%s\": %s", key.c_str(), sqlite3_errmsg(db_));
+        sqlite3_reset(select_);
+        return nullptr;
+    }
+    const char* want = typeName(static_cast<int>(wanted));
+    const unsigned char* have = sqlite3_column_text(select_, 0);
+    std::string haveName = have ? reinterpret_cast<const char*>(have) : "";
+    if (haveName != want) {
+        if (typeMismatchLogged_.insert(key).second)
+            log("store: \"%s\" holds a %s value, read as %s: using the default", key.c_str(),
+                haveName.c_str(), want);
+        sqlite3_reset(select_);
+        return nullptr;
+    }
+    return select_;
+}
+
+bool SqliteDefaults::getBool(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* row = lookUp(key, Type::Bool);
+    if (!row) return false;
+    bool value = sqlite3_column_int64(row, 1) != 0;
+    sqlite3_reset(row);
+    return value;
+}
+
+int32_t SqliteDefaults::getInt(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* row = lookUp(key, Type::Int);
+    if (!row) return 0;
+    sqlite3_int64 value = sqlite3_column_int64(row, 1);
+    sqlite3_reset(row);
+    if (value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max()) {
+        log("store: \"%s\" holds %lld, out of range: using 0", key.c_str(),
+            static_cast<long long>(value));
+        return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::string SqliteDefaults::getString(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* row = lookUp(key, Type::String);
+    if (!row) return {};
+    const void* bytes = sqlite3_column_blob(row, 1);
+    int size = sqlite3_column_bytes(row, 1);
+    std::string value = bytes ? std::string(static_cast<const char*>(bytes), size) : std::string();
+    sqlite3_reset(row);
+    return value;
+}
+
+void SqliteDefaults::store(const std::string& key, Type type, int32_t number,
+                           const std::string* text) {
+    std::lock_guard lock(mutex_);
+    if (!upsert_) return;
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert_, 2, typeName(static_cast<int>(type)), -1, SQLITE_STATIC);
+    if (text)
+        sqlite3_bind_text(upsert_, 3, text->data(), static_cast<int>(text->size()),
+                          SQLITE_TRANSIENT);
+    else
+        sqlite3_bind_int(upsert_, 3, number);
+    int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) log("store: cannot write \"%s\": %s", key.c_str(), sqlite3_errmsg(db_));
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    typeMismatchLogged_.erase(key);
+}
+
+void SqliteDefaults::setBool(const std::string& key, bool value) {
+    store(key, Type::Bool, value ? 1 : 0, nullptr);
+}
+void SqliteDefaults::setInt(const std::string& key, int32_t value) {
+    store(key, Type::Int, value, nullptr);
+}
+void SqliteDefaults::setString(const std::string& key, const std::string& value) {
+    store(key, Type::String, 0, &value);
+}
+
+void SqliteDefaults::flush() {
+    std::lock_guard lock(mutex_);
+    if (!db_ || !persistent_) return;
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK) log("store: flush failed: %s", sqlite3_errmsg(db_));
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// The persistent key-value store on SQLite: one row per key with its type, in a file of the
+// writable folder.
+
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "engine/services/UserDefaults.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteDefaults final : public UserDefaults {
+  public:
+    static constexpr const char* kFileName = "user-defaults.sqlite";
+
+    // Opens or creates the store file. A file that is not a store of ours (not a database,
+    // failing its integrity check, or with another table layout) or cannot be read is renamed to
+    // "<file>.damaged-<timestamp>" with a log line and a fresh store is started in its place. If
+    // not even a fresh file can be made, the store lives in memory for this run.
+    explicit SqliteDefaults(std::string path);
+    ~SqliteDefaults() override;
+    SqliteDefaults(const SqliteDefaults&) = delete;
+    SqliteDefaults& operator=(const SqliteDefaults&) = delete;
+
+    // The store in `writableFolder` (which ends with '/').
+    static std::string pathIn(const std::string& writableFolder) {
+        return writableFolder + kFileName;
+    }
+
+    bool getBool(const std::string& key) override;
+    int32_t getInt(const std::string& key) override;
+    std::string getString(const std::string& key) override;
+    void setBool(const std::string& key, bool value) override;
+    void setInt(const std::string& key, int32_t value) override;
+    void setString(const std::string& key, const std::string& value) override;
+    // Every set is durable against the process being killed once it returns; flush also makes
+    // it durable against power loss (a WAL checkpoint, which syncs the files).
+    void flush() override;
+
+    const std::string& path() const { return path_; }
+    // False when the store fell back to memory (nothing will outlive the run).
+    bool isPersistent() const { return persistent_; }
+
+  private:
+    enum class Type { Bool, Int, String };
+    bool openFile();
+    bool openAt(const char* location, std::string* why);
+    void closeDb();
+    void moveAside();
+    sqlite3_stmt* lookUp(const std::string& key, Type wanted);
+    void store(const std::string& key, Type type, int32_t number, const std::string* text);
+
+    std::mutex mutex_;  // the Java side may write from its own thread
+    std::string path_;
+    bool persistent_ = false;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::set<std::string> typeMismatchLogged_;
+};
+
+}  // namespace engine
