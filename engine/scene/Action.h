@@ -2,6 +2,7 @@
 // Timed changes of a node. "To" actions take their start value when they start. A sequence
 // carries left-over time into its next step, so a chain ends at the exact sum of its durations.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -13,7 +14,7 @@ namespace engine {
 class Node;
 
 class Action {
-public:
+  public:
     virtual ~Action() = default;
     // Called once before the first step, with the node it runs on.
     virtual void start(Node* target);
@@ -26,21 +27,22 @@ public:
     virtual std::unique_ptr<Action> clone() const = 0;
     Node* target() const { return target_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
 };
 
 // An action over a fixed duration, driven by progress t in 0..1.
 class IntervalAction : public Action {
-public:
+  public:
     explicit IntervalAction(double duration) : duration_(duration) {}
     void start(Node* target) override;
     double advance(double dt) override;
     bool done() const override { return done_; }
     double duration() const override { return duration_; }
+    // Sets the state at progress t (0 at the start, 1 at the end; eases may go past 0..1).
     virtual void update(double t) = 0;
 
-private:
+  protected:
     double duration_;
     double elapsed_ = 0;
     bool done_ = false;

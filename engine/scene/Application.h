@@ -5,7 +5,7 @@
 namespace engine {
 
 class Application {
-public:
+  public:
     virtual ~Application() = default;
     virtual bool onLaunch() = 0;
     virtual void onBackground() = 0;

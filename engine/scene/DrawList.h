@@ -28,7 +28,7 @@ struct DrawBatch {
 };
 
 class DrawList {
-public:
+  public:
     // Four corners: bottom-left, bottom-right, top-right, top-left. Consecutive quads with the
     // same texture and blend join one batch.
     void addQuad(Texture* texture, Blend blend, const Vertex (&corners)[4]);
@@ -39,7 +39,7 @@ public:
     // Textures referenced by the batches stay alive while the list holds them.
     void hold(std::shared_ptr<Texture> texture);
 
-private:
+  private:
     std::vector<Vertex> vertices_;
     std::vector<DrawBatch> batches_;
     std::vector<std::shared_ptr<Texture>> held_;

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Geometry.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Services.h"
@@ -20,6 +22,7 @@ namespace engine {
 
 class Application;
 class DrawList;
+class Layer;
 class Menu;
 
 struct Transition {
@@ -28,7 +31,7 @@ struct Transition {
 };
 
 class Engine {
-public:
+  public:
     // The window size is in points (= pixels). The engine becomes Engine::current().
     Engine(Services services, Size windowSize);
     ~Engine();
@@ -70,19 +73,27 @@ public:
     void stopLoop();
     void startLoop();
     bool isLoopRunning() const { return loopRunning_; }
-    // Runs one frame of one interval if the loop is running; returns whether it ran.
+    // Runs one frame of one interval if the loop is running (and the engine has not ended);
+    // returns whether it ran. Objects released during the frame are deleted at its end.
     bool frame();
     uint64_t frameCount() const { return frames_; }
     // Virtual seconds since the engine started: frames run times the interval, plus time that
-    // passed while the loop was stopped (hosts report it with passTime).
-    double time() const { return time_; }
-    void passTime(double seconds) { time_ += seconds; }
+    // passed while the loop was stopped (hosts report it with passTime). Kept as a base plus
+    // frames x interval so 90 frames of 1/60 s read exactly 1.5.
+    double time() const { return timeBase_ + static_cast<double>(framesSinceBase_) * interval_; }
+    void passTime(double seconds);
 
     // --- scenes -----------------------------------------------------------------------------
     void runScene(Scene* scene);
     void replaceScene(Scene* scene, Transition transition = {});
     Scene* runningScene() const { return running_.get(); }
     bool isInTransition() const { return outgoing_.get() != nullptr; }
+    // The scene on its way out during a fade (stopped; drawn for the first half).
+    Scene* outgoingScene() const { return outgoing_.get(); }
+    // The scene's first Layer child (the game's screen), or null.
+    static Layer* sceneLayer(const Scene* scene);
+    // What traces call a scene: its first layer's typeName, else the scene's own.
+    static std::string sceneName(const Scene* scene);
     // Ends the engine; the host quits.
     void end();
     bool hasEnded() const { return ended_; }
@@ -99,10 +110,26 @@ public:
     void buildDrawList(DrawList& list);
     Color4 clearColor() const { return {0, 0, 0, 255}; }
 
-private:
-    struct InputEvent;
-    struct TouchRoute;
+  private:
+    struct InputEvent {
+        enum class Kind { Began, Moved, Ended, Cancelled, Back } kind;
+        int id = 0;
+        Vec2 point;
+    };
+    struct LayerRoute {
+        Ref<Layer> layer;
+        uint32_t epoch = 0;  // the layer's touchEpoch() when the touch began
+    };
+    struct TouchRoute {
+        Touch touch;
+        Ref<Menu> menu;                  // the menu that claimed the touch, or
+        std::vector<LayerRoute> layers;  // the layers that got its began
+    };
     void deliverInput();
+    void deliverBackKey();
+    void cancelRoutes();
+    void collectRunning(Node* node, std::vector<Ref<Node>>& out);
+    void traceScene(const char* op, const Scene* scene, const Transition* transition);
     void dispatchBegan(const Touch& touch);
     void dispatchMoved(const Touch& touch);
     void dispatchEnded(const Touch& touch, bool cancelled);
@@ -117,15 +144,18 @@ private:
     bool loopRunning_ = true;
     bool ended_ = false;
     uint64_t frames_ = 0;
-    double time_ = 0;
+    double timeBase_ = 0;
+    uint64_t framesSinceBase_ = 0;
 
     Ref<Scene> running_;
     Ref<Scene> outgoing_;
     Transition transition_;
     double transitionElapsed_ = 0;
+    uint64_t transitionFrame_ = 0;  // the frame the fade began in (it advances from the next)
 
     std::deque<InputEvent> input_;
     std::vector<TouchRoute> routes_;
+    std::vector<Ref<Node>> snapshot_;  // reused every frame: no allocation per node
 };
 
 }  // namespace engine

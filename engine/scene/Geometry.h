@@ -44,8 +44,7 @@ struct Rect {
     }
     // Rectangles that only share an edge do not intersect.
     constexpr bool intersects(const Rect& o) const {
-        return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() ||
-                 o.maxY() < minY());
+        return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
     }
     constexpr bool operator==(const Rect&) const = default;
 };
@@ -67,8 +66,8 @@ struct Affine {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // (this * o) applies o first, then this.
     constexpr Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b,         b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d,         a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine inverse() const;
     // The axis-aligned box of a rectangle under this transform.

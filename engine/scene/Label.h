@@ -10,7 +10,7 @@
 namespace engine {
 
 class Label : public Sprite {
-public:
+  public:
     static Label* create(const std::string& text, const std::string& font, float size) {
         return make<Label>(text, TextStyle{font, size});
     }
@@ -26,7 +26,7 @@ public:
     const TextStyle& style() const { return style_; }
     void dump(Json& out) const override;
 
-private:
+  private:
     void rerender();
     std::string text_;
     TextStyle style_;

@@ -4,6 +4,7 @@
 // it.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -14,7 +15,7 @@ namespace engine {
 class Sprite;
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(MenuItem* sender)>;
     // The selected image may be null (the normal one then stays while pressed).
     static MenuItem* create(Sprite* normal, Sprite* selected, Callback callback) {
@@ -40,9 +41,11 @@ public:
     void activate();  // runs the callback
     // True when the world point lies on the item's content rectangle.
     bool hit(Vec2 worldPoint) const;
+    // The item's images fade with it.
+    void setOpacity(uint8_t o) override;
     void dump(Json& out) const override;
 
-private:
+  private:
     Sprite* normal_ = nullptr;    // a child of the item
     Sprite* selected_ = nullptr;  // a child of the item
     Callback callback_;
@@ -51,7 +54,7 @@ private:
 };
 
 class Menu : public Node {
-public:
+  public:
     static Menu* create() { return make<Menu>(std::vector<MenuItem*>{}); }
     static Menu* create(std::vector<MenuItem*> items) { return make<Menu>(std::move(items)); }
     bool init(std::vector<MenuItem*> items);  // window-sized, at the origin
@@ -67,7 +70,7 @@ public:
     void touchEnded(const Touch& touch);
     void touchCancelled();
 
-private:
+  private:
     MenuItem* itemAt(Vec2 worldPoint) const;
     bool enabled_ = true;
     Ref<MenuItem> tracked_;

@@ -19,7 +19,7 @@ class Json;
 class Scene;
 
 class Node : public Object {
-public:
+  public:
     static constexpr int kNoTag = -1;
 
     static Node* create() { return make<Node>(); }
@@ -95,12 +95,17 @@ public:
     virtual void onExit();   // the node leaves it (recursively)
 
     // --- actions ---------------------------------------------------------------------------
-    // Starts an action on this node; it runs while the node is running. Returns it for stop.
+    // Starts an action on this node; it runs while the node is running, from the next frame on,
+    // and takes its start values at its first step. Returns it for stopAction (a finished or
+    // stopped action is deleted, so do not keep the pointer past that).
     Action* run(std::unique_ptr<Action> action);
     void stopAction(Action* action);
     void stopAllActions();
     size_t runningActionCount() const;
     bool isRunningAnyAction() const { return runningActionCount() > 0; }
+    // For composite actions: true when the action being stepped on this node was stopped (or the
+    // node left the running scene) during its own step, so the composite stops at once.
+    bool currentActionStopped() const;
 
     // --- timers ----------------------------------------------------------------------------
     // Timers are keyed by name (the method's name, by convention). Scheduling a key that is
@@ -114,28 +119,42 @@ public:
     bool isScheduled(const std::string& key) const;
 
     // --- frame (called by the engine) -------------------------------------------------------
+    // Both skip timers and actions made during the current frame (they first advance in the
+    // next one) and do nothing unless the node is running.
     void tickTimers(double dt);
     void stepActions(double dt);
-    // Appends this node and its children to the draw list in drawing order.
+    // Appends this node and its children to the draw list in drawing order; an invisible node
+    // hides its subtree.
     void visit(DrawList& list, const Affine& parentToWorld);
-    // Appends this node to a node-tree dump (see the headless player's trace).
+    // Writes this node's subtree into `out` as one object {name, type, image, x, y, wx, wy, sx,
+    // sy, rot, visible, opacity, z, tag, w, h, children} (the headless player's dump; subclasses
+    // set image and may append keys of their own).
     virtual void dump(Json& out) const;
     // Type name used by dumps.
     virtual const char* typeName() const { return "Node"; }
 
     Node();
 
-protected:
+  protected:
     ~Node() override;
     friend class Engine;
     // Draws the node's own content (children are drawn by visit).
     virtual void draw(DrawList& list, const Affine& nodeToWorld);
     void setIgnoresAnchorForPosition(bool v) { ignoreAnchor_ = v; }
 
-private:
+  private:
     struct Timer;
     struct RunningAction;
-    void sortChildren();
+    void insertChild(Node* child);
+    void detachChild(size_t index);
+    void cleanup();  // stops timers and actions of the subtree
+    void purgeTimers();
+    void purgeActions();
+
+    // The frame being run (set by the engine): timers and actions stamped with it wait for the
+    // next frame.
+    static uint64_t currentFrame_;
+    static uint64_t nextArrival_;
 
     Node* parent_ = nullptr;
     std::vector<Ref<Node>> children_;
@@ -155,6 +174,10 @@ private:
     Size contentSize_;
     std::vector<std::unique_ptr<Timer>> timers_;
     std::vector<std::unique_ptr<RunningAction>> actions_;
+    bool ticking_ = false;               // inside tickTimers: removal is deferred
+    RunningAction* stepping_ = nullptr;  // the action inside its step: removal is deferred
+    bool actionsDirty_ = false;
+    bool timersDirty_ = false;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 namespace engine {
 
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -21,10 +21,10 @@ public:
     void dropRef();
     int refCount() const { return refs_; }
 
-protected:
+  protected:
     virtual ~Object() = default;
 
-private:
+  private:
     friend class ReleaseQueue;
     int refs_ = 0;
     bool queuedForDeletion_ = false;
@@ -32,7 +32,7 @@ private:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* p) : p_(p) {
         if (p_) p_->addRef();
@@ -55,12 +55,12 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     bool operator==(const Ref& o) const { return p_ == o.p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
 class ReleaseQueue {
-public:
+  public:
     // Keeps a new object alive until the end of the current frame (or the next drain).
     static void keep(Object* object);
     // Ends the frame: drops the frame's keeps, then deletes every object whose count is zero,
@@ -69,19 +69,32 @@ public:
     // Objects waiting to be deleted or kept for the frame (for tests).
     static size_t pendingCount();
 
-private:
+  private:
     friend class Object;
     static void enqueueDeletion(Object* object);
 };
 
+// Lets a class keep its constructor and init() private or protected and still be made by make<T>:
+// declare `friend struct engine::MakeAccess;` in it.
+struct MakeAccess {
+    template <class T>
+    static T* allocate() {
+        return new T();
+    }
+    template <class T, class... Args>
+    static bool init(T& object, Args&&... args) {
+        return object.init(std::forward<Args>(args)...);
+    }
+};
+
 // The factory every scene object is made by: allocate, initialise, keep for the frame.
-// T::init(args...) returning false deletes the object and yields null.
+// T::init(args...) is always called (every node has init(); a class without a matching, reachable
+// init does not compile rather than skip its initialisation silently). init returning false
+// releases the object (deleted at the next drain) and yields null.
 template <class T, class... Args>
 T* make(Args&&... args) {
-    Ref<T> object(new T());
-    if constexpr (requires(T & t) { t.init(std::forward<Args>(args)...); }) {
-        if (!object->init(std::forward<Args>(args)...)) return nullptr;
-    }
+    Ref<T> object(MakeAccess::allocate<T>());
+    if (!MakeAccess::init(*object, std::forward<Args>(args)...)) return nullptr;
     ReleaseQueue::keep(object.get());
     return object.get();
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -27,12 +28,26 @@ struct EmitterConfig {
     float tangentialAcceleration = 0, tangentialAccelVariance = 0;
     float startColor[4] = {1, 1, 1, 1}, startColorVariance[4] = {0, 0, 0, 0};
     float finishColor[4] = {1, 1, 1, 0}, finishColorVariance[4] = {0, 0, 0, 0};
-    bool additive = false;
+    bool additive = false;  // blendFuncDestination 1
+    // 0 free: particles stay where they were emitted when the emitter moves; 1 relative and
+    // 2 grouped: they move with the emitter.
+    int positionType = 0;
     std::string textureFile;
 };
 
+struct Particle {
+    Vec2 pos;    // free: world space; otherwise the emitter's space
+    Vec2 start;  // where it was emitted (radial and tangential acceleration are about it)
+    Vec2 velocity;
+    float radialAccel = 0, tangentialAccel = 0;
+    float size = 0, deltaSize = 0;
+    float rotation = 0, deltaRotation = 0;
+    float color[4] = {1, 1, 1, 1}, deltaColor[4] = {0, 0, 0, 0};
+    float life = 0;  // seconds left
+};
+
 class ParticleSystem : public Node {
-public:
+  public:
     // Null, with a log line, when the file is missing or malformed.
     static ParticleSystem* create(const std::string& plistFile) {
         return make<ParticleSystem>(plistFile);
@@ -42,6 +57,9 @@ public:
 
     // Parses a plist text; nullopt-like false with *error set when malformed.
     static bool parse(std::string_view plistText, EmitterConfig& out, std::string* error);
+    // Endless (-1) or seconds of emission, e.g. to make a burst endless.
+    void setDuration(double seconds) { config_.duration = seconds; }
+    const std::vector<Particle>& particles() const { return particles_; }
 
     const EmitterConfig& config() const { return config_; }
     size_t particleCount() const;
@@ -52,12 +70,13 @@ public:
     void onEnter() override;
     void dump(Json& out) const override;
 
-protected:
+  protected:
     void draw(DrawList& list, const Affine& nodeToWorld) override;
 
-private:
-    struct Particle;
+  private:
     void simulate(double dt);
+    void emit();
+    float randomMinus1To1();
     EmitterConfig config_;
     std::string file_;
     std::shared_ptr<Texture> texture_;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class ProgressTimer : public Node {
-public:
+  public:
     enum class Type { Bar };
     static ProgressTimer* create(Sprite* sprite) { return make<ProgressTimer>(sprite); }
     bool init(Sprite* sprite);
@@ -25,11 +25,12 @@ public:
     void setPercentage(float p);
     float percentage() const { return percentage_; }
     Sprite* sprite() const { return sprite_.get(); }
+    void dump(Json& out) const override;  // image = the sprite's picture
 
-protected:
+  protected:
     void draw(DrawList& list, const Affine& nodeToWorld) override;
 
-private:
+  private:
     Ref<Sprite> sprite_;
     Type type_ = Type::Bar;
     Vec2 midpoint_{0.5f, 0.5f};

@@ -17,14 +17,14 @@ struct Touch {
 };
 
 class Scene : public Node {
-public:
+  public:
     static Scene* create() { return make<Scene>(); }
     bool init();  // window-sized, placed at the origin
     const char* typeName() const override { return "Scene"; }
 };
 
 class Layer : public Node {
-public:
+  public:
     static Layer* create() { return make<Layer>(); }
     bool init();  // window-sized, placed at the origin
     const char* typeName() const override { return "Layer"; }
@@ -48,7 +48,7 @@ public:
     // override it; arrays of flags become JSON arrays).
     virtual void describeState(Json& fields) const;
 
-private:
+  private:
     bool touchEnabled_ = false;
     bool backKeyEnabled_ = false;
     uint32_t touchEpoch_ = 0;

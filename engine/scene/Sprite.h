@@ -12,7 +12,7 @@ namespace engine {
 class Texture;
 
 class Sprite : public Node {
-public:
+  public:
     // Null, with a log line, when the picture cannot be loaded.
     static Sprite* create(const std::string& file) { return make<Sprite>(file); }
     static Sprite* create(std::shared_ptr<Texture> texture) { return make<Sprite>(texture); }
@@ -36,10 +36,10 @@ public:
     void setFlipX(bool f) { flipX_ = f; }
     void dump(Json& out) const override;
 
-protected:
+  protected:
     void draw(DrawList& list, const Affine& nodeToWorld) override;
 
-private:
+  private:
     std::shared_ptr<Texture> texture_;
     std::string imageName_;
     Rect textureRect_;

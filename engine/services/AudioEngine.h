@@ -8,7 +8,7 @@
 namespace engine {
 
 class AudioEngine {
-public:
+  public:
     virtual ~AudioEngine() = default;
     virtual void playMusic(const std::string& file, bool loop) = 0;
     virtual void pauseMusic() = 0;

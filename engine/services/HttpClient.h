@@ -17,7 +17,7 @@ struct HttpResponse {
 };
 
 class HttpClient {
-public:
+  public:
     using Handler = std::function<void(const HttpResponse&)>;
     virtual ~HttpClient() = default;
     // Starts a GET; never blocks. The handler runs on the main thread from deliverPending().

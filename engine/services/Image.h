@@ -28,7 +28,7 @@ inline constexpr int kMaxImageSide = 4096;
 inline constexpr size_t kMaxImageBytes = 16u * 1024u * 1024u;
 
 class ImageCodec {
-public:
+  public:
     virtual ~ImageCodec() = default;
     // Decodes PNG, JPEG, GIF, BMP, ... with the format detected from the bytes.
     virtual std::optional<Image> decode(std::span<const uint8_t> bytes) = 0;

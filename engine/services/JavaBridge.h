@@ -14,7 +14,7 @@ class Node;
 using BridgeParams = std::optional<std::map<std::string, std::string>>;
 
 class JavaBridge {
-public:
+  public:
     // sender is the target node; data the Java side's optional parameters.
     using Selector = std::function<void(Node* target, const BridgeParams& data)>;
     virtual ~JavaBridge() = default;

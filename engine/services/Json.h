@@ -13,7 +13,7 @@
 namespace engine {
 
 class Json {
-public:
+  public:
     using Array = std::vector<Json>;
     // Objects keep insertion order so trace lines read in the order they were built.
     using Object = std::vector<std::pair<std::string, Json>>;
@@ -27,7 +27,8 @@ public:
     Json(long long v) : value_(static_cast<double>(v)) {}
     Json(unsigned long v) : value_(static_cast<double>(v)) {}
     Json(unsigned long long v) : value_(static_cast<double>(v)) {}
-    Json(float v) : value_(static_cast<double>(v)) {}
+    // Stored as the shortest decimal that reads back as the same float, so 0.15f dumps as 0.15.
+    Json(float v) : value_(floatToDouble(v)) {}
     Json(double v) : value_(v) {}
     Json(const char* s) : value_(std::string(s)) {}
     Json(std::string s) : value_(std::move(s)) {}
@@ -57,16 +58,24 @@ public:
     const Object& asObject() const;
     // Object lookup; returns a null value when absent.
     const Json& operator[](std::string_view key) const;
+    bool contains(std::string_view key) const;
+    // Array element; a null value when out of range or not an array.
+    const Json& at(size_t index) const;
+    // Elements of an array or members of an object; 0 otherwise.
+    size_t size() const;
 
-    // Compact single-line JSON. Numbers that are whole print without a fraction; others with
-    // enough digits to read back the same float.
+    // Compact single-line JSON. Numbers that are whole print without a fraction; others with the
+    // fewest digits that read back the same double. NaN and infinities print as null.
     std::string dump() const;
     // Parses one JSON text; returns null and sets *error on bad input.
     static Json parse(std::string_view text, std::string* error = nullptr);
 
     bool operator==(const Json& other) const { return value_ == other.value_; }
 
-private:
+    // The double nearest to the shortest decimal that reads back as `v` (floats print short).
+    static double floatToDouble(float v);
+
+  private:
     std::variant<std::nullptr_t, bool, double, std::string, Array, Object> value_{nullptr};
 };
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     virtual ~Random() = default;
     virtual uint32_t next() = 0;
 };

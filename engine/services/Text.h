@@ -21,7 +21,7 @@ struct TextStyle {
 };
 
 class TextRasterizer {
-public:
+  public:
     virtual ~TextRasterizer() = default;
     // White text on transparent pixels, wrapped into the box when it has a width; the image is
     // the box size when one is given. nullopt when no font can be loaded.

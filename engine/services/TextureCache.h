@@ -5,14 +5,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/services/Image.h"
 
 namespace engine {
 
 class Texture {
-public:
+  public:
     virtual ~Texture() = default;
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -24,20 +28,20 @@ public:
     // Bumped when pixels change (text re-rendered), so the renderer re-uploads.
     uint32_t generation() const { return generation_; }
 
-protected:
+  protected:
     Texture(std::string name, int width, int height);
     void touch() { ++generation_; }
     std::string name_;
     int width_ = 0;
     int height_ = 0;
 
-private:
+  private:
     uint64_t id_;
     uint32_t generation_ = 0;
 };
 
 class TextureCache {
-public:
+  public:
     virtual ~TextureCache() = default;
     // Resolves a file name against the assets folder (or an absolute path). Null, with one log
     // line, when the file does not exist or is not a picture.
@@ -49,14 +53,40 @@ public:
 
 // A texture over pixels already in memory.
 class ImageTexture : public Texture {
-public:
+  public:
     ImageTexture(std::string name, Image image);
     const Image* pixels() override { return &image_; }
     // Replaces the pixels (size may change).
     void replace(Image image);
 
-private:
+  private:
     Image image_;
+};
+
+// The texture cache over picture files: a file is looked up once; its size comes from the PNG
+// header (no decoding; other formats ask the codec for their size) and its pixels are decoded
+// through the codec the first time pixels() is asked. The codec may be null (sizes only) and must
+// outlive the textures.
+class FileTextureCache : public TextureCache {
+  public:
+    // Relative names resolve against `assetsDir` (a trailing '/' is added when missing).
+    FileTextureCache(std::string assetsDir, ImageCodec* codec);
+    std::shared_ptr<Texture> load(const std::string& file) override;
+    std::shared_ptr<Texture> fromImage(const std::string& key, Image image) override;
+    void clear() override;
+    // Where a file name is read from.
+    std::string resolve(const std::string& file) const;
+    size_t size() const { return cache_.size(); }
+
+    // Width and height from a PNG's signature and IHDR chunk; nullopt when the bytes are not a
+    // PNG or the size is zero or beyond kMaxImageSide.
+    static std::optional<std::pair<int, int>> pngSize(std::span<const uint8_t> bytes);
+    static std::optional<std::pair<int, int>> pngFileSize(const std::string& path);
+
+  private:
+    std::string assets_;
+    ImageCodec* codec_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
 };
 
 }  // namespace engine

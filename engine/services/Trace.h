@@ -10,7 +10,7 @@
 namespace engine {
 
 class Trace {
-public:
+  public:
     using Sink = std::function<void(const Json& event)>;
     // The clock gives the virtual time in seconds for the "t" field.
     using Clock = std::function<double()>;

@@ -7,7 +7,7 @@
 namespace engine {
 
 class UserDefaults {
-public:
+  public:
     virtual ~UserDefaults() = default;
     virtual bool getBool(const std::string& key) = 0;
     virtual int32_t getInt(const std::string& key) = 0;

@@ -1,0 +1,441 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Action.h"
+#include "engine/scene/DrawList.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Json.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+namespace {
+// Frame steps are 1/60 s added up in double; a timer of 1.5 s must fire on frame 90, not 91.
+constexpr double kTimeEpsilon = 1e-9;
+}  // namespace
+
+struct Node::Timer {
+    std::string key;
+    double period = 0;  // delay of a one-shot, interval of a repeating timer
+    double elapsed = 0;
+    bool repeat = false;
+    bool dead = false;
+    uint64_t createdFrame = 0;
+    std::function<void()> callback;
+};
+
+struct Node::RunningAction {
+    std::unique_ptr<Action> action;
+    uint64_t createdFrame = 0;
+    bool started = false;
+    bool dead = false;
+};
+
+uint64_t Node::currentFrame_ = 0;
+uint64_t Node::nextArrival_ = 0;
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (auto& child : children_)
+        child->parent_ = nullptr;
+}
+
+// --- tree -------------------------------------------------------------------------------------
+
+void Node::addChild(Node* child, int zOrder) {
+    if (!child) {
+        log("addChild: null child ignored");
+        return;
+    }
+    if (child->parent_) {
+        log("addChild: node '%s' already has a parent; not added", child->name_.c_str());
+        return;
+    }
+    if (child == this) {
+        log("addChild: a node cannot be its own child");
+        return;
+    }
+    for (Node* p = parent_; p; p = p->parent_) {
+        if (p == child) {
+            log("addChild: node '%s' is an ancestor; not added", child->name_.c_str());
+            return;
+        }
+    }
+    child->zOrder_ = zOrder;
+    child->arrival_ = nextArrival_++;
+    child->parent_ = this;
+    insertChild(child);
+    if (running_ && !child->running_) child->onEnter();
+}
+
+void Node::addChild(Node* child, int zOrder, int tag) {
+    if (child) child->tag_ = tag;
+    addChild(child, zOrder);
+}
+
+void Node::insertChild(Node* child) {
+    auto pos = std::upper_bound(children_.begin(), children_.end(), child,
+                                [](const Node* c, const Ref<Node>& o) {
+                                    if (c->zOrder_ != o->zOrder_) return c->zOrder_ < o->zOrder_;
+                                    return c->arrival_ < o->arrival_;
+                                });
+    children_.insert(pos, Ref<Node>(child));
+}
+
+void Node::detachChild(size_t index) {
+    Ref<Node> child = children_[index];  // lives at least until this returns
+    if (child->running_) child->onExit();
+    child->cleanup();
+    // onExit may have rearranged the children; find the child again.
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) children_.erase(it);
+    child->parent_ = nullptr;
+}
+
+void Node::removeFromParent() {
+    if (parent_) parent_->removeChild(this);
+}
+
+void Node::removeChild(Node* child) {
+    if (!child) return;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i].get() == child) {
+            detachChild(i);
+            return;
+        }
+    }
+}
+
+void Node::removeAllChildren() {
+    while (!children_.empty())
+        detachChild(children_.size() - 1);
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAll();
+    for (auto& child : children_)
+        child->cleanup();
+}
+
+Node* Node::childByTag(int tag) const {
+    for (auto& c : children_)
+        if (c->tag_ == tag) return c.get();
+    return nullptr;
+}
+
+Node* Node::childByName(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Scene* Node::scene() const {
+    const Node* n = this;
+    while (n->parent_)
+        n = n->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+void Node::setZOrder(int z) {
+    if (z == zOrder_) return;
+    zOrder_ = z;
+    if (!parent_) return;
+    // A node moved to another z joins the end of its new group, as if it had just arrived.
+    Ref<Node> self(this);
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), self));
+    arrival_ = nextArrival_++;
+    parent_->insertChild(this);
+}
+
+// --- geometry ---------------------------------------------------------------------------------
+
+namespace {
+// Exact values at multiples of 90 degrees keep right-angle layouts free of rounding noise.
+void sinCosDegrees(float degrees, double& s, double& c) {
+    double d = std::fmod(static_cast<double>(degrees), 360.0);
+    if (d < 0) d += 360.0;
+    if (d == 0) {
+        s = 0, c = 1;
+    } else if (d == 90) {
+        s = 1, c = 0;
+    } else if (d == 180) {
+        s = 0, c = -1;
+    } else if (d == 270) {
+        s = -1, c = 0;
+    } else {
+        const double r = d * M_PI / 180.0;
+        s = std::sin(r);
+        c = std::cos(r);
+    }
+}
+}  // namespace
+
+Affine Node::nodeToParent() const {
+    double s, c;
+    sinCosDegrees(rotation_, s, c);
+    // Clockwise rotation after scaling: x' = c*sx*x + s*sy*y, y' = -s*sx*x + c*sy*y.
+    Affine m;
+    m.a = static_cast<float>(c * scaleX_);
+    m.b = static_cast<float>(-s * scaleX_);
+    m.c = static_cast<float>(s * scaleY_);
+    m.d = static_cast<float>(c * scaleY_);
+    const Vec2 anchorPts{anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    // The anchor is the pivot of scale and rotation; it is also the point placed at `position`
+    // unless the node ignores its anchor for placement (then its origin sits at `position`).
+    Vec2 base = position_;
+    if (ignoreAnchor_) base = base + anchorPts;
+    m.tx = base.x - (m.a * anchorPts.x + m.c * anchorPts.y);
+    m.ty = base.y - (m.b * anchorPts.x + m.d * anchorPts.y);
+    return m;
+}
+
+Affine Node::nodeToWorld() const {
+    Affine m = nodeToParent();
+    for (const Node* p = parent_; p; p = p->parent_)
+        m = p->nodeToParent() * m;
+    return m;
+}
+
+Affine Node::worldToNode() const {
+    return nodeToWorld().inverse();
+}
+
+Rect Node::boundingBox() const {
+    return nodeToParent().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+// --- life in the running scene ------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    // A copy: an onEnter override may add or remove children.
+    std::vector<Ref<Node>> kids = children_;
+    for (auto& c : kids)
+        if (c->parent_ == this && !c->running_) c->onEnter();
+}
+
+void Node::onExit() {
+    running_ = false;
+    std::vector<Ref<Node>> kids = children_;
+    for (auto& c : kids)
+        if (c->parent_ == this && c->running_) c->onExit();
+}
+
+// --- actions ----------------------------------------------------------------------------------
+
+Action* Node::run(std::unique_ptr<Action> action) {
+    if (!action) {
+        log("run: null action ignored");
+        return nullptr;
+    }
+    auto ra = std::make_unique<RunningAction>();
+    ra->action = std::move(action);
+    ra->createdFrame = currentFrame_;
+    Action* raw = ra->action.get();
+    actions_.push_back(std::move(ra));
+    return raw;
+}
+
+void Node::stopAction(Action* action) {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        RunningAction& ra = *actions_[i];
+        if (ra.action.get() != action || ra.dead) continue;
+        if (stepping_) {
+            ra.dead = true;
+            actionsDirty_ = true;
+        } else {
+            actions_.erase(actions_.begin() + static_cast<ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+void Node::stopAllActions() {
+    if (stepping_) {
+        for (auto& ra : actions_)
+            ra->dead = true;
+        actionsDirty_ = true;
+    } else {
+        actions_.clear();
+    }
+}
+
+size_t Node::runningActionCount() const {
+    size_t n = 0;
+    for (auto& ra : actions_)
+        if (!ra->dead) ++n;
+    return n;
+}
+
+bool Node::currentActionStopped() const {
+    return stepping_ && (stepping_->dead || !running_);
+}
+
+void Node::purgeActions() {
+    if (!actionsDirty_) return;
+    actionsDirty_ = false;
+    std::erase_if(actions_, [](const std::unique_ptr<RunningAction>& ra) { return ra->dead; });
+}
+
+void Node::stepActions(double dt) {
+    if (!running_ || actions_.empty() || stepping_) return;
+    Ref<Node> self(this);  // an action may remove the node (or its scene)
+    const size_t count = actions_.size();
+    for (size_t i = 0; i < count && running_; ++i) {
+        RunningAction* ra = actions_[i].get();
+        if (ra->dead || ra->createdFrame == currentFrame_) continue;
+        stepping_ = ra;
+        if (!ra->started) {
+            ra->started = true;
+            ra->action->start(this);
+        }
+        if (!ra->dead && running_ && ra->action->advance(dt) >= 0) {
+            ra->dead = true;
+            actionsDirty_ = true;
+        }
+        stepping_ = nullptr;
+    }
+    purgeActions();
+}
+
+// --- timers -----------------------------------------------------------------------------------
+
+void Node::scheduleOnce(const std::string& key, double delay, std::function<void()> callback) {
+    if (isScheduled(key)) return;
+    auto t = std::make_unique<Timer>();
+    t->key = key;
+    t->period = delay;
+    t->repeat = false;
+    t->createdFrame = currentFrame_;
+    t->callback = std::move(callback);
+    timers_.push_back(std::move(t));
+}
+
+void Node::scheduleEvery(const std::string& key, double interval, std::function<void()> callback) {
+    if (isScheduled(key)) return;
+    auto t = std::make_unique<Timer>();
+    t->key = key;
+    t->period = interval < 0 ? 0 : interval;
+    t->repeat = true;
+    t->createdFrame = currentFrame_;
+    t->callback = std::move(callback);
+    timers_.push_back(std::move(t));
+}
+
+void Node::unschedule(const std::string& key) {
+    for (size_t i = 0; i < timers_.size(); ++i) {
+        Timer& t = *timers_[i];
+        if (t.dead || t.key != key) continue;
+        if (ticking_) {
+            t.dead = true;
+            timersDirty_ = true;
+        } else {
+            timers_.erase(timers_.begin() + static_cast<ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+void Node::unscheduleAll() {
+    if (ticking_) {
+        for (auto& t : timers_)
+            t->dead = true;
+        timersDirty_ = true;
+    } else {
+        timers_.clear();
+    }
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    for (auto& t : timers_)
+        if (!t->dead && t->key == key) return true;
+    return false;
+}
+
+void Node::purgeTimers() {
+    if (!timersDirty_) return;
+    timersDirty_ = false;
+    std::erase_if(timers_, [](const std::unique_ptr<Timer>& t) { return t->dead; });
+}
+
+void Node::tickTimers(double dt) {
+    if (!running_ || timers_.empty() || ticking_) return;
+    Ref<Node> self(this);  // a callback may remove the node (or its scene)
+    ticking_ = true;
+    const size_t count = timers_.size();
+    for (size_t i = 0; i < count && running_; ++i) {
+        Timer* t = timers_[i].get();
+        if (t->dead || t->createdFrame == currentFrame_) continue;
+        t->elapsed += dt;
+        if (t->elapsed + kTimeEpsilon < t->period) continue;
+        if (!t->repeat) {
+            // Retired before the call, so the callback may schedule the same key again.
+            t->dead = true;
+            timersDirty_ = true;
+            std::function<void()> cb = std::move(t->callback);
+            if (cb) cb();
+        } else {
+            // Carry the remainder so every n-th period lands on time; a step longer than the
+            // period fires once, not in a burst.
+            if (t->period > 0) {
+                t->elapsed -= t->period;
+                if (t->elapsed + kTimeEpsilon >= t->period)
+                    t->elapsed = std::fmod(t->elapsed, t->period);
+            } else {
+                t->elapsed = 0;
+            }
+            if (t->callback) t->callback();  // the timer object outlives the call (deferred purge)
+        }
+    }
+    ticking_ = false;
+    purgeTimers();
+}
+
+// --- drawing and dumps ------------------------------------------------------------------------
+
+void Node::visit(DrawList& list, const Affine& parentToWorld) {
+    if (!visible_) return;
+    const Affine m = parentToWorld * nodeToParent();
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
+        children_[i]->visit(list, m);
+    draw(list, m);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(list, m);
+}
+
+void Node::draw(DrawList&, const Affine&) {}
+
+void Node::dump(Json& out) const {
+    const Vec2 world = parent_ ? parent_->toWorld(position_) : position_;
+    Json children = Json::array();
+    for (auto& c : children_) {
+        Json child;
+        c->dump(child);
+        children.push(std::move(child));
+    }
+    out = Json::object();
+    out.set("name", name_)
+        .set("type", typeName())
+        .set("image", nullptr)
+        .set("x", position_.x)
+        .set("y", position_.y)
+        .set("wx", world.x)
+        .set("wy", world.y)
+        .set("sx", scaleX_)
+        .set("sy", scaleY_)
+        .set("rot", rotation_)
+        .set("visible", visible_)
+        .set("opacity", static_cast<int>(opacity_))
+        .set("z", zOrder_)
+        .set("tag", tag_)
+        .set("w", contentSize_.width)
+        .set("h", contentSize_.height)
+        .set("children", std::move(children));
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/services/TextureCache.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/services/Log.h"
+
+namespace engine {
+namespace {
+
+std::atomic<uint64_t> nextTextureId{1};
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// A picture file whose size is known and whose pixels are decoded on first use.
+class FileTexture : public Texture {
+  public:
+    FileTexture(std::string name, std::string path, int w, int h, ImageCodec* codec)
+        : Texture(std::move(name), w, h), path_(std::move(path)), codec_(codec) {}
+
+    const Image* pixels() override {
+        if (image_) return &*image_;
+        if (failed_) return nullptr;
+        failed_ = true;  // one log line, not one a frame
+        if (!codec_) {
+            log("texture '%s': no image codec to decode it", name_.c_str());
+            return nullptr;
+        }
+        std::optional<Image> img = codec_->load(path_);
+        if (!img || img->empty()) {
+            log("texture '%s': cannot decode %s", name_.c_str(), path_.c_str());
+            return nullptr;
+        }
+        if (img->width != width_ || img->height != height_)
+            log("texture '%s': decoded %dx%d, header said %dx%d", name_.c_str(), img->width,
+                img->height, width_, height_);
+        failed_ = false;
+        image_ = std::move(img);
+        return &*image_;
+    }
+
+  private:
+    std::string path_;
+    ImageCodec* codec_;
+    std::optional<Image> image_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+Texture::Texture(std::string name, int width, int height)
+    : name_(std::move(name)), width_(width), height_(height), id_(nextTextureId++) {}
+
+ImageTexture::ImageTexture(std::string name, Image image)
+    : Texture(std::move(name), image.width, image.height), image_(std::move(image)) {}
+
+void ImageTexture::replace(Image image) {
+    image_ = std::move(image);
+    width_ = image_.width;
+    height_ = image_.height;
+    touch();
+}
+
+FileTextureCache::FileTextureCache(std::string assetsDir, ImageCodec* codec)
+    : assets_(std::move(assetsDir)), codec_(codec) {
+    if (!assets_.empty() && assets_.back() != '/') assets_ += '/';
+}
+
+std::string FileTextureCache::resolve(const std::string& file) const {
+    if (!file.empty() && file.front() == '/') return file;
+    return assets_ + file;
+}
+
+std::optional<std::pair<int, int>> FileTextureCache::pngSize(std::span<const uint8_t> b) {
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    // Signature, then the IHDR chunk: length (13), "IHDR", width, height.
+    if (b.size() < 24) return std::nullopt;
+    for (int i = 0; i < 8; ++i)
+        if (b[i] != kSignature[i]) return std::nullopt;
+    if (b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return std::nullopt;
+    const uint32_t w = bigEndian32(&b[16]);
+    const uint32_t h = bigEndian32(&b[20]);
+    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxImageSide) ||
+        h > static_cast<uint32_t>(kMaxImageSide))
+        return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<std::pair<int, int>> FileTextureCache::pngFileSize(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    uint8_t head[24];
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return pngSize(std::span<const uint8_t>(head, n));
+}
+
+std::shared_ptr<Texture> FileTextureCache::load(const std::string& file) {
+    if (auto it = cache_.find(file); it != cache_.end()) return it->second;
+    if (file.empty()) {
+        log("texture: empty file name");
+        return nullptr;
+    }
+    const std::string path = resolve(file);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        log("texture '%s': no such file %s", file.c_str(), path.c_str());
+        return nullptr;
+    }
+    std::optional<std::pair<int, int>> size = pngFileSize(path);
+    if (!size && codec_) size = codec_->readSize(path);
+    if (!size || size->first <= 0 || size->second <= 0) {
+        log("texture '%s': %s is not a readable picture", file.c_str(), path.c_str());
+        return nullptr;
+    }
+    auto tex = std::make_shared<FileTexture>(file, path, size->first, size->second, codec_);
+    cache_.emplace(file, tex);
+    return tex;
+}
+
+std::shared_ptr<Texture> FileTextureCache::fromImage(const std::string& key, Image image) {
+    if (image.empty()) {
+        log("texture '%s': empty image not cached", key.c_str());
+        return nullptr;
+    }
+    auto tex = std::make_shared<ImageTexture>(key, std::move(image));
+    cache_[key] = tex;
+    return tex;
+}
+
+void FileTextureCache::clear() {
+    cache_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/services/Trace.h"
+
+#include "engine/services/Log.h"
+
+namespace engine {
+namespace {
+
+struct TraceState {
+    Trace::Sink sink;
+    Trace::Clock clock;
+    int logSink = 0;  // forwards log lines as {"ev":"log"} while a sink is set
+};
+
+TraceState& state() {
+    static TraceState s;
+    return s;
+}
+
+}  // namespace
+
+void Trace::setSink(Sink sink) {
+    TraceState& st = state();
+    st.sink = std::move(sink);
+    if (st.sink && st.logSink == 0) {
+        st.logSink = addLogSink([](std::string_view line) {
+            Trace::event("log", Json::object().set("text", std::string(line)));
+        });
+    } else if (!st.sink && st.logSink != 0) {
+        removeLogSink(st.logSink);
+        st.logSink = 0;
+    }
+}
+
+void Trace::setClock(Clock clock) {
+    state().clock = std::move(clock);
+}
+
+bool Trace::enabled() {
+    return static_cast<bool>(state().sink);
+}
+
+void Trace::event(const char* ev, Json fields) {
+    TraceState& st = state();
+    if (!st.sink) return;
+    Json e = Json::object();
+    e.set("t", st.clock ? st.clock() : 0.0);
+    e.set("ev", ev);
+    for (auto& [k, v] : fields.asObject())
+        e.set(k, v);
+    // A copy: the sink may replace itself.
+    Sink sink = st.sink;
+    sink(e);
+}
+
+}  // namespace engine
