@@ -1,0 +1,27 @@
+#include "game/app/Bridge.h"
+
+#include <map>
+
+#include "engine/scene/Engine.h"
+#include "game/app/BridgeMessages.h"
+
+namespace game::bridge {
+
+void sendNone(const char* message) {
+    engine::Engine::current()->bridge().send(message, std::nullopt);
+}
+
+void sendEmpty(const char* message) {
+    engine::Engine::current()->bridge().send(message, std::map<std::string, std::string>{});
+}
+
+void sendOne(const char* message, const char* key, const std::string& value) {
+    engine::Engine::current()->bridge().send(message,
+                                             std::map<std::string, std::string>{{key, value}});
+}
+
+void sendScreen(const char* message, const std::string& screenName) {
+    sendOne(message, msg::kScreenName, screenName);
+}
+
+}  // namespace game::bridge

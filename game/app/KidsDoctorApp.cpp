@@ -1,0 +1,66 @@
+#include "game/app/KidsDoctorApp.h"
+
+#include <climits>
+
+#include "engine/scene/Engine.h"
+#include "game/app/Bridge.h"
+#include "game/app/BridgeMessages.h"
+#include "game/app/Keys.h"
+#include "game/promo/ShowCrossPromo.h"
+#include "game/scenes/HelloWorld.h"
+
+namespace game {
+
+using engine::Engine;
+
+bool KidsDoctorApp::onLaunch() {
+    Engine* e = Engine::current();
+    engine::UserDefaults& store = e->defaults();
+    // The host's view is the engine's from native-init on; nothing more to attach.
+    e->setShowStats(false);
+    e->setAnimationInterval(1.0 / 60.0);
+    store.setBool(keys::kShouldShowNotification, true);
+    // Every launch starts with patient 1.
+    store.setInt(keys::kCharacterSelect, 1);
+    // Whatever "sound" holds: the treatment room's settings overlay pauses it when sound is off.
+    e->audio().playMusic("backgroundSound.mp3", true);
+    if (!store.getBool(keys::kIsFirst)) {
+        store.setBool(keys::kSound, true);
+        store.setBool(keys::kIsFirst, true);
+        store.flush();
+        for (const char* key : keys::kPromoStrings)
+            store.setString(key, "");
+    }
+    // The first main menu of this run asks for the promotion feed and clears it again.
+    store.setBool(keys::kShouldDownloadXML, true);
+    e->runScene(HelloWorld::scene());
+    return true;
+}
+
+void KidsDoctorApp::onBackground() {
+    Engine* e = Engine::current();
+    e->stopLoop();
+    e->audio().pauseMusic();
+    e->audio().pauseAllEffects();
+    bridge::sendEmpty(msg::kStopSession);
+}
+
+void KidsDoctorApp::onForeground() {
+    Engine* e = Engine::current();
+    // The timer belongs to this scene: replacing it before 6 s drops the pop-up.
+    if (engine::Scene* running = e->runningScene()) {
+        running->scheduleOnce("callToScene", kPopupDelay, [this] { callToScene(); });
+    }
+    bridge::sendEmpty(msg::kRemoveNotificationBatch);
+    e->startLoop();
+    if (e->defaults().getBool(keys::kSound)) e->audio().resumeMusic();
+    e->audio().resumeAllEffects();
+}
+
+void KidsDoctorApp::callToScene() {
+    engine::Scene* running = Engine::current()->runningScene();
+    if (!running) return;
+    if (ShowCrossPromo* popup = ShowCrossPromo::create()) running->addChild(popup, INT_MAX);
+}
+
+}  // namespace game

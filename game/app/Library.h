@@ -1,0 +1,13 @@
+#pragma once
+// The library's entry for hosts: what the Java side's library-load and renderer-init calls do.
+// The JNI functions (game/app/jni) and the desktop and headless hosts call these.
+
+namespace game {
+
+// The library was loaded. The game keeps no state to prepare before the first native-init.
+void onLibraryLoaded();
+// The renderer's init with the surface size in pixels. The first call on an engine creates the
+// view and runs the application (launch); later calls change nothing.
+void nativeInit(int width, int height);
+
+}  // namespace game

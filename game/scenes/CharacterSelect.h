@@ -1,0 +1,47 @@
+#pragma once
+// The patient selection: two buttons bring patient 1 or 2 onto the stage, play stores the
+// patient and opens one of the four treatment scenarios at random.
+
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace game {
+
+class CharacterSelect : public engine::Layer {
+  public:
+    static CharacterSelect* create() { return engine::make<CharacterSelect>(); }
+    static engine::Scene* scene();
+    bool init();
+    const char* typeName() const override { return "CharacterSelect"; }
+    void describeState(engine::Json& fields) const override;
+
+    void CreateScreen();
+    void char1Selection(engine::MenuItem* sender);
+    void char2Selection(engine::MenuItem* sender);
+    void playClicked();
+    void visiblePlayButton();
+    void playAnim();
+    void setTouch();
+    void callAd();
+    void backKeyPressed() override;
+
+    engine::Size winSize;
+    engine::Sprite* background = nullptr;
+    engine::MenuItem* patient1Item = nullptr;
+    engine::MenuItem* patient2Item = nullptr;
+    engine::Sprite* table = nullptr;
+    engine::MenuItem* playItem = nullptr;
+    engine::MenuItem* patient1Button = nullptr;
+    engine::MenuItem* patient2Button = nullptr;
+    engine::Menu* patientButtonMenu = nullptr;
+    // True while a tap on that patient's button should bring the patient onto the stage.
+    bool patient1Entry = false;
+    bool patient2Entry = false;
+
+  private:
+    struct Entry;
+    void bringIn(engine::MenuItem* sender, const Entry& entry);
+};
+
+}  // namespace game

@@ -1,0 +1,211 @@
+#include "game/scenes/HelloWorld.h"
+
+#include "engine/scene/Action.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Log.h"
+#include "game/app/Bridge.h"
+#include "game/app/BridgeMessages.h"
+#include "game/app/Keys.h"
+#include "game/promo/DetailForCrossPromotion.h"
+#include "game/scenes/CharacterSelect.h"
+#include "game/support/Nodes.h"
+#include "game/support/State.h"
+#include "game/support/Utils.h"
+#include "game/support/helping.h"
+
+namespace game {
+
+using engine::Engine;
+namespace act = engine::act;
+
+engine::Scene* HelloWorld::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (HelloWorld* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool HelloWorld::init() {
+    if (!Layer::init()) return false;
+    setName("HelloWorld");
+    engine::log("Enter");
+    bridge::sendScreen(msg::kStartFlurry, screen::kMainMenu);
+    DetailForCrossPromotion::create()->callForInformation(this);
+    Engine::current()->defaults().setBool(keys::kFirstTime, true);
+    setBackKeyEnabled(true);
+    winSize = Engine::current()->windowSize();
+    CreateScreen();
+
+    privacyPolicyItem = newItem(
+        "privacy_policy_button.png", "privacy_policy_button.png",
+        [this] { privacyPolicyClicked(); }, "privacyPolicyItem");
+    privacyPolicyItem->setPosition(0.8f * winSize.width, 0.1f * winSize.height);
+    Utils::makeMultiResolution(privacyPolicyItem);
+    engine::Menu* policyMenu = engine::Menu::create({privacyPolicyItem});
+    policyMenu->setPosition(0, 0);
+    addChild(policyMenu, 100);
+
+    scheduleOnce("CallAdd", 1.5, [this] { CallAdd(); });
+    return true;
+}
+
+void HelloWorld::CreateScreen() {
+    const float W = winSize.width;
+    const float H = winSize.height;
+
+    background = newSprite("splash-bg.png", "background");
+    background->setPosition(0.5f * W, 0.5f * H);
+    Utils::makeFullSize(background);
+    addChild(background);
+
+    character = newSprite("character.png", "character");
+    character->setPosition(0.3f * W, 0.32f * H);
+    Utils::makeMultiResolution(character);
+    addChild(character);
+
+    eyesClosed = newSprite("character-EyesClose.png", "eyesClosed");
+    eyesClosed->setPosition(0.3f * W, 0.32f * H);
+    Utils::makeMultiResolution(eyesClosed);
+    eyesClosed->setVisible(false);
+    addChild(eyesClosed);
+
+    // Starts above the top edge; logoAnimation drops it in.
+    logo = newSprite("logo.png", "logo");
+    logo->setPosition(Utils::designPoint(360.96f, 1873.92f));
+    Utils::makeMultiResolution(logo);
+    addChild(logo);
+
+    moreGamesItem = newItem(
+        "moregame_button.png", "moregame_button_hover.png", [this] { moreGamesbtnClick(); },
+        "moreGamesItem");
+    moreGamesItem->setPosition(0.47f * W, -0.2f * H);
+    Utils::makeMultiResolution(moreGamesItem);
+
+    playItem = newItem(
+        "play_button.png", "play_button.png", [this] { playbtnClick(); }, "playItem");
+    playItem->setPosition(0.75f * W, 0.02f * H);
+    playItem->setAnchor({0.5f, 0.1f});
+    Utils::makeMultiResolution(playItem);
+
+    rateUsItem = newItem(
+        "rate-us.png", "rate-us-hover.png", [this] { rateUsClick(); }, "rateUsItem");
+    rateUsItem->setPosition(0.19f * W, -0.4f * H);
+    Utils::makeMultiResolution(rateUsItem);
+
+    engine::Menu* menu = engine::Menu::create({moreGamesItem, playItem, rateUsItem});
+    menu->setPosition(0, 0);
+    addChild(menu, 26);
+
+    scheduleOnce("eyesClosedAnim1", 1.5, [this] { eyesClosedAnim1(); });
+    scheduleOnce("logoAnimation", 0.5, [this] { logoAnimation(); });
+    scheduleOnce("logoLighting1", 1.2, [this] { logoLighting1(); });
+    scheduleEvery("playAnimation", 1.2, [this] { playAnimation(); });
+    scheduleOnce("moreAnimation", 0.8, [this] { moreAnimation(); });
+    scheduleOnce("rateusAnimation", 0.8, [this] { rateusAnimation(); });
+
+    // The siren ignores the sound switch.
+    engine::AudioEngine& audio = Engine::current()->audio();
+    sirenId = audio.playEffect("velkari_siren.mp3", true);
+    // The one effects volume of the game, from the first main menu on.
+    audio.setEffectsVolume(0.15f);
+}
+
+void HelloWorld::stopSiren() {
+    Engine::current()->audio().stopEffect(sirenId);
+}
+
+void HelloWorld::playbtnClick() {
+    unschedule("playAnimation");
+    stopSiren();
+    helping::playSounds("settings-clicked2.mp3");
+    helping::playSounds("UI_ButtonPush.mp3");
+    bridge::sendScreen(msg::kFinishFlurry, screen::kMainMenu);
+    Engine::current()->replaceScene(CharacterSelect::scene(), {1.0, {0, 0, 0}});
+}
+
+void HelloWorld::moreGamesbtnClick() {
+    stopSiren();
+    helping::playSounds("UI_ButtonPush.mp3");
+    helping::playSounds("settings-clicked2.mp3");
+    bridge::sendNone(msg::kCalMoreGame);
+}
+
+void HelloWorld::rateUsClick() {
+    stopSiren();
+    helping::playSounds("UI_ButtonPush.mp3");
+    bridge::sendNone(msg::kShowRatingAlert);
+}
+
+void HelloWorld::privacyPolicyClicked() {
+    bridge::sendNone(msg::kCalPrivatePolicy);
+}
+
+void HelloWorld::backKeyPressed() {
+    Engine::current()->end();
+}
+
+void HelloWorld::CallAdd() {
+    bridge::sendNone(msg::kCallChartBoast);
+}
+
+void HelloWorld::eyesClosedAnim1() {
+    eyesClosed->setVisible(true);
+    scheduleOnce("eyesClosedAnim2", 0.2, [this] { eyesClosedAnim2(); });
+}
+
+void HelloWorld::eyesClosedAnim2() {
+    eyesClosed->setVisible(false);
+    scheduleOnce("eyesClosedAnim1", 1.8, [this] { eyesClosedAnim1(); });
+}
+
+void HelloWorld::logoLighting1() {
+    helping::chnageImages(logo, "logo-1.png");
+    scheduleOnce("logoLighting2", 0.5, [this] { logoLighting2(); });
+}
+
+void HelloWorld::logoLighting2() {
+    helping::chnageImages(logo, "logo.png");
+    scheduleOnce("logoLighting1", 0.5, [this] { logoLighting1(); });
+}
+
+void HelloWorld::logoAnimation() {
+    const float x = 0.5f * winSize.width;
+    const float H = winSize.height;
+    logo->run(act::sequence(act::moveTo(0.3, {x, 0.75f * H}), act::moveTo(0.1, {x, 0.83f * H}),
+                            act::moveTo(0.1, {x, 0.78f * H}), act::moveTo(0.1, {x, 0.81f * H}),
+                            act::moveTo(0.1, {x, 0.8f * H})));
+}
+
+namespace {
+// More games and rate us rise from below with a small bounce.
+void riseFromBelow(engine::Node* item, float x, float H) {
+    item->run(act::sequence(act::moveTo(0.345, {x, 0.13f * H}), act::moveTo(0.1, {x, 0.07f * H}),
+                            act::moveTo(0.05, {x, 0.1f * H})));
+}
+}  // namespace
+
+void HelloWorld::moreAnimation() {
+    riseFromBelow(moreGamesItem, 0.47f * winSize.width, winSize.height);
+}
+
+void HelloWorld::rateusAnimation() {
+    riseFromBelow(rateUsItem, 0.19f * winSize.width, winSize.height);
+}
+
+void HelloWorld::playAnimation() {
+    playItem->run(act::sequence(act::rotateBy(0.5, 3), act::rotateBy(0.5, -3)));
+}
+
+void HelloWorld::describeState(engine::Json& fields) const {
+    fields.set("winSize", state::size(winSize))
+        .set("background", state::ref(background))
+        .set("logo", state::ref(logo))
+        .set("character", state::ref(character))
+        .set("eyesClosed", state::ref(eyesClosed))
+        .set("playItem", state::ref(playItem))
+        .set("moreGamesItem", state::ref(moreGamesItem))
+        .set("rateUsItem", state::ref(rateUsItem))
+        .set("privacyPolicyItem", state::ref(privacyPolicyItem))
+        .set("sirenId", sirenId);
+}
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#pragma once
+// The main menu: the patient with blinking eyes, the logo that drops in and flashes, the
+// wobbling play button, more games and rate us rising from below, the privacy-policy badge and
+// the siren. Play leads to the patient selection; the back key quits.
+
+#include <cstdint>
+
+#include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace game {
+
+class HelloWorld : public engine::Layer {
+  public:
+    static HelloWorld* create() { return engine::make<HelloWorld>(); }
+    static engine::Scene* scene();
+    bool init();
+    const char* typeName() const override { return "HelloWorld"; }
+    void describeState(engine::Json& fields) const override;
+
+    void CreateScreen();
+
+    // Buttons.
+    void playbtnClick();
+    void moreGamesbtnClick();
+    void rateUsClick();
+    void privacyPolicyClicked();
+    void backKeyPressed() override;
+
+    // Timers.
+    void CallAdd();
+    void eyesClosedAnim1();
+    void eyesClosedAnim2();
+    void logoLighting1();
+    void logoLighting2();
+    void logoAnimation();
+    void moreAnimation();
+    void rateusAnimation();
+    void playAnimation();
+
+    engine::Size winSize;
+    engine::Sprite* background = nullptr;
+    engine::Sprite* logo = nullptr;
+    engine::Sprite* character = nullptr;
+    engine::Sprite* eyesClosed = nullptr;
+    engine::MenuItem* playItem = nullptr;
+    engine::MenuItem* moreGamesItem = nullptr;
+    engine::MenuItem* rateUsItem = nullptr;
+    engine::MenuItem* privacyPolicyItem = nullptr;
+    uint32_t sirenId = 0;
+
+  private:
+    void stopSiren();
+};
+
+}  // namespace game

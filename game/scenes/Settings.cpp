@@ -1,0 +1,133 @@
+#include "game/scenes/Settings.h"
+
+#include "engine/scene/Action.h"
+#include "engine/scene/Engine.h"
+#include "game/app/Keys.h"
+#include "game/scenes/HelloWorld.h"
+#include "game/support/Nodes.h"
+#include "game/support/Utils.h"
+
+namespace game {
+
+using engine::Engine;
+namespace act = engine::act;
+
+bool Settings::init() {
+    if (!Layer::init()) return false;
+    setName("Settings");
+    setTouchEnabled(true);
+    open = false;
+
+    engine::Menu* buttons = engine::Menu::create();
+    buttons->setPosition(0, 0);
+    addChild(buttons, 100, kMenuTag);
+
+    // The stored choice holds from the moment a treatment room opens.
+    if (!Engine::current()->defaults().getBool(keys::kSound)) {
+        Engine::current()->audio().pauseMusic();
+    }
+
+    engine::MenuItem* settings = newItem(
+        "setting_button.png", "setting_button_hover.png", [this] { settingsClicked(); },
+        "settingsButton");
+    settings->setPosition(Utils::designPoint(652.8f, 911.36f));
+    buttons->addItem(settings, 3, kSettingsTag);
+    Utils::makeMultiResolution(settings);
+    settings->setScale(settings->scale() * 0.8f);
+    return true;
+}
+
+engine::Menu* Settings::menu() const {
+    return static_cast<engine::Menu*>(childByTag(kMenuTag));
+}
+
+engine::MenuItem* Settings::button(int tag) const {
+    engine::Menu* buttons = menu();
+    return buttons ? static_cast<engine::MenuItem*>(buttons->childByTag(tag)) : nullptr;
+}
+
+void Settings::settingsClicked() {
+    engine::MenuItem* settings = button(kSettingsTag);
+    if (!settings) return;
+    if (!open) {
+        open = true;
+        const bool soundOn = Engine::current()->defaults().getBool(keys::kSound);
+        engine::MenuItem* sound = newItemWithSender(
+            soundOn ? "sound_button.png" : "soundoff_button.png",
+            soundOn ? "sound_button_hover.png" : "soundoff_button_hover.png",
+            [this](engine::MenuItem* sender) { soundClicked(sender); }, "soundButton");
+        sound->setPosition(settings->position());
+        menu()->addItem(sound, 2, kSoundTag);
+        Utils::makeMultiResolution(sound);
+
+        engine::MenuItem* home = newItem(
+            "home_button.png", "home_button_hover.png", [this] { homeClicked(); }, "homeButton");
+        home->setPosition(settings->position());
+        menu()->addItem(home, 1, kHomeTag);
+        Utils::makeMultiResolution(home);
+        slideOut(sound, home);
+        return;
+    }
+    open = false;
+    const engine::Vec2 home = settings->position();
+    slideBack(button(kSoundTag), home);
+    slideBack(button(kHomeTag), home);
+}
+
+void Settings::slideOut(engine::MenuItem* sound, engine::MenuItem* home) {
+    // One and two button heights below, measured at the full adapted scale.
+    const engine::Vec2 p = sound->position();
+    const float h = sound->contentSize().height;
+    home->run(act::moveTo(0.2, {home->position().x, p.y - 2 * h * home->scale()}));
+    sound->run(act::moveTo(0.2, {p.x, p.y - h * sound->scale()}));
+    sound->setScale(sound->scale() * 0.8f);
+    home->setScale(home->scale() * 0.8f);
+}
+
+void Settings::slideBack(engine::MenuItem* item, engine::Vec2 home) {
+    if (!item) return;
+    // A button on its way back is no longer one of the overlay's: a quick reopen makes new ones,
+    // and the next close must find those, not this one.
+    item->setTag(engine::Node::kNoTag);
+    item->run(
+        act::sequence(act::moveTo(0.2, home), act::call([item] { item->removeFromParent(); })));
+}
+
+void Settings::soundClicked(engine::MenuItem* sender) {
+    Engine* e = Engine::current();
+    const char* picture;
+    if (e->defaults().getBool(keys::kSound)) {
+        e->audio().pauseMusic();
+        e->defaults().setBool(keys::kSound, false);
+        picture = "soundoff_button.png";
+    } else {
+        e->audio().resumeMusic();
+        e->defaults().setBool(keys::kSound, true);
+        picture = "sound_button.png";
+    }
+    if (!sender) return;
+    // The same picture pressed or not: the hover pictures are not used after a toggle.
+    sender->setNormalImage(newSprite(picture));
+    sender->setSelectedImage(newSprite(picture));
+}
+
+void Settings::homeClicked() {
+    Engine* e = Engine::current();
+    // Sounds whatever the sound switch says.
+    e->audio().playEffect("Tab1.mp3", false);
+    e->defaults().setBool(keys::kFirstTimeLower, false);
+    e->defaults().flush();
+    e->defaults().setBool(keys::kIsBottom, false);
+    e->defaults().flush();
+    e->replaceScene(HelloWorld::scene(), {0.5, {255, 255, 255}});
+}
+
+void Settings::describeState(engine::Json& fields) const {
+    fields.set("open", open)
+        .set("settingsButton",
+             button(kSettingsTag) ? engine::Json("settingsButton") : engine::Json())
+        .set("soundButton", button(kSoundTag) ? engine::Json("soundButton") : engine::Json())
+        .set("homeButton", button(kHomeTag) ? engine::Json("homeButton") : engine::Json());
+}
+
+}  // namespace game

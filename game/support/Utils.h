@@ -1,0 +1,31 @@
+#pragma once
+// Adapts the 728 x 1024 design to the window. Every call reads the window size afresh.
+
+#include "engine/scene/Node.h"
+
+namespace game {
+
+// Static operations only; derives from the node class as the rest of the game's helpers do, but
+// is never instantiated.
+class Utils : public engine::Node {
+  public:
+    static constexpr float kDesignWidth = 728;
+    static constexpr float kDesignHeight = 1024;
+
+    // Design x (of 728) -> window pixels.
+    static float getWidth(float x);
+    // Design y (of 1024) -> window pixels; a window exactly 1136 high counts as 960.
+    static float getHeight(float y);
+    // Uniform scale (W/728 + H'/1024) / 2, replacing the node's scale; nothing on a 728-wide
+    // window.
+    static void makeMultiResolution(engine::Node* node);
+    // Scale x and y so the node's bounding box covers the window (the node should be unscaled).
+    static void makeFullSize(engine::Node* node);
+
+    // Design point (x, y) -> window point.
+    static engine::Vec2 designPoint(float x, float y) { return {getWidth(x), getHeight(y)}; }
+    // H': the height the design's y axis maps to.
+    static float effectiveHeight();
+};
+
+}  // namespace game

@@ -1,0 +1,163 @@
+#pragma once
+// The treatment room, shared by the four scenario classes (char1GamePlay .. char4GamePlay): the
+// patient in bed, the two tool trays, the Basic / Advance / checklist / next-patient buttons,
+// the diagnosis chart and the settings overlay. What differs by scenario comes from the table.
+//
+// The code is split along the scene's seams:
+//   TreatmentScene.cpp  creation, the initialiser, the state line
+//   Layout.cpp          CreateScreen, the room
+//   Expressions.cpp     the patient's faces and the idle animations
+//   ChartAndExits.cpp   the diagnosis chart and the two ways out
+//   TaskFlow.cpp        the tray switch and the checklist buttons (task flow)
+// Touch routing and the ten tasks join as files of their own, each adding its fields below.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/Menu.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/treatment/ScenarioTable.h"
+
+namespace game {
+
+class TreatmentScene : public engine::Layer {
+  public:
+    bool init();
+    const char* typeName() const override { return scenario.className; }
+    void describeState(engine::Json& fields) const override;
+    const Scenario& scenarioInfo() const { return scenario; }
+
+    // --- layout (Layout.cpp) ------------------------------------------------------------
+    void CreateScreen();
+
+    // --- faces and idle animations (Expressions.cpp) --------------------------------------
+    void changeEyebrowAndSmileToLaugh();
+    void changeEyebrowAndSmileToScared();
+    void changeEyebrowAndSmileToSad();
+    void CloseEyeAnimation();
+    void EyeOpenAnimation();
+    void blueCreatureAnimate1(engine::Sprite* germ);
+    void blueCreatureAnimate2(engine::Sprite* germ);
+    void blueCreatureAnimate3(engine::Sprite* germ);
+    void startBlanketBreathing();
+
+    // --- chart and the ways out (ChartAndExits.cpp) ---------------------------------------
+    void ChartAnimation();
+    void btnContinueClick();
+    void btnNextClick();
+    void backKeyPressed() override;
+
+    // --- task flow buttons (TaskFlow.cpp) -------------------------------------------------
+    void BtnBasicClick();
+    void btnAdvanceClick();
+    void btnCheckListClick();
+    void DroperClick();
+
+    // A patient picture of this scene's patient: "%d" becomes patientNumber.
+    std::string patientImage(const char* pattern) const;
+
+    // --- environment ------------------------------------------------------------------------
+    int32_t patientNumber = 0;
+    engine::Size winSize;
+
+    // --- room and patient ---------------------------------------------------------------------
+    engine::Sprite* background = nullptr;
+    engine::Sprite* bed = nullptr;
+    engine::Sprite* patient = nullptr;
+    engine::Sprite* eyesClosed = nullptr;
+    engine::Sprite* leftEyeDropTarget = nullptr;
+    engine::Sprite* rightEyeDropTarget = nullptr;
+    engine::Sprite* mouthCollider = nullptr;
+    std::array<engine::Sprite*, 3> woundCut{};
+    std::array<engine::Sprite*, 4> germ{};
+    engine::Sprite* blanket = nullptr;
+    engine::Sprite* iceFever = nullptr;
+    std::array<engine::Sprite*, 4> foamDirt{};
+    engine::Sprite* stethoscopeMachine = nullptr;
+    engine::Sprite* heart = nullptr;
+    float heartScale = 0;
+    engine::Sprite* tweezerTray = nullptr;
+    engine::Sprite* trayTarget = nullptr;
+    engine::Sprite* trayGerm = nullptr;
+
+    // --- trays and buttons ----------------------------------------------------------------
+    engine::Menu* mainMenu = nullptr;
+    engine::MenuItem* basicButton = nullptr;
+    engine::MenuItem* advanceButton = nullptr;
+    engine::MenuItem* checklistButton = nullptr;
+    engine::MenuItem* nextPatientButton = nullptr;
+    engine::MenuItem* dropperMenuItem = nullptr;
+    engine::Layer* basicTray = nullptr;
+    engine::Layer* advanceTray = nullptr;
+    engine::Sprite* foamButton = nullptr;
+    engine::Sprite* dropperButton = nullptr;
+    engine::Sprite* brushButton = nullptr;
+    engine::Sprite* tweezerButton = nullptr;
+    engine::Sprite* nailCleanerButton = nullptr;
+    engine::Sprite* injectionButton = nullptr;
+    engine::Sprite* stethoscopeButton = nullptr;
+    engine::Sprite* iceButton = nullptr;
+    engine::Sprite* bandageButton = nullptr;
+    engine::Sprite* syrupButton = nullptr;
+    engine::Sprite* emptySlot = nullptr;
+    engine::Vec2 basicTrayHome;
+    engine::Vec2 advanceTrayHome;
+    float basicButtonScale = 0;
+    float advanceButtonScale = 0;
+
+    // --- frame overlays -----------------------------------------------------------------------
+    engine::Sprite* diagnosisChart = nullptr;
+    engine::MenuItem* continueButton = nullptr;
+    engine::Sprite* progressBorder = nullptr;
+    engine::ProgressTimer* progressBar = nullptr;
+    engine::Sprite* checklistOverlay = nullptr;
+    engine::Sprite* checklistChart = nullptr;
+    std::array<engine::Sprite*, 10> taskTick{};
+    bool checklistOpen = false;
+
+    // --- flags and counters -------------------------------------------------------------------
+    bool buttonsMoving = false;
+    bool advanceTrayShown = false;
+    bool basicTrayShown = false;
+    // Index 0 is task 1 (basic) or task 6 (advanced).
+    std::array<bool, 5> basicTaskActive{};
+    std::array<bool, 5> basicToolArmed{};
+    std::array<bool, 5> advanceTaskActive{};
+    std::array<bool, 5> advanceToolArmed{};
+    engine::Sprite* currentTool = nullptr;
+    bool toolInUse = false;
+
+    // Completion flags, read by the checklist.
+    std::array<bool, 4> dirtCleared{};
+    bool leftEyeDone = false;
+    bool rightEyeDone = false;
+    bool teethDone = false;
+    std::array<bool, 4> germPicked{};
+    bool nailsDone = false;
+    bool injectionDone = false;
+    bool stethoscopeDone = false;
+    bool iceDone = false;
+    bool dressingDone = false;
+    bool medicineDone = false;
+
+    // Rubs left on each dirt spot (also its opacity) and on the fever mark.
+    std::array<int32_t, 4> dirtLeft{};
+    int32_t iceFeverLeft = 0;
+
+  protected:
+    explicit TreatmentScene(const Scenario& s) : scenario(s) {}
+
+  private:
+    void buildRoomAndPatient();
+    void buildButtons();
+    void buildTrays();
+    void placeRoom();
+    void buildMonitorAndChart();
+
+    const Scenario& scenario;
+};
+
+}  // namespace game
