@@ -1,0 +1,202 @@
+// The libcurl client against servers started by the test on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+#include "ServiceTestSupport.h"
+#include "TestHttpServer.h"
+#include "engine/backends/curl/CurlHttpClient.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using engine::CurlHttpClient;
+using engine::CurlHttpOptions;
+using engine::HttpResponse;
+
+CurlHttpOptions shortTimeouts() {
+    CurlHttpOptions o;
+    o.connectTimeout = 300ms;
+    o.totalTimeout = 5000ms;
+    return o;
+}
+
+// Starts a GET and runs deliveries until its handler has run, as frames would.
+HttpResponse fetch(CurlHttpClient& client, const std::string& url, const std::string& tag = "t") {
+    std::optional<HttpResponse> got;
+    client.get(url, tag, [&](const HttpResponse& r) { got = r; });
+    for (int i = 0; !got && i < 100; ++i) {
+        client.waitForResponse(100ms);
+        client.deliverPending();
+    }
+    EXPECT_TRUE(got) << "no response for " << url;
+    return got.value_or(HttpResponse{});
+}
+
+std::string text(const HttpResponse& r) {
+    return std::string(r.body.begin(), r.body.end());
+}
+
+TEST(CurlHttpClient, ResponsesReportSuccessStatusBodyAndError) {
+    kdtest::TestHttpServer server;
+    kdtest::FullListener full;
+    struct Case {
+        const char* name;
+        std::string url;
+        std::chrono::milliseconds total;
+        bool ok;
+        int status;
+        std::optional<size_t> bytes;
+        std::string body;
+        std::string error;  // a part of the error text
+    };
+    std::vector<Case> cases = {
+        {"200", server.url("/ok"), 5000ms, true, 200, 5, "hello", ""},
+        {"404", server.url("/missing"), 5000ms, false, 404, 4, "nope", "404"},
+        {"redirect followed", server.url("/redirect"), 5000ms, true, 200, 5, "hello", ""},
+        {"exactly 8 MB", server.url("/exact"), 5000ms, true, 200, kdtest::kEightMb, "", ""},
+        {"8 MB + 1 announced", server.url("/big"), 5000ms, false, 200, 0, "",
+         "response body exceeds 8 MB"},
+        {"8 MB + 1 chunked", server.url("/big-chunked"), 5000ms, false, 200, 0, "",
+         "response body exceeds 8 MB"},
+        {"redirect to file://", server.url("/to-file"), 5000ms, false, 302, 0, "", "file"},
+        {"connection refused", "http://127.0.0.1:" + std::to_string(kdtest::closedPort()) + "/ok",
+         5000ms, false, 0, 0, "", "onnect"},
+        {"never answers", server.url("/silent"), 300ms, false, 0, 0, "", "timed out"},
+        {"never accepts", "http://127.0.0.1:" + std::to_string(full.port()) + "/ok", 5000ms, false,
+         0, 0, "", "Timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurlHttpOptions options = shortTimeouts();
+        options.totalTimeout = c.total;
+        CurlHttpClient client(options);
+        HttpResponse r = fetch(client, c.url, "img42.png");
+        EXPECT_EQ(r.succeeded, c.ok);
+        EXPECT_EQ(r.statusCode, c.status);
+        EXPECT_EQ(r.tag, "img42.png");
+        if (c.bytes) {
+            EXPECT_EQ(r.body.size(), *c.bytes);
+        }
+        if (!c.body.empty()) {
+            EXPECT_EQ(text(r), c.body);
+        }
+        if (c.error.empty()) {
+            EXPECT_EQ(r.error, "");
+        } else {
+            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+        }
+        EXPECT_EQ(client.pendingCount(), 0u);
+    }
+}
+
+TEST(CurlHttpClient, OnlyHttpAndHttpsAreFetchedAndTheRefusalComesAtDelivery) {
+    kdtest::TestHttpServer server;
+    CurlHttpClient client(shortTimeouts());
+    kdtest::LogCapture logs;
+    const std::vector<std::string> urls = {"file:///etc/hostname",
+                                           "ftp://127.0.0.1:" + std::to_string(server.port()) + "/",
+                                           "gopher://127.0.0.1/",
+                                           "",
+                                           "/relative/path",
+                                           "javascript:alert(1)",
+                                           "httpx://x"};
+    std::vector<std::optional<HttpResponse>> got(urls.size());
+    for (size_t i = 0; i < urls.size(); ++i)
+        client.get(urls[i], "tag" + std::to_string(i),
+                   [&got, i](const HttpResponse& r) { got[i] = r; });
+    for (auto& g : got)
+        EXPECT_FALSE(g) << "a handler ran inside get()";
+    EXPECT_EQ(client.pendingCount(), urls.size());
+    client.deliverPending();
+    for (size_t i = 0; i < urls.size(); ++i) {
+        SCOPED_TRACE(urls[i]);
+        ASSERT_TRUE(got[i]);
+        EXPECT_FALSE(got[i]->succeeded);
+        EXPECT_EQ(got[i]->statusCode, 0);
+        EXPECT_TRUE(got[i]->body.empty());
+        EXPECT_EQ(got[i]->tag, "tag" + std::to_string(i));
+        EXPECT_NE(got[i]->error.find("http"), std::string::npos) << got[i]->error;
+    }
+    EXPECT_EQ(client.pendingCount(), 0u);
+    EXPECT_EQ(logs.count("refused"), urls.size()) << logs.all();
+    EXPECT_TRUE(server.requests().empty());
+    // Upper-case schemes are still http.
+    EXPECT_TRUE(
+        fetch(client, "HTTP://127.0.0.1:" + std::to_string(server.port()) + "/ok").succeeded);
+}
+
+TEST(CurlHttpClient, ManyRequestsAreDeliveredOnTheCallingThreadWithTheirTags) {
+    kdtest::TestHttpServer server;
+    CurlHttpClient client(shortTimeouts());
+    const auto mainThread = std::this_thread::get_id();
+    std::vector<std::string> tags;
+    bool offThread = false;
+    for (int i = 0; i < 12; ++i) {
+        client.get(server.url(i % 3 == 2 ? "/missing" : "/ok"), "tag" + std::to_string(i),
+                   [&](const HttpResponse& r) {
+                       offThread |= std::this_thread::get_id() != mainThread;
+                       tags.push_back(r.tag);
+                       // A handler may start the next request.
+                       if (r.tag == "tag0")
+                           client.get(server.url("/ok"), "again",
+                                      [&](const HttpResponse& r2) { tags.push_back(r2.tag); });
+                   });
+    }
+    EXPECT_EQ(client.pendingCount(), 12u);
+    for (int i = 0; tags.size() < 13 && i < 100; ++i) {
+        client.waitForResponse(100ms);
+        client.deliverPending();
+    }
+    EXPECT_FALSE(offThread);
+    ASSERT_EQ(tags.size(), 13u);
+    std::sort(tags.begin(), tags.end());
+    EXPECT_EQ(tags.front(), "again");
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "tag11"), 1);
+    EXPECT_EQ(client.pendingCount(), 0u);
+}
+
+TEST(CurlHttpClient, TracesEachRequestAndResponse) {
+    kdtest::TestHttpServer server;
+    CurlHttpClient client(shortTimeouts());
+    kdtest::TraceCapture trace("http");
+    fetch(client, server.url("/ok"), "feed");
+    fetch(client, server.url("/missing"), "");
+    ASSERT_EQ(trace.events.size(), 4u);
+    using engine::Json;
+    auto expect = [](const Json& e, Json::Object want) {
+        for (auto& [key, value] : want)
+            EXPECT_EQ(e[key], value) << key << " in " << e.dump();
+    };
+    expect(trace.events[0], {{"op", "request"}, {"url", server.url("/ok")}, {"tag", "feed"}});
+    expect(trace.events[1], {{"op", "response"},
+                             {"url", server.url("/ok")},
+                             {"tag", "feed"},
+                             {"ok", true},
+                             {"code", 200},
+                             {"bytes", 5}});
+    expect(trace.events[3], {{"op", "response"}, {"tag", ""}, {"ok", false}, {"code", 404}});
+}
+
+TEST(CurlHttpClient, ShuttingDownWithTransfersUnderWayNeitherHangsNorCallsHandlers) {
+    kdtest::TestHttpServer server;
+    bool called = false;
+    {
+        CurlHttpClient client;  // the real time-outs: only shutting down ends these transfers
+        for (int i = 0; i < 4; ++i)
+            client.get(server.url("/silent"), "s", [&](const HttpResponse&) { called = true; });
+        client.get(server.url("/big-chunked"), "b", [&](const HttpResponse&) { called = true; });
+        // Make sure the worker has the transfers under way before the client goes.
+        for (int i = 0; server.requests().size() < 5 && i < 200; ++i)
+            client.waitForResponse(10ms);
+        EXPECT_EQ(server.requests().size(), 5u);
+    }
+    {
+        CurlHttpClient client;  // and gone before the worker saw the request
+        client.get(server.url("/silent"), "s", [&](const HttpResponse&) { called = true; });
+    }
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
