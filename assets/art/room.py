@@ -1,0 +1,265 @@
+"""Backgrounds (728 x 1024, stretched to the window), the bed, the selection table, the heart
+monitor and the germ dish."""
+
+import math
+
+from svgkit import (BLUE, BLUSH, CORAL, GREEN, GREY, LILAC, MINT, OUT, PINK, RED, SKY, STEEL, SUN,
+                    WHITE, WOOD, Circle, Ellipse, Path, Rect, blur, clip, darken, draw, group,
+                    heart_path, lighten, line, linear, mix, picture, radial, rounded_star, smooth,
+                    soft_shadow, stroke_path, text)
+import layout as L
+
+FW, FH = 728, 1024
+
+
+def cloud(cx, cy, s=1.0, opacity=1.0):
+    parts = [(-40, 8, 26), (-12, -8, 34), (22, -2, 30), (46, 10, 22), (4, 14, 28)]
+    shape = "".join(Circle(cx + dx * s, cy + dy * s, r * s).el(fill=WHITE) for dx, dy, r in parts)
+    base = Rect(cx - 62 * s, cy + 6 * s, 124 * s, 30 * s, 15 * s).el(fill=WHITE)
+    return '<g opacity="%s">%s%s</g>' % (opacity, shape, base)
+
+
+def wallpaper(y0, y1, color, motif="cross"):
+    out = Rect(0, y0, FW, y1 - y0).el(fill=color)
+    for row, y in enumerate(range(int(y0) + 40, int(y1), 88)):
+        for x in range(30 + (row % 2) * 44, FW, 88):
+            if motif == "cross":
+                out += Path("M%d %d h6 v6 h6 v6 h-6 v6 h-6 v-6 h-6 v-6 h6 z" % (x - 3, y - 9)).el(
+                    fill="#ffffff", opacity=0.55)
+            elif motif == "star":
+                out += Path(rounded_star(x, y, 9, 4)).el(fill="#ffffff", opacity=0.55)
+            else:
+                out += Path(heart_path(x, y, 8)).el(fill="#ffffff", opacity=0.5)
+    return out
+
+
+def wood_floor(y0, y1):
+    out = Rect(0, y0, FW, y1 - y0).el(fill=WOOD)
+    for i, y in enumerate(range(int(y0) + 34, int(y1), 34)):
+        out += line([(0, y), (FW, y)], sw=3, color=darken(WOOD, 0.82), opacity=0.6)
+        for x in range(60 + (i % 2) * 90, FW, 180):
+            out += line([(x, y - 34), (x, y)], sw=3, color=darken(WOOD, 0.82), opacity=0.5)
+    out += Rect(0, y0 - 14, FW, 18).el(fill=WHITE)
+    out += line([(0, y0 - 14), (FW, y0 - 14)], sw=3, opacity=0.3)
+    out += line([(0, y0 + 4), (FW, y0 + 4)], sw=3, opacity=0.3)
+    return out
+
+
+def window(x, y, w, h):
+    frame = Rect(x, y, w, h, 16)
+    sky = Rect(x, y, w, h).el(fill=linear([(0, SKY, 1), (1, lighten(SKY, 0.5), 1)]))
+    view = sky + cloud(x + w * 0.4, y + h * 0.35, 0.5) + Circle(x + w * 0.8, y + h * 0.2, 16).el(
+        fill=SUN)
+    view += Path("M%g %g Q%g %g %g %g L%g %g L%g %g Z" % (x, y + h * 0.8, x + w * 0.5, y + h * 0.6,
+                                                        x + w, y + h * 0.78, x + w, y + h, x,
+                                                        y + h)).el(fill=GREEN)
+    out = draw(frame, WHITE, sw=5, dx=0, dy=0, shade=False)
+    out += clip(Rect(x + 10, y + 10, w - 20, h - 20, 10), view)
+    out += Rect(x + 10, y + 10, w - 20, h - 20, 10).el(fill="none", stroke=OUT, stroke_width=3.5,
+                                                      stroke_opacity=0.6)
+    out += line([(x + w / 2, y + 10), (x + w / 2, y + h - 10)], sw=8, color=WHITE, opacity=1)
+    out += line([(x + 10, y + h / 2), (x + w - 10, y + h / 2)], sw=8, color=WHITE, opacity=1)
+    # Curtains.
+    for side in (0, 1):
+        cx = x - 14 if side == 0 else x + w - 22
+        out += draw(Path("M%g %g h36 q-8 %g 8 %g h-36 q-10 %g -8 %g z" % (
+            cx, y - 10, h * 0.5, h + 20, -h * 0.3, -h - 20)), CORAL, sw=4, dx=4, dy=0)
+    out += draw(Rect(x - 30, y - 22, w + 60, 14, 7), WOOD, sw=4, shade=False)
+    return out
+
+
+# ---------------------------------------------------------------- treatment room
+
+
+@picture("character1_bg.png", FW, FH)
+def treatment_bg():
+    out = wallpaper(0, 700, lighten(MINT, 0.55), "cross")
+    out += Rect(0, 640, FW, 260).el(fill=lighten(SKY, 0.35))
+    out += line([(0, 640), (FW, 640)], sw=10, color=WHITE, opacity=1)
+    out += line([(0, 646), (FW, 646)], sw=3, opacity=0.3)
+    out += wood_floor(900, FH)
+    out += window(600, 300, 116, 220)
+    # A framed red-cross sign over the bed, between the top buttons.
+    out += draw(Rect(300, 46, 150, 110, 18), WHITE, sw=5, dx=0, dy=6)
+    out += draw(Path("M360 62 h30 v26 h26 v30 h-26 v26 h-30 v-26 h-26 v-30 h26 z"), RED, sw=4,
+                dx=3, dy=3)
+    # A wall shelf behind the tool column: the tray buttons sit on it.
+    shelf = Rect(18, 150, 148, 740, 34)
+    out += soft_shadow(92, 892, 70, 8, 0.25)
+    out += draw(shelf, lighten(LILAC, 0.55), sw=5, dx=6, dy=0)
+    for y in (176, 309, 442, 575, 708):
+        out += Rect(30, y + 88, 124, 10, 5).el(fill=darken(lighten(LILAC, 0.55), 0.88))
+    # A little plant on the floor at the right.
+    out += draw(Path("M610 930 L690 930 L680 1010 L620 1010 Z"), CORAL, sw=4.5, dx=4, dy=0)
+    for dx, rot in ((-22, -25), (0, 0), (22, 25)):
+        out += draw(Ellipse(650 + dx, 890, 16, 42, rot=rot), GREEN, sw=4, dx=3, dy=0)
+    return out
+
+
+# ---------------------------------------------------------------- bed
+
+BW, BH = L.BED_W, L.BED_H
+BED_CX = L.bed_canvas_x(L.PATIENT_X)  # the bed is drawn centred under the patient
+
+
+@picture("character1_bed.png", BW, BH)
+def bed():
+    cx = BED_CX
+    out = ""
+    # Headboard with posts.
+    hb = Path("M%g %g Q%g %g %g %g Q%g %g %g %g L%g %g L%g %g Z" % (
+        cx - 200, 150, cx - 190, 30, cx, 24, cx + 190, 30, cx + 200, 150, cx + 200, 560,
+        cx - 200, 560))
+    out += draw(hb, WOOD, sw=5, dx=10, dy=0, shade_color=darken(WOOD, 0.88))
+    inner = Path("M%g %g Q%g %g %g %g Q%g %g %g %g L%g %g L%g %g Z" % (
+        cx - 168, 160, cx - 160, 64, cx, 58, cx + 160, 64, cx + 168, 160, cx + 168, 560,
+        cx - 168, 560))
+    out += draw(inner, lighten(WOOD, 0.3), sw=3.5, shade=False)
+    out += draw(Path(heart_path(cx, 110, 28)), CORAL, sw=4, dx=3, dy=3, hl=(cx - 10, 96, 6, 4))
+    for px in (cx - 206, cx + 206):
+        out += draw(Rect(px - 14, 90, 28, 700, 12), darken(WOOD, 0.92), sw=4.5, dx=5, dy=0)
+        out += draw(Circle(px, 82, 20), SUN, sw=4.5, dx=3, dy=4, hl=(px - 6, 76, 5, 4))
+    # Mattress and sheet (mostly under the blanket).
+    out += draw(Rect(cx - 196, 300, 392, 500, 30), WHITE, sw=5, dx=0, dy=0, shade=False)
+    # Pillow behind the head.
+    pillow = Path(smooth([(cx - 170, 170), (cx, 150), (cx + 170, 170), (cx + 182, 260),
+                          (cx + 170, 350), (cx, 366), (cx - 170, 350), (cx - 182, 260)],
+                         tension=0.55))
+    out += draw(pillow, WHITE, sw=5, dx=6, dy=8, shade_color="#dde6f2")
+    out += stroke_path("M%g %g q20 10 0 20" % (cx - 150, 250), sw=3, opacity=0.4)
+    out += stroke_path("M%g %g q-20 10 0 20" % (cx + 150, 250), sw=3, opacity=0.4)
+    return out
+
+
+# ---------------------------------------------------------------- menus
+
+
+@picture("splash-bg.png", FW, FH)
+def splash_bg():
+    out = Rect(0, 0, FW, FH).el(fill=linear([(0, "#6ec6ff", 1), (0.6, "#bfe8ff", 1),
+                                             (1, "#e8f7ff", 1)]))
+    out += Circle(640, 90, 60).el(fill=SUN)
+    out += Circle(640, 90, 84).el(fill=SUN, opacity=0.25)
+    for cx, cy, s in ((110, 110, 1.1), (420, 60, 0.8), (600, 300, 0.9), (80, 420, 0.7)):
+        out += cloud(cx, cy, s)
+    # Hills.
+    out += draw(Path("M0 640 Q180 560 380 620 Q560 540 728 600 L728 1024 L0 1024 Z"),
+                lighten(GREEN, 0.25), sw=0, shade=False)
+    out += draw(Path("M0 760 Q200 700 420 740 Q600 700 728 720 L728 1024 L0 1024 Z"), GREEN,
+                sw=0, shade=False)
+    # The hospital.
+    hx, hy = 440, 380
+    out += soft_shadow(hx + 130, hy + 392, 150, 14, 0.2)
+    out += draw(Rect(hx, hy + 60, 260, 330, 14), WHITE, sw=5, dx=8, dy=0)
+    out += draw(Path("M%g %g L%g %g L%g %g Z" % (hx - 16, hy + 70, hx + 130, hy - 4, hx + 276,
+                                                hy + 70)), CORAL, sw=5, dx=0, dy=6)
+    out += draw(Circle(hx + 130, hy + 44, 26), WHITE, sw=4, shade=False)
+    out += Path("M%g %g h10 v10 h10 v10 h-10 v10 h-10 v-10 h-10 v-10 h10 z" % (
+        hx + 125, hy + 29)).el(fill=RED)
+    for row in range(3):
+        for col in range(4):
+            out += draw(Rect(hx + 22 + col * 58, hy + 100 + row * 72, 42, 46, 8),
+                        lighten(SKY, 0.2), sw=3.5, shade=False)
+    out += draw(Rect(hx + 100, hy + 318, 60, 72, 10), SUN, sw=4, shade=False)
+    # Ambulance on the road.
+    out += draw(Rect(0, 880, FW, 60, 0), "#d8d3e6", sw=0, shade=False)
+    for x in range(20, FW, 90):
+        out += Rect(x, 906, 44, 8, 4).el(fill=WHITE)
+    ax, ay = 470, 800
+    out += draw(Path("M%g %g h160 q20 0 28 18 l22 38 v26 h-210 z" % (ax, ay)), WHITE, sw=5,
+                dx=6, dy=4)
+    out += draw(Path("M%g %g h44 l18 34 h-62 z" % (ax + 150, ay + 12)), lighten(SKY, 0.2), sw=4,
+                shade=False)
+    out += Rect(ax, ay + 52, 210, 12).el(fill=RED)
+    out += Path("M%g %g h10 v10 h10 v10 h-10 v10 h-10 v-10 h-10 v-10 h10 z" % (
+        ax + 60, ay + 10)).el(fill=RED)
+    out += draw(Rect(ax + 70, ay - 16, 26, 16, 6), BLUE, sw=4, shade=False)
+    for wx in (ax + 44, ax + 170):
+        out += draw(Circle(wx, ay + 84, 20), OUT, sw=0, shade=False, opacity=0.9)
+        out += Circle(wx, ay + 84, 8).el(fill=GREY)
+    # Flowers.
+    for fx, fy, col in ((40, 980, PINK), (200, 1000, SUN), (360, 990, LILAC), (700, 985, CORAL)):
+        for a in range(5):
+            ang = math.radians(a * 72)
+            out += Circle(fx + 10 * math.cos(ang), fy + 10 * math.sin(ang), 8).el(fill=col)
+        out += Circle(fx, fy, 6).el(fill=SUN if col != SUN else CORAL)
+    return out
+
+
+@picture("selection_bg.png", FW, FH)
+def selection_bg():
+    out = wallpaper(0, 780, lighten(LILAC, 0.6), "star")
+    out += wood_floor(780, FH)
+    # Banner.
+    banner = Path("M84 70 L644 70 L620 110 L644 150 L84 150 L108 110 Z")
+    out += draw(banner, CORAL, sw=5, dx=0, dy=6)
+    out += text("WHO IS SICK TODAY?", 364, 110, 40)
+    out += window(80, 230, 160, 220)
+    # A height chart on the wall behind the stage.
+    chart = Rect(300, 200, 70, 480, 16)
+    out += draw(chart, WHITE, sw=4.5, dx=4, dy=0)
+    for i, y in enumerate(range(230, 680, 40)):
+        out += line([(300, y), (320 + (10 if i % 2 else 0), y)], sw=3, opacity=0.6)
+        out += Rect(300, y - 20, 70, 40).el(fill=[SKY, MINT, SUN, PINK][i % 4], opacity=0.25)
+    # Frames for the two patient buttons on the right.
+    for y in (225, 532):
+        out += draw(Rect(496, y, 170, 170, 40), WHITE, sw=5, dx=0, dy=6)
+    return out
+
+
+def veil(opacity_centre, opacity_edge, cx=0.5, cy=0.5):
+    g = radial([(0, OUT, opacity_centre), (1, OUT, opacity_edge)], cx=cx, cy=cy, r=0.8)
+    return Rect(0, 0, FW, FH).el(fill=g)
+
+
+# The zoom screens' and checklist's backdrop: a dark translucent veil, lighter where the
+# magnifier stands (0.65 W, 0.3 H -> its glass higher up and left).
+picture("microscope_transparent_bg.png", FW, FH)(lambda: veil(0.45, 0.72, 0.5, 0.5))
+picture("cp_transparent_bg.png", FW, FH)(lambda: veil(0.55, 0.65))
+
+
+@picture("table.png", 600, 190)
+def table():
+    out = soft_shadow(300, 184, 270, 8, 0.25)
+    out += draw(Rect(30, 40, 540, 146, 20), WHITE, sw=5, dx=8, dy=0)
+    out += draw(Rect(10, 20, 580, 34, 16), WOOD, sw=5, dx=0, dy=6, hl=(120, 28, 60, 4))
+    out += draw(Path("M285 86 h30 v26 h26 v30 h-26 v26 h-30 v-26 h-26 v-30 h26 z"), RED, sw=4,
+                dx=3, dy=3)
+    for x in (70, 530):
+        out += draw(Rect(x - 40, 80, 80, 80, 14), lighten(SKY, 0.3), sw=4, shade=False)
+        out += draw(Circle(x, 120, 8), WHITE, sw=3, shade=False)
+    return out
+
+
+@picture("stethoscope_machine.png", 300, 280)
+def monitor():
+    out = soft_shadow(150, 272, 110, 8, 0.25)
+    out += draw(Rect(120, 200, 60, 60, 10), GREY, sw=4.5, dx=4, dy=0)
+    out += draw(Rect(70, 248, 160, 24, 12), STEEL, sw=4.5, dx=0, dy=4)
+    out += draw(Rect(10, 10, 280, 200, 34), WHITE, sw=5, dx=8, dy=8, shade_color="#dde4ef")
+    screen = Rect(30, 28, 240, 150, 20)
+    ecg = line([(30, 130), (80, 130), (92, 110), (104, 150), (116, 96), (128, 130), (180, 130),
+                (192, 118), (204, 140), (214, 130), (270, 130)], sw=4, color="#7dffb0",
+               opacity=1)
+    grid = "".join(line([(x, 28), (x, 178)], sw=1.5, color="#ffffff", opacity=0.12)
+                   for x in range(50, 270, 24))
+    out += draw(screen, "#2d3e6b", sw=4, shade=False, extra=clip(screen, grid + ecg))
+    for i, col in enumerate((GREEN, SUN, CORAL)):
+        out += draw(Circle(210 + i * 24, 194, 7), col, sw=3, shade=False)
+    out += text("BPM 86", 70, 194, 16, fill="#7dffb0", stroke=None)
+    return out
+
+
+@picture("heart.png", 160, 140)
+def heart():
+    return draw(Path(heart_path(80, 74, 72)), RED, sw=5, dx=8, dy=9, shade_color="#d94848",
+                hl=(48, 40, 14, 9))
+
+
+@picture("tweezer_tray.png", 240, 150)
+def dish():
+    out = soft_shadow(120, 140, 100, 8, 0.25)
+    out += draw(Ellipse(120, 80, 112, 62), STEEL, sw=5, dx=0, dy=8, shade_color="#96a2ba")
+    out += draw(Ellipse(120, 76, 88, 44), lighten(STEEL, 0.5), sw=4, shade=False)
+    out += Ellipse(96, 60, 30, 10).el(fill="#ffffff", opacity=0.6)
+    return out

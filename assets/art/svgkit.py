@@ -1,0 +1,314 @@
+"""The house style of every picture: palette, outlines, shading, words and the picture registry.
+
+Each picture is a function that returns SVG markup for a canvas of its design size (y grows
+downwards, as in SVG). Positions that the game gives as fractions of a sprite (origin bottom-left)
+are turned into canvas points with `at(w, h, fx, fy)`, so the drawing code reads like the spec.
+"""
+
+import math
+
+# Palette (ART.md): a small bright set plus a dark outline.
+OUT = "#3b2f4a"
+SKY = "#8fd3ff"
+MINT = "#9ee6c5"
+PEACH = "#ffd3b0"
+BROWN = "#c98b5e"
+CORAL = "#ff7a7a"
+SUN = "#ffd25e"
+LILAC = "#c7a6ff"
+WHITE = "#f7f9fc"
+WOOD = "#e0a96d"
+# Supporting shades, derived from the palette for details (never new hues).
+BLUSH = "#ff9f9f"
+GRASS = "#7fd49a"
+BLUE = "#5fb4f0"
+NAVY = "#4a5fa8"
+ORANGE = "#ffa65e"
+PINK = "#ff9ec7"
+GREY = "#c9cfdc"
+STEEL = "#aeb8cc"
+RED = "#f25c5c"
+GREEN = "#5cc98a"
+
+OUTLINE_OPACITY = 0.85
+FONT = "DejaVu Sans"
+
+PICTURES = {}  # file name -> (width, height, function)
+
+
+def picture(name, w, h):
+    """Registers a drawing function as the picture `name` of design size w x h."""
+
+    def register(fn):
+        PICTURES[name] = (w, h, fn)
+        return fn
+
+    return register
+
+
+# ---------------------------------------------------------------- colours
+
+
+def _rgb(c):
+    c = c.lstrip("#")
+    return [int(c[i : i + 2], 16) for i in (0, 2, 4)]
+
+
+def _hex(rgb):
+    return "#" + "".join("%02x" % max(0, min(255, round(v))) for v in rgb)
+
+
+def darken(c, f=0.85):
+    return _hex([v * f for v in _rgb(c)])
+
+
+def lighten(c, f=0.35):
+    return _hex([v + (255 - v) * f for v in _rgb(c)])
+
+
+def mix(a, b, t=0.5):
+    return _hex([x + (y - x) * t for x, y in zip(_rgb(a), _rgb(b))])
+
+
+# ---------------------------------------------------------------- geometry
+
+
+def at(w, h, fx, fy):
+    """Canvas point of a spec fraction (origin bottom-left, y up)."""
+    return (fx * w, (1 - fy) * h)
+
+
+def fmt(v):
+    return ("%.2f" % v).rstrip("0").rstrip(".")
+
+
+def attrs(a):
+    out = []
+    for k, v in a.items():
+        if v is None:
+            continue
+        k = k.rstrip("_").replace("_", "-")
+        out.append('%s="%s"' % (k, fmt(v) if isinstance(v, float) else v))
+    return " ".join(out)
+
+
+class Shape:
+    """A geometry without paint, drawn in the house style by `draw`."""
+
+    def __init__(self, tag, **a):
+        self.tag = tag
+        self.a = a
+
+    def el(self, **style):
+        a = dict(self.a)
+        a.update(style)
+        return "<%s %s/>" % (self.tag, attrs(a))
+
+
+def Circle(cx, cy, r):
+    return Shape("circle", cx=float(cx), cy=float(cy), r=float(r))
+
+
+def Ellipse(cx, cy, rx, ry, rot=0):
+    tr = "rotate(%s %s %s)" % (fmt(rot), fmt(cx), fmt(cy)) if rot else None
+    return Shape("ellipse", cx=float(cx), cy=float(cy), rx=float(rx), ry=float(ry), transform=tr)
+
+
+def Rect(x, y, w, h, r=0, rot=0):
+    tr = "rotate(%s %s %s)" % (fmt(rot), fmt(x + w / 2), fmt(y + h / 2)) if rot else None
+    return Shape("rect", x=float(x), y=float(y), width=float(w), height=float(h), rx=float(r),
+                 transform=tr)
+
+
+def Path(d, transform=None):
+    return Shape("path", d=d, transform=transform)
+
+
+def poly(points, closed=True):
+    d = "M" + " L".join("%s %s" % (fmt(x), fmt(y)) for x, y in points)
+    return d + (" Z" if closed else "")
+
+
+def smooth(points, closed=True, tension=0.5):
+    """A soft closed (or open) curve through the points (Catmull-Rom as cubic Beziers)."""
+    n = len(points)
+    if n < 3:
+        return poly(points, closed)
+    d = ["M%s %s" % (fmt(points[0][0]), fmt(points[0][1]))]
+    rng = range(n) if closed else range(n - 1)
+    for i in rng:
+        p0 = points[(i - 1) % n] if closed or i > 0 else points[0]
+        p1 = points[i]
+        p2 = points[(i + 1) % n]
+        p3 = points[(i + 2) % n] if closed or i + 2 < n else points[-1]
+        t = tension / 3 * 2
+        c1 = (p1[0] + (p2[0] - p0[0]) * t / 2, p1[1] + (p2[1] - p0[1]) * t / 2)
+        c2 = (p2[0] - (p3[0] - p1[0]) * t / 2, p2[1] - (p3[1] - p1[1]) * t / 2)
+        d.append("C%s %s %s %s %s %s" % tuple(fmt(v) for v in (*c1, *c2, *p2)))
+    return " ".join(d) + (" Z" if closed else "")
+
+
+def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
+    pts = []
+    for i in range(2 * n):
+        r = r_out if i % 2 == 0 else r_in
+        a = math.radians(rot + i * 180 / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def rounded_star(cx, cy, r_out, r_in, n=5, rot=-90):
+    return smooth(star_points(cx, cy, r_out, r_in, n, rot), tension=0.18)
+
+
+def heart_path(cx, cy, s):
+    """A heart about 2s wide centred on (cx, cy), its point downwards."""
+    pts = [(0, 0.9), (-0.35, 0.65), (-1, 0.25), (-1, -0.3), (-1, -0.7), (-0.7, -0.95),
+           (-0.45, -0.95), (-0.2, -0.95), (-0.05, -0.8), (0, -0.6), (0.05, -0.8), (0.2, -0.95),
+           (0.45, -0.95), (0.7, -0.95), (1, -0.7), (1, -0.3), (1, 0.25), (0.35, 0.65), (0, 0.9)]
+    p = ["%s %s" % (fmt(cx + x * s), fmt(cy + y * s)) for x, y in pts]
+    return "M%s C%s %s %s C%s %s %s C%s %s %s C%s %s %s C%s %s %s C%s %s %s Z" % tuple(p)
+
+
+# ---------------------------------------------------------------- painting
+
+_ids = [0]
+_defs = []
+
+
+def uid(prefix="i"):
+    _ids[0] += 1
+    return "%s%d" % (prefix, _ids[0])
+
+
+def define(markup):
+    _defs.append(markup)
+
+
+def clip(shape, content):
+    cid = uid("c")
+    define('<clipPath id="%s">%s</clipPath>' % (cid, shape.el()))
+    return '<g clip-path="url(#%s)">%s</g>' % (cid, content)
+
+
+def outline(shape, sw=4, color=OUT, opacity=OUTLINE_OPACITY):
+    return shape.el(fill="none", stroke=color, stroke_width=float(sw), stroke_opacity=opacity,
+                    stroke_linejoin="round", stroke_linecap="round")
+
+
+def draw(shape, fill, sw=4, shade=True, shade_color=None, dx=5, dy=6, hl=None, opacity=None,
+         extra=""):
+    """One shape in the house style: flat fill, one soft inner shade to the lower right, an
+    optional highlight (an (x, y, rx, ry) ellipse) and the dark soft outline."""
+    parts = [shape.el(fill=fill)]
+    if shade:
+        sc = shade_color or darken(fill, 0.86)
+        inner = shape.el(fill=sc) + shape.el(fill=fill, transform=_shift(shape, -dx, -dy))
+        parts = [clip(shape, inner)]
+    if hl:
+        x, y, rx, ry = hl
+        parts.append(Ellipse(x, y, rx, ry).el(fill="#ffffff", opacity=0.55))
+    parts.append(extra)
+    if sw:
+        parts.append(outline(shape, sw))
+    body = "".join(parts)
+    if opacity is not None:
+        return '<g opacity="%s">%s</g>' % (fmt(opacity), body)
+    return body
+
+
+def _shift(shape, dx, dy):
+    t = "translate(%s %s)" % (fmt(dx), fmt(dy))
+    if shape.a.get("transform"):
+        return t + " " + shape.a["transform"]
+    return t
+
+
+def line(points, sw=4, color=OUT, opacity=OUTLINE_OPACITY, curve=False, fill="none", dash=None):
+    d = smooth(points, closed=False) if curve else poly(points, closed=False)
+    return Path(d).el(fill=fill, stroke=color, stroke_width=float(sw), stroke_opacity=opacity,
+                      stroke_linecap="round", stroke_linejoin="round", stroke_dasharray=dash)
+
+
+def stroke_path(d, sw=4, color=OUT, opacity=OUTLINE_OPACITY, fill="none"):
+    return Path(d).el(fill=fill, stroke=color, stroke_width=float(sw), stroke_opacity=opacity,
+                      stroke_linecap="round", stroke_linejoin="round")
+
+
+def group(content, tx=0, ty=0, s=1, rot=0, sx=None, sy=None, opacity=None):
+    t = []
+    if tx or ty:
+        t.append("translate(%s %s)" % (fmt(tx), fmt(ty)))
+    if rot:
+        t.append("rotate(%s)" % fmt(rot))
+    if sx is not None or sy is not None:
+        t.append("scale(%s %s)" % (fmt(sx if sx is not None else s), fmt(sy if sy is not None else s)))
+    elif s != 1:
+        t.append("scale(%s)" % fmt(s))
+    a = {"transform": " ".join(t) if t else None, "opacity": opacity}
+    return "<g %s>%s</g>" % (attrs(a), content)
+
+
+def soft_shadow(cx, cy, rx, ry, opacity=0.18):
+    fid = uid("f")
+    define('<filter id="%s" x="-50%%" y="-50%%" width="200%%" height="200%%">'
+           '<feGaussianBlur stdDeviation="%s"/></filter>' % (fid, fmt(max(rx, ry) * 0.12)))
+    return Ellipse(cx, cy, rx, ry).el(fill=OUT, opacity=opacity, filter="url(#%s)" % fid)
+
+
+def blur(content, amount):
+    fid = uid("f")
+    define('<filter id="%s" x="-50%%" y="-50%%" width="200%%" height="200%%">'
+           '<feGaussianBlur stdDeviation="%s"/></filter>' % (fid, fmt(amount)))
+    return '<g filter="url(#%s)">%s</g>' % (fid, content)
+
+
+def radial(stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
+    """A radial gradient id; stops = [(offset, colour, opacity), ...]."""
+    gid = uid("g")
+    s = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (fmt(o), c, fmt(a))
+                for o, c, a in stops)
+    define('<radialGradient id="%s" cx="%s" cy="%s" r="%s" fx="%s" fy="%s">%s</radialGradient>'
+           % (gid, fmt(cx), fmt(cy), fmt(r), fmt(cx if fx is None else fx),
+              fmt(cy if fy is None else fy), s))
+    return "url(#%s)" % gid
+
+
+def linear(stops, x1=0, y1=0, x2=0, y2=1):
+    gid = uid("g")
+    s = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (fmt(o), c, fmt(a))
+                for o, c, a in stops)
+    define('<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s">%s</linearGradient>'
+           % (gid, fmt(x1), fmt(y1), fmt(x2), fmt(y2), s))
+    return "url(#%s)" % gid
+
+
+# ---------------------------------------------------------------- words
+
+
+def text(s, x, y, size, fill="#ffffff", stroke=OUT, sw=None, anchor="middle", weight="bold",
+         spacing=None, family=FONT):
+    """Words in DejaVu Sans Bold with a dark soft outline behind the fill. (x, y) is the centre
+    of the line's capital letters, so words sit where they are meant to."""
+    sw = size * 0.17 if sw is None else sw
+    base = y + size * 0.36
+    a = {"x": float(x), "y": float(base), "font-family": family, "font-weight": weight,
+         "font-size": float(size), "text-anchor": anchor, "fill": fill,
+         "letter-spacing": spacing}
+    if stroke:
+        a.update({"stroke": stroke, "stroke-width": float(sw), "stroke-opacity": OUTLINE_OPACITY,
+                  "stroke-linejoin": "round", "paint-order": "stroke fill"})
+    esc = s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    return "<text %s>%s</text>" % (attrs(a), esc)
+
+
+# ---------------------------------------------------------------- document
+
+
+def document(name):
+    w, h, fn = PICTURES[name]
+    _ids[0] = 0
+    del _defs[:]
+    body = fn()
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+            "<defs>%s</defs>%s</svg>\n" % (w, h, w, h, "".join(_defs), body))

@@ -1,0 +1,271 @@
+"""The magnifier and the close-ups behind its glass (spec Parts 5.4, 5.6, 6.1).
+
+The magnifier's glass is centred at (0.384, 0.71) of its picture; each close-up is a disc of the
+glass's size centred there. The teeth dirt is drawn from the same tooth geometry as the teeth and
+placed at (0.5, 0.53); the hands are drawn from the nail points of the spec, so every nail sits
+under its dirt spot.
+"""
+
+import math
+
+from svgkit import (BLUE, BROWN, CORAL, LILAC, MINT, OUT, PEACH, PINK, SKY, STEEL, SUN, WHITE,
+                    WOOD, Circle, Ellipse, Path, Rect, clip, darken, draw, group, lighten, line,
+                    mix, picture, radial, rounded_star, smooth, soft_shadow, stroke_path)
+
+LENS_W, LENS_H = 640, 820
+GLASS_X, GLASS_Y = 0.384 * LENS_W, (1 - 0.71) * LENS_H
+RING_R, GLASS_R = 232, 204
+DISC = 440  # close-up canvas; its disc reaches under the ring
+DISC_R = 216
+
+
+@picture("microscope.png", LENS_W, LENS_H)
+def magnifier():
+    cx, cy = GLASS_X, GLASS_Y
+    a = math.radians(45)
+    hx0, hy0 = cx + (RING_R - 6) * math.cos(a), cy + (RING_R - 6) * math.sin(a)
+    out = ""
+    # Handle to the bottom right.
+    handle = Path("M%g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g Z" % (
+        hx0 - 26, hy0 + 10, 560, 720, 610, 800, 630, 770, hx0 + 10, hy0 - 26, hx0 - 4, hy0 - 20,
+        hx0 - 26, hy0 + 10))
+    out += draw(Path("M%g %g L%g %g L%g %g L%g %g Z" % (hx0 - 30, hy0 + 4, hx0 + 4, hy0 - 30,
+                                                      hx0 + 60, hy0 + 26, hx0 + 26, hy0 + 60)),
+                STEEL, sw=5, dx=3, dy=3)
+    grip = Path(smooth([(hx0 + 40, hy0 + 70), (hx0 + 70, hy0 + 40), (620, 760), (612, 800),
+                        (578, 806)], tension=0.3))
+    out += draw(grip, CORAL, sw=5.5, dx=8, dy=8, hl=(hx0 + 110, hy0 + 110, 8, 30))
+    for t in (0.35, 0.5, 0.65):
+        x = hx0 + 55 + (600 - hx0 - 55) * t
+        y = hy0 + 55 + (785 - hy0 - 55) * t
+        out += line([(x - 18, y + 18), (x + 18, y - 18)], sw=4, color=WHITE, opacity=0.6)
+    del handle
+    # The ring; the glass inside it stays clear, with a faint glare.
+    ring = Path("M%g %g a%g %g 0 1 0 %g 0 a%g %g 0 1 0 %g 0 Z M%g %g a%g %g 0 1 1 %g 0 "
+                "a%g %g 0 1 1 %g 0 Z" % (cx - RING_R, cy, RING_R, RING_R, 2 * RING_R, RING_R,
+                                        RING_R, -2 * RING_R, cx - GLASS_R, cy, GLASS_R, GLASS_R,
+                                        2 * GLASS_R, GLASS_R, GLASS_R, -2 * GLASS_R))
+    out += ring.el(fill=SUN, fill_rule="evenodd")
+    out += clip(Path(ring.a["d"]), Circle(cx + 10, cy + 12, RING_R).el(fill="#f0b93a"))
+    out += Circle(cx, cy, RING_R).el(fill="none", stroke=OUT, stroke_width=5.5, stroke_opacity=0.85)
+    out += Circle(cx, cy, GLASS_R).el(fill="none", stroke=OUT, stroke_width=5, stroke_opacity=0.85)
+    out += Circle(cx, cy, GLASS_R - 6).el(fill="none", stroke="#ffffff", stroke_width=5,
+                                          opacity=0.35)
+    out += stroke_path("M%g %g A%g %g 0 0 1 %g %g" % (cx - 150, cy - 60, GLASS_R - 30,
+                                                      GLASS_R - 30, cx - 60, cy - 150),
+                       sw=16, color="#ffffff", opacity=0.45)
+    out += Circle(cx - 160, cy - 20, 8).el(fill="#ffffff", opacity=0.45)
+    for i in range(8):
+        ang = math.radians(i * 45 + 22.5)
+        out += Circle(cx + (RING_R - 14) * math.cos(ang), cy + (RING_R - 14) * math.sin(ang),
+                      4.5).el(fill="#fff1bf")
+    return out
+
+
+def disc(content, bg):
+    d = Circle(DISC / 2, DISC / 2, DISC_R)
+    return clip(d, d.el(fill=bg) + content)
+
+
+# ---------------------------------------------------------------- teeth
+
+TEETH_W = TEETH_H = DISC
+DIRT_W, DIRT_H = 360, 250
+DIRT_X0 = 0.5 * TEETH_W - DIRT_W / 2  # the dirt's canvas in teeth coordinates
+DIRT_Y0 = (1 - 0.53) * TEETH_H - DIRT_H / 2
+
+
+def teeth_rows():
+    """(x, y, w, h, upper) of every tooth, in teeth coordinates."""
+    out = []
+    for i in range(6):
+        x = 220 + (i - 2.5) * 54
+        y = 104 + 0.0016 * (x - 220) ** 2
+        out.append((x, y, 50, 78, True))
+    for i in range(5):
+        x = 220 + (i - 2) * 56
+        y = 262 - 0.0016 * (x - 220) ** 2
+        out.append((x, y, 50, 66, False))
+    return out
+
+
+def tooth_shape(x, y, w, h, upper):
+    if upper:
+        return Path("M%g %g L%g %g L%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
+            x - w / 2, y, x + w / 2, y, x + w / 2, y + h - 18, x + w / 2, y + h, x, y + h,
+            x - w / 2, y + h, x - w / 2, y + h - 18))
+    return Path("M%g %g L%g %g L%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
+        x - w / 2, y + h, x + w / 2, y + h, x + w / 2, y + 18, x + w / 2, y, x, y, x - w / 2, y,
+        x - w / 2, y + 18))
+
+
+@picture("teeth_1.png", TEETH_W, TEETH_H)
+def teeth():
+    lips = "#f07a8a"
+    out = ""
+    # Lips ring around a dark open mouth, gums, tongue, then the teeth.
+    out += Ellipse(220, 222, 196, 170).el(fill="#5e1f33")
+    out += Ellipse(220, 300, 120, 70).el(fill="#ff8fa3")  # tongue
+    out += stroke_path("M220 256 L220 330", sw=4, color="#e86f86", opacity=0.8)
+    out += Path("M40 130 Q220 40 400 130 L400 90 Q220 -10 40 90 Z").el(fill="#ff9fb0")  # gums
+    out += Path("M56 300 Q220 380 384 300 L384 350 Q220 430 56 350 Z").el(fill="#ff9fb0")
+    for x, y, w, h, up in teeth_rows():
+        out += draw(tooth_shape(x, y, w, h, up), WHITE, sw=4, dx=3, dy=4 if up else -4,
+                    shade_color="#dfe7f2", hl=(x - 9, y + (16 if up else h - 20), 5, 9))
+    lip_ring = Path("M%g %g a%g %g 0 1 0 %g 0 a%g %g 0 1 0 %g 0 Z M%g %g a%g %g 0 1 1 %g 0 "
+                    "a%g %g 0 1 1 %g 0 Z" % (0, 220, 220, 220, 440, 220, 220, -440, 24, 222,
+                                            196, 170, 392, 196, 170, -392))
+    out += lip_ring.el(fill=lips, fill_rule="evenodd")
+    out += Ellipse(220, 222, 196, 170).el(fill="none", stroke=OUT, stroke_width=5,
+                                          stroke_opacity=0.85)
+    out += Ellipse(110, 40, 50, 14, rot=-20).el(fill="#ffffff", opacity=0.4)
+    return disc(out, lips)
+
+
+@picture("teeth_dirt.png", DIRT_W, DIRT_H)
+def teeth_dirt():
+    """Yellow-brown plaque on each tooth and a few green specks, over the teeth of teeth_1."""
+    out = ""
+    for i, (x, y, w, h, up) in enumerate(teeth_rows()):
+        tx, ty = x - DIRT_X0, y - DIRT_Y0
+        cy = ty + (h * 0.62 if up else h * 0.38)
+        blob = Path(smooth([(tx - w * 0.42, cy - 10), (tx - w * 0.1, cy - 18 + (i % 3) * 4),
+                            (tx + w * 0.4, cy - 8), (tx + w * 0.38, cy + 12),
+                            (tx, cy + 18 - (i % 2) * 6), (tx - w * 0.4, cy + 10)], tension=0.6))
+        out += clip(tooth_shape(tx, ty, w, h, up),
+                    blob.el(fill="#d9b44a", opacity=0.92)
+                    + Circle(tx + (i % 3 - 1) * 10, cy + 2, 5).el(fill="#8dbb4e", opacity=0.9)
+                    + Circle(tx - 12, cy - 6, 3.5).el(fill="#a07a2c", opacity=0.8))
+    for px, py in ((150, 120), (230, 96), (196, 150), (120, 150), (260, 150)):
+        out += Circle(px, py, 6).el(fill="#8dbb4e", opacity=0.85)
+    return out
+
+
+# ---------------------------------------------------------------- hands and nails
+
+HAND_W, HAND_H = 320, 380
+HAND_SKIN = mix(PEACH, BROWN, 0.45)  # one pair of hand pictures serves both patients
+LEFT_NAILS = [(0.24, 0.28, 0), (0.34, 0.13, 0), (0.515, 0.11, 0), (0.675, 0.17, 0),
+              (0.9, 0.56, -70)]
+RIGHT_NAILS = [(0.335, 0.17, 0), (0.5, 0.11, 0), (0.67, 0.13, 0), (0.78, 0.27, 0),
+               (0.115, 0.56, -130)]
+
+
+def hand(nails, mirror):
+    """A hand seen from above, fingers pointing down, each fingertip under its nail point."""
+    pts = [(fx * HAND_W, (1 - fy) * HAND_H, rot) for fx, fy, rot in nails]
+    fingers = pts[:4]
+    thumb = pts[4]
+    out = ""
+    skin = HAND_SKIN
+    widths = [34, 42, 44, 42] if not mirror else [42, 44, 42, 34]
+    # Fingers (drawn first so the palm overlaps their roots).
+    shapes = []
+    for (x, y, _), wdt in zip(fingers, widths):
+        top_y = 150
+        tip_y = y + 20
+        base_x = x + (HAND_W / 2 - x) * 0.12
+        shapes.append(Path("M%g %g L%g %g L%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
+            base_x - wdt / 2, top_y, base_x + wdt / 2, top_y, x + wdt / 2, tip_y - wdt / 2,
+            x + wdt / 2, tip_y + 2, x, tip_y + 2, x - wdt / 2, tip_y + 2, x - wdt / 2,
+            tip_y - wdt / 2)))
+    tx, ty, _ = thumb
+    s = -1 if mirror else 1
+    thumb_shape = Path(smooth([(HAND_W / 2 + s * 60, 100), (HAND_W / 2 + s * 96, 112),
+                               (tx + s * 24, ty - 4), (tx + s * 10, ty + 22), (tx - s * 12, ty + 14),
+                               (HAND_W / 2 + s * 70, 190)], tension=0.5))
+    palm = Path(smooth([(HAND_W / 2 - 108, 60), (HAND_W / 2 + 108, 60), (HAND_W / 2 + 118, 140),
+                        (HAND_W / 2 + 100, 200), (HAND_W / 2 - 100, 200),
+                        (HAND_W / 2 - 118, 140)], tension=0.45))
+    out += draw(thumb_shape, skin, sw=4.5, dx=3 * s, dy=4)
+    for sh in shapes:
+        out += draw(sh, skin, sw=4.5, dx=3, dy=4)
+    out += draw(palm, skin, sw=0, dx=0, dy=6)
+    out += palm.el(fill="none", stroke=OUT, stroke_width=4.5, stroke_opacity=0.85,
+                   stroke_dasharray="0")
+    # Knuckle creases and the sleeve cuff.
+    for (x, y, _), wdt in zip(fingers, widths):
+        base_x = x + (HAND_W / 2 - x) * 0.12
+        out += stroke_path("M%g %g q%g 6 %g 0" % (base_x - wdt * 0.25, 232, wdt * 0.25,
+                                                  wdt * 0.5), sw=3, opacity=0.45)
+    out += draw(Rect(HAND_W / 2 - 110, 0, 220, 70, 18), WHITE, sw=5, dx=0, dy=6)
+    out += line([(HAND_W / 2 - 96, 36), (HAND_W / 2 + 96, 36)], sw=3, color=SKY, opacity=0.7,
+                dash="10 8")
+    # Nails.
+    for x, y, rot in pts:
+        size = 30 if rot == 0 else 32
+        out += draw(Rect(x - size / 2, y - size / 2 + 2, size, size - 2, size * 0.42, rot=rot),
+                    "#ffe3e3", sw=3, shade=False, hl=(x - 5, y - 3, 4, 5))
+    return out
+
+
+picture("left-hand.png", HAND_W, HAND_H)(lambda: hand(LEFT_NAILS, False))
+picture("right_hand.png", HAND_W, HAND_H)(lambda: hand(RIGHT_NAILS, True))
+
+
+@picture("hand-dirt-left.png", 40, 36)
+def nail_dirt():
+    blob = Path(smooth([(6, 14), (14, 5), (28, 6), (36, 16), (32, 30), (18, 32), (6, 26)],
+                       tension=0.6))
+    out = blob.el(fill="#7a5a2e", opacity=0.9)
+    out += Circle(14, 18, 4).el(fill="#5b7a34", opacity=0.8)
+    out += Circle(26, 22, 3).el(fill="#4e3a1c", opacity=0.8)
+    out += Circle(24, 12, 2.5).el(fill="#a08050", opacity=0.8)
+    return out
+
+
+def zoom_blanket(n):
+    col = MINT if n == 1 else "#ffc2d6"
+    patch = SUN if n == 1 else WHITE
+    out = ""
+    for row in range(-1, 5):
+        for colm in range(-1, 5):
+            x, y = colm * 110 + 10, row * 110 + 50
+            if (row + colm) % 2 == 0:
+                out += Rect(x, y, 110, 110).el(fill=lighten(col, 0.35))
+            else:
+                out += Path(rounded_star(x + 55, y + 55, 22, 10)).el(fill=patch, opacity=0.8)
+            out += line([(x, y), (x + 110, y)], sw=3, color=darken(col, 0.8), opacity=0.5,
+                        dash="9 9")
+            out += line([(x, y), (x, y + 110)], sw=3, color=darken(col, 0.8), opacity=0.5,
+                        dash="9 9")
+    # The blanket's hem runs under the wrist.
+    out += Rect(0, 40, DISC, 60).el(fill=WHITE)
+    out += line([(0, 40), (DISC, 40)], sw=4, opacity=0.4)
+    out += line([(0, 100), (DISC, 100)], sw=4, opacity=0.4)
+    out += Circle(DISC / 2, DISC / 2, DISC_R).el(fill=radial([(0.7, OUT, 0), (1, OUT, 0.18)]))
+    return disc(out, col)
+
+
+picture("character-1-zoom_blanket_1.png", DISC, DISC)(lambda: zoom_blanket(1))
+picture("character-2-zoom_blanket_2.png", DISC, DISC)(lambda: zoom_blanket(2))
+
+
+# ---------------------------------------------------------------- injection
+
+
+def body_zoom(n):
+    """The upper arm up close, the sleeve pushed up; the target circle lands at (0.65, 0.55)
+    on a freshly wiped spot."""
+    skin = PEACH if n == 1 else BROWN
+    pj = SKY if n == 1 else LILAC
+    tx, ty = 0.65 * DISC, (1 - 0.55) * DISC
+    out = Rect(0, 0, DISC, DISC).el(fill=lighten(pj, 0.4))
+    arm = Path(smooth([(20, 470), (60, 180), (200, 20), (470, -20), (480, 200), (420, 470)],
+                      tension=0.5))
+    out += draw(arm, skin, sw=5, dx=-14, dy=12, shade_color=darken(skin, 0.9))
+    out += Ellipse(tx, ty, 70, 60).el(fill="#ffffff", opacity=0.25)  # the wiped spot
+    sleeve = Path(smooth([(-20, 150), (90, 60), (170, -10), (220, -20), (150, 120), (60, 230),
+                          (-20, 260)], tension=0.5))
+    out += draw(sleeve, pj, sw=5, dx=6, dy=8)
+    for i in range(3):
+        out += stroke_path("M%g %g q30 -40 70 -64" % (10 + i * 40, 210 - i * 56), sw=3.5,
+                           opacity=0.35)
+    if n == 1:
+        for x, y in ((300, 300), (320, 320), (270, 330)):
+            out += Circle(x, y, 3.5).el(fill=darken(skin, 0.75), opacity=0.6)
+    return disc(out, lighten(pj, 0.4))
+
+
+picture("character1_body_1_zoom.png", DISC, DISC)(lambda: body_zoom(1))
+picture("character2_body_1_zoom.png", DISC, DISC)(lambda: body_zoom(2))
