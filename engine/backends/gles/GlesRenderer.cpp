@@ -1,0 +1,339 @@
+#include "engine/backends/gles/GlesRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "engine/services/Log.h"
+#include "engine/services/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+static_assert(sizeof(Vertex) == 20, "the vertex layout below assumes packed 20-byte vertices");
+
+// GLES2 guarantees only 16-bit indices: one draw covers at most 65536 vertices.
+constexpr uint32_t kMaxQuadsPerDraw = 65536 / 4;
+
+constexpr GLuint kPosition = 0;
+constexpr GLuint kTexcoord = 1;
+constexpr GLuint kColour = 2;
+
+// #version 100: Mesa hands out a newer ES context when ES 2 is asked for, but Android and
+// WebGL1 have no more than this.
+const char* const kVertexShader = R"(#version 100
+attribute vec2 a_position;
+attribute vec2 a_texcoord;
+attribute vec4 a_colour;
+uniform vec2 u_scale;
+varying vec2 v_texcoord;
+varying vec4 v_colour;
+void main() {
+    v_texcoord = a_texcoord;
+    v_colour = a_colour;
+    gl_Position = vec4(a_position * u_scale - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kFragmentShader = R"(#version 100
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texcoord;
+varying vec4 v_colour;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texcoord) * v_colour;
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        log("renderer: %s shader does not compile: %s",
+            type == GL_VERTEX_SHADER ? "vertex" : "fragment", text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// Non-power-of-two pictures are legal in GLES2 only with clamp-to-edge and no mipmaps.
+void setSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void setBlend(Blend blend) {
+    // The destination alpha is kept opaque in both modes (ONE, ONE_MINUS_SRC_ALPHA); with plain
+    // glBlendFunc a read-back frame comes out translucent.
+    if (blend == Blend::Additive) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void pointAttributes(size_t firstVertex) {
+    const auto base = static_cast<uintptr_t>(firstVertex * sizeof(Vertex));
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+    glVertexAttribPointer(kTexcoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+    glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
+}
+
+}  // namespace
+
+GlesRenderer::GlesRenderer() {
+    if (!buildProgram()) return;
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    setSampling();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+GlesRenderer::~GlesRenderer() {
+    purgeTextures();
+    if (white_) glDeleteTextures(1, &white_);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (program_) glDeleteProgram(program_);
+}
+
+void GlesRenderer::abandonContext() {
+    textures_.clear();
+    white_ = vertexBuffer_ = indexBuffer_ = program_ = 0;
+    indexQuads_ = 0;
+}
+
+bool GlesRenderer::buildProgram() {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kPosition, "a_position");
+    glBindAttribLocation(program, kTexcoord, "a_texcoord");
+    glBindAttribLocation(program, kColour, "a_colour");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetProgramInfoLog(program, sizeof text, nullptr, text);
+        log("renderer: shader program does not link: %s", text);
+        glDeleteProgram(program);
+        return false;
+    }
+    program_ = program;
+    uScale_ = glGetUniformLocation(program, "u_scale");
+    uTexture_ = glGetUniformLocation(program, "u_texture");
+    return true;
+}
+
+void GlesRenderer::ensureIndices(uint32_t quads) {
+    quads = std::min(quads, kMaxQuadsPerDraw);
+    if (quads <= indexQuads_) return;
+    // Grow in steps so a slowly growing particle count does not rebuild every frame.
+    uint32_t count = std::max<uint32_t>(256, indexQuads_);
+    while (count < quads)
+        count *= 2;
+    count = std::min(count, kMaxQuadsPerDraw);
+    std::vector<uint16_t> indices(static_cast<size_t>(count) * 6);
+    for (uint32_t q = 0; q < count; ++q) {
+        const auto v = static_cast<uint16_t>(q * 4);
+        uint16_t* i = &indices[static_cast<size_t>(q) * 6];
+        // Corners come bottom-left, bottom-right, top-right, top-left.
+        i[0] = v;
+        i[1] = static_cast<uint16_t>(v + 1);
+        i[2] = static_cast<uint16_t>(v + 2);
+        i[3] = static_cast<uint16_t>(v + 2);
+        i[4] = static_cast<uint16_t>(v + 3);
+        i[5] = v;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
+                 indices.data(), GL_STATIC_DRAW);
+    indexQuads_ = count;
+}
+
+unsigned GlesRenderer::textureFor(Texture* texture) {
+    if (!texture) return white_;
+    GpuTexture& entry = textures_[texture->id()];
+    entry.lastFrame = frame_;
+    const bool fresh = entry.name == 0 && !entry.failed;
+    if (!fresh && entry.generation == texture->generation()) {
+        return entry.failed ? 0 : entry.name;
+    }
+    entry.generation = texture->generation();
+    const Image* image = texture->pixels();
+    if (!image || image->empty() ||
+        image->rgba.size() < static_cast<size_t>(image->width) * image->height * 4) {
+        if (!entry.failed) {
+            log("renderer: texture '%s' has no pixels; its quads are not drawn",
+                texture->name().c_str());
+        }
+        entry.failed = true;
+        return 0;
+    }
+    entry.failed = false;
+    if (!entry.name) glGenTextures(1, &entry.name);
+    glBindTexture(GL_TEXTURE_2D, entry.name);
+    setSampling();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows go in top to bottom, so texture coordinate v = 0 is the picture's top row.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image->rgba.data());
+    ++stats_.textureUploads;
+    return entry.name;
+}
+
+void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear) {
+    render(list, viewport, clear, static_cast<int>(viewport.width + 0.5f),
+           static_cast<int>(viewport.height + 0.5f));
+}
+
+void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int pixelWidth,
+                          int pixelHeight) {
+    ++frame_;
+    stats_ = RenderStats{};
+    lastWidth_ = std::max(pixelWidth, 0);
+    lastHeight_ = std::max(pixelHeight, 0);
+
+    glViewport(0, 0, lastWidth_, lastHeight_);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const auto& vertices = list.vertices();
+    const auto& batches = list.batches();
+    stats_.batches = static_cast<uint32_t>(batches.size());
+    if (!ok() || vertices.empty() || viewport.width <= 0 || viewport.height <= 0) {
+        evictStale();
+        stats_.texturesResident = static_cast<uint32_t>(textures_.size());
+        return;
+    }
+
+    glUseProgram(program_);
+    glUniform2f(uScale_, 2.0f / viewport.width, 2.0f / viewport.height);
+    glUniform1i(uTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_BLEND);
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    uint32_t largest = 0;
+    for (const DrawBatch& b : batches)
+        largest = std::max(largest, b.quadCount);
+    ensureIndices(largest);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexcoord);
+    glEnableVertexAttribArray(kColour);
+
+    const size_t totalQuads = vertices.size() / 4;
+    unsigned boundTexture = ~0u;
+    int boundBlend = -1;
+    for (const DrawBatch& batch : batches) {
+        if (batch.quadCount == 0 || batch.firstQuad >= totalQuads) continue;
+        const uint32_t quads =
+            static_cast<uint32_t>(std::min<size_t>(batch.quadCount, totalQuads - batch.firstQuad));
+        const unsigned name = textureFor(batch.texture);
+        if (!name) continue;
+        if (name != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            boundTexture = name;
+        }
+        if (static_cast<int>(batch.blend) != boundBlend) {
+            setBlend(batch.blend);
+            boundBlend = static_cast<int>(batch.blend);
+        }
+        for (uint32_t done = 0; done < quads; done += kMaxQuadsPerDraw) {
+            const uint32_t n = std::min(quads - done, kMaxQuadsPerDraw);
+            pointAttributes(static_cast<size_t>(batch.firstQuad + done) * 4);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++stats_.drawCalls;
+            stats_.quads += n;
+        }
+    }
+
+    glDisableVertexAttribArray(kPosition);
+    glDisableVertexAttribArray(kTexcoord);
+    glDisableVertexAttribArray(kColour);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    evictStale();
+    stats_.texturesResident = static_cast<uint32_t>(textures_.size());
+}
+
+void GlesRenderer::evictStale() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastFrame > evictAfter_) {
+            if (it->second.name) glDeleteTextures(1, &it->second.name);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlesRenderer::purgeTextures() {
+    for (auto& [id, entry] : textures_) {
+        if (entry.name) glDeleteTextures(1, &entry.name);
+    }
+    textures_.clear();
+}
+
+Image readFramebuffer(int width, int height) {
+    Image image;
+    if (width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bottomUp(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&image.rgba[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
+    }
+    return image;
+}
+
+Image GlesRenderer::readPixels() const {
+    return readFramebuffer(lastWidth_, lastHeight_);
+}
+
+}  // namespace engine

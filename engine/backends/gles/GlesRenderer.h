@@ -1,0 +1,88 @@
+#pragma once
+// Draws a DrawList with OpenGL ES 2.0 into whatever framebuffer is bound in the current context:
+// the window's default framebuffer on desktop and Android, an FBO in headless runs.
+//
+// Use: make a GLES2 context current, construct the renderer (it compiles its shader), call
+// render() once a frame, and destroy it while the same context is still current. Only GLES2
+// calls are made, so the same code serves Android, WebGL1, desktop GL with ES2-compatible
+// shaders and Mesa's llvmpipe.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/scene/DrawList.h"
+#include "engine/scene/Geometry.h"
+#include "engine/services/Image.h"
+
+namespace engine {
+
+struct RenderStats {
+    uint32_t drawCalls = 0;         // glDrawElements calls of the last frame
+    uint32_t quads = 0;             // quads drawn in the last frame
+    uint32_t batches = 0;           // batches of the last draw list
+    uint32_t textureUploads = 0;    // textures uploaded (or re-uploaded) in the last frame
+    uint32_t texturesResident = 0;  // GPU textures held after the last frame
+};
+
+// Reads width x height pixels from the bound framebuffer's bottom-left corner, rows top to bottom
+// (glReadPixels hands the bottom row first).
+Image readFramebuffer(int width, int height);
+
+class GlesRenderer {
+  public:
+    // Needs a current GLES2 context. If the shader does not build, ok() is false (with a log
+    // line) and render() only clears.
+    GlesRenderer();
+    ~GlesRenderer();
+    GlesRenderer(const GlesRenderer&) = delete;
+    GlesRenderer& operator=(const GlesRenderer&) = delete;
+
+    bool ok() const { return program_ != 0; }
+
+    // Clears and draws the list. The viewport is in points and maps to the framebuffer's pixels
+    // (the same size unless the framebuffer is larger, as on high-density screens).
+    void render(const DrawList& list, Size viewport, Color4 clear);
+    void render(const DrawList& list, Size viewport, Color4 clear, int pixelWidth, int pixelHeight);
+
+    // The pixels of the last frame from the bound framebuffer, rows top to bottom.
+    Image readPixels() const;
+
+    const RenderStats& stats() const { return stats_; }
+
+    // GPU textures not drawn for this many frames are deleted after a frame (default 300).
+    void setEvictAfterFrames(uint32_t frames) { evictAfter_ = frames; }
+    // Deletes every cached GPU texture (they upload again on next use).
+    void purgeTextures();
+    // The context was lost (Android pauses, for example): forget every GL object without
+    // deleting it. The renderer is unusable afterwards; make a new one on the new context.
+    void abandonContext();
+
+  private:
+    struct GpuTexture {
+        unsigned name = 0;
+        uint32_t generation = 0;
+        uint64_t lastFrame = 0;
+        bool failed = false;  // pixels could not be had; logged once
+    };
+    bool buildProgram();
+    unsigned textureFor(Texture* texture);
+    void evictStale();
+    void ensureIndices(uint32_t quads);
+
+    unsigned program_ = 0;
+    int uScale_ = -1;
+    int uTexture_ = -1;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    uint32_t indexQuads_ = 0;  // quads the index buffer covers
+    unsigned white_ = 0;
+    std::unordered_map<uint64_t, GpuTexture> textures_;
+    uint64_t frame_ = 0;
+    uint32_t evictAfter_ = 300;
+    int lastWidth_ = 0;
+    int lastHeight_ = 0;
+    RenderStats stats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,132 @@
+#include "engine/backends/sdl/text/SdlTextRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "engine/services/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kSystemFolder = "/usr/share/fonts/truetype/dejavu/";
+constexpr const char* kRegular = "DejaVuSans.ttf";
+constexpr const char* kBold = "DejaVuSans-Bold.ttf";
+constexpr int kMaxFontSize = 512;
+
+bool isBold(const std::string& name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("bold") != std::string::npos;
+}
+
+// Box sides from the game are clamped to what an image may be.
+int boxSide(float side) {
+    if (!(side > 0)) return 0;
+    return static_cast<int>(std::min<float>(std::ceil(side), kMaxImageSide));
+}
+
+}  // namespace
+
+SdlTextRasterizer::SdlTextRasterizer(std::string fontFolder)
+    : folder_(fontFolder.empty() ? kSystemFolder : std::move(fontFolder)) {
+    if (folder_.back() != '/') folder_ += '/';
+    // TTF_Init counts its callers, so several rasterisers (and other code) can share it.
+    if (TTF_Init() == 0) {
+        ready_ = true;
+    } else {
+        log("text: SDL_ttf does not start: %s", TTF_GetError());
+    }
+}
+
+SdlTextRasterizer::~SdlTextRasterizer() {
+    for (auto& [key, font] : fonts_) {
+        if (font) TTF_CloseFont(font);
+    }
+    if (ready_) TTF_Quit();
+}
+
+std::string SdlTextRasterizer::fontFileFor(const std::string& fontName) const {
+    return folder_ + (isBold(fontName) ? kBold : kRegular);
+}
+
+TTF_Font* SdlTextRasterizer::font(const std::string& file, int size) {
+    auto key = std::make_pair(file, size);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
+    if (!font) log("text: cannot open font %s: %s", file.c_str(), TTF_GetError());
+    fonts_.emplace(key, font);
+    return font;
+}
+
+std::optional<Image> SdlTextRasterizer::render(const std::string& text, const TextStyle& style) {
+    if (!ready_) return std::nullopt;
+    const int size = std::clamp(static_cast<int>(std::lround(style.size)), 1, kMaxFontSize);
+    TTF_Font* f = font(fontFileFor(style.font), size);
+    if (!f && isBold(style.font)) f = font(folder_ + kRegular, size);  // bold missing: regular
+    if (!f) return std::nullopt;
+
+    const int boxWidth = boxSide(style.boxWidth);
+    const int boxHeight = boxSide(style.boxHeight);
+    // Lines are aligned among themselves inside the rendered block, and the block in the box.
+    TTF_SetFontWrappedAlign(f, style.align == TextAlign::Right    ? TTF_WRAPPED_ALIGN_RIGHT
+                               : style.align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                                  : TTF_WRAPPED_ALIGN_LEFT);
+    SDL_Surface* rendered = nullptr;
+    if (!text.empty()) {
+        // Wrap length 0 still breaks lines at '\n'.
+        rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                  static_cast<Uint32>(boxWidth));
+        if (!rendered) log("text: cannot render \"%s\": %s", text.c_str(), TTF_GetError());
+    }
+    SDL_Surface* rgba = nullptr;
+    if (rendered) {
+        rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(rendered);
+    }
+    const int textWidth = rgba ? rgba->w : 0;
+    const int textHeight = rgba ? rgba->h : TTF_FontHeight(f);
+
+    Image image;
+    image.width = boxWidth > 0 ? boxWidth : std::min(textWidth, kMaxImageSide);
+    image.height = boxHeight > 0 ? boxHeight : std::min(textHeight, kMaxImageSide);
+    // Transparent white, so filtering at the glyphs' edges does not darken them.
+    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
+        image.rgba[i + 3] = 0;
+    }
+    if (!rgba) return image;
+
+    int x = 0;
+    if (style.align == TextAlign::Center) x = (image.width - textWidth) / 2;
+    if (style.align == TextAlign::Right) x = image.width - textWidth;
+    int y = 0;
+    if (style.valign == TextVAlign::Center) y = (image.height - textHeight) / 2;
+    if (style.valign == TextVAlign::Bottom) y = image.height - textHeight;
+    // Text larger than the box is cut at the box's edges.
+    const int srcX = std::max(0, -x), srcY = std::max(0, -y);
+    const int dstX = std::max(0, x), dstY = std::max(0, y);
+    const int w = std::min(textWidth - srcX, image.width - dstX);
+    const int h = std::min(textHeight - srcY, image.height - dstY);
+    if (w > 0 && h > 0) {
+        SDL_LockSurface(rgba);
+        for (int row = 0; row < h; ++row) {
+            const auto* src = static_cast<const uint8_t*>(rgba->pixels) +
+                              static_cast<size_t>(srcY + row) * rgba->pitch + srcX * 4;
+            std::memcpy(image.pixel(dstX, dstY + row), src, static_cast<size_t>(w) * 4);
+        }
+        SDL_UnlockSurface(rgba);
+    }
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+}  // namespace engine

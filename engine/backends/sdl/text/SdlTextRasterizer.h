@@ -1,0 +1,37 @@
+#pragma once
+// Labels' text through SDL2_ttf with the DejaVu fonts: every font name maps to DejaVu Sans, or to
+// DejaVu Sans Bold for "bold" and any name containing "Bold".
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "engine/services/Text.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class SdlTextRasterizer : public TextRasterizer {
+  public:
+    // fontFolder holds DejaVuSans.ttf and DejaVuSans-Bold.ttf; empty = the system's DejaVu
+    // folder.
+    explicit SdlTextRasterizer(std::string fontFolder = {});
+    ~SdlTextRasterizer() override;
+    SdlTextRasterizer(const SdlTextRasterizer&) = delete;
+    SdlTextRasterizer& operator=(const SdlTextRasterizer&) = delete;
+
+    std::optional<Image> render(const std::string& text, const TextStyle& style) override;
+
+    // The font file a style's font name maps to (for tests and logs).
+    std::string fontFileFor(const std::string& fontName) const;
+
+  private:
+    TTF_Font* font(const std::string& file, int size);
+
+    std::string folder_;
+    bool ready_ = false;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // null: could not be opened
+};
+
+}  // namespace engine
