@@ -1,0 +1,310 @@
+// The built asset folder holds every file of assets/manifest.txt and every file name that the
+// game's code uses, and each one loads: pictures decode, sounds decode to a length that fits
+// what they are, particle definitions parse with the emitter keys the engine reads.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Entry {
+    std::string name;
+    std::string source;
+    bool longSound = false;
+};
+
+std::vector<Entry> readManifest() {
+    std::vector<Entry> out;
+    std::ifstream in(KD_TEST_MANIFEST);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Entry e;
+        std::string flag;
+        if (!(fields >> e.name >> e.source)) continue;
+        while (fields >> flag)
+            e.longSound |= flag == "long";
+        out.push_back(e);
+    }
+    return out;
+}
+
+const std::vector<Entry>& manifest() {
+    static const std::vector<Entry> entries = readManifest();
+    return entries;
+}
+
+fs::path built(const std::string& name) {
+    return fs::path(KD_TEST_ASSETS_DIR) / name;
+}
+
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<Entry> entriesEnding(const std::string& suffix) {
+    std::vector<Entry> out;
+    for (const auto& e : manifest())
+        if (endsWith(e.name, suffix)) out.push_back(e);
+    return out;
+}
+
+// Every quoted asset name in the game's sources; a "%d" stands for patient 1 and 2 (and the
+// chart or frame numbers, which the manifest lists the same way).
+std::set<std::string> namesUsedByGame() {
+    std::set<std::string> names;
+    const fs::path root(KD_TEST_GAME_SOURCES);
+    if (!fs::is_directory(root)) return names;
+    const std::regex quoted(R"re("([A-Za-z0-9_%.\-]+\.(png|mp3|plist))")re");
+    for (const auto& file : fs::recursive_directory_iterator(root)) {
+        const auto ext = file.path().extension();
+        if (!file.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        for (std::sregex_iterator it(text.begin(), text.end(), quoted), end; it != end; ++it) {
+            std::string name = (*it)[1];
+            if (name == "img%d.png" || name.front() == '.') continue;  // downloaded, not shipped
+            const auto pos = name.find("%d");
+            if (pos == std::string::npos) {
+                names.insert(name);
+                continue;
+            }
+            for (const char* n : {"1", "2"})
+                names.insert(std::string(name).replace(pos, 2, n));
+        }
+    }
+    return names;
+}
+
+TEST(Assets, ManifestListsTheGamesFilesOnce) {
+    ASSERT_GT(manifest().size(), 150u) << "manifest not found at " << KD_TEST_MANIFEST;
+    std::set<std::string> seen;
+    for (const auto& e : manifest())
+        EXPECT_TRUE(seen.insert(e.name).second) << e.name;
+    EXPECT_EQ(entriesEnding(".png").size(), 137u);  // 135 of the game, 2 particle textures
+    EXPECT_EQ(entriesEnding(".mp3").size(), 18u);
+    EXPECT_EQ(entriesEnding(".plist").size(), 3u);
+}
+
+TEST(Assets, EveryManifestFileIsBuilt) {
+    for (const auto& e : manifest()) {
+        std::error_code ec;
+        EXPECT_TRUE(fs::is_regular_file(built(e.name)))
+            << e.name << " missing in " << KD_TEST_ASSETS_DIR;
+        EXPECT_GT(fs::file_size(built(e.name), ec), 0u) << e.name;
+    }
+}
+
+TEST(Assets, EveryNameTheGameUsesIsBuilt) {
+    const auto names = namesUsedByGame();
+    if (names.empty()) GTEST_SKIP() << "no game sources yet; the manifest checks stand alone";
+    std::set<std::string> listed;
+    for (const auto& e : manifest())
+        listed.insert(e.name);
+    for (const auto& name : names) {
+        EXPECT_TRUE(listed.count(name)) << name << " is used by the game but not in the manifest";
+        EXPECT_TRUE(fs::is_regular_file(built(name)))
+            << name << " is used by the game but not built";
+    }
+}
+
+TEST(Assets, PicturesDecode) {
+    for (const auto& e : entriesEnding(".png")) {
+        SDL_Surface* s = IMG_Load(built(e.name).c_str());
+        ASSERT_NE(s, nullptr) << e.name << ": " << IMG_GetError();
+        EXPECT_GE(s->w, 16) << e.name;
+        EXPECT_GE(s->h, 16) << e.name;
+        EXPECT_LE(s->w, 1024) << e.name;
+        EXPECT_LE(s->h, 1024) << e.name;
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(Assets, FullWindowPicturesHaveTheDesignSize) {
+    for (const char* name : {"splash-bg.png", "selection_bg.png", "character1_bg.png",
+                             "microscope_transparent_bg.png", "cp_transparent_bg.png"}) {
+        SDL_Surface* s = IMG_Load(built(name).c_str());
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_EQ(s->w, 728) << name;
+        EXPECT_EQ(s->h, 1024) << name;
+        SDL_FreeSurface(s);
+    }
+}
+
+// Pictures that are swapped on the same sprite must share a size (spec Parts 2.2, 4.3, 5.5, 6.1).
+TEST(Assets, SwappedPicturesShareTheirSize) {
+    const std::vector<std::vector<std::string>> groups = {
+        {"character-1-simle.png", "character-1-laugh.png", "character-1-scrad.png",
+         "character-1-sad.png", "character-1-eyesclosed.png"},
+        {"character-2-simle.png", "character-2-laugh.png", "character-2-scrad.png",
+         "character-2-sad.png", "character-2-eyesclosed.png"},
+        {"character-1-simle.png", "character-2-simle.png"},
+        {"Blue-Creature-1.png", "Blue-Creature-2.png", "Blue-Creature-3.png"},
+        {"tweezer_1.png", "tweezer_2.png", "tweezer_prickBug_4.png"},
+        {"injection_1.png", "injection_2.png", "injection_3.png"},
+        {"logo.png", "logo-1.png"},
+        {"character.png", "character-EyesClose.png"},
+        {"dropper_1.png", "dropper_2.png"},
+        {"char1-Selection.png", "char1-smile.png", "char2-Selection.png", "char2-smile.png"},
+    };
+    for (const auto& group : groups) {
+        int w = -1, h = -1;
+        for (const auto& name : group) {
+            SDL_Surface* s = IMG_Load(built(name).c_str());
+            ASSERT_NE(s, nullptr) << name;
+            if (w < 0) w = s->w, h = s->h;
+            EXPECT_EQ(s->w, w) << name << " differs from " << group.front();
+            EXPECT_EQ(s->h, h) << name << " differs from " << group.front();
+            SDL_FreeSurface(s);
+        }
+    }
+}
+
+class SoundTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // ctest sets it too; this is for direct runs
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+};
+
+TEST_F(SoundTest, SoundsDecodeToFittingLengthsWithoutClipping) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    for (const auto& e : entriesEnding(".mp3")) {
+        Mix_Chunk* chunk = Mix_LoadWAV(built(e.name).c_str());
+        ASSERT_NE(chunk, nullptr) << e.name << ": " << Mix_GetError();
+        const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const size_t count = chunk->alen / sizeof(int16_t);
+        const double seconds = double(count) / channels / freq;
+        int peak = 0;
+        double sum = 0;
+        for (size_t i = 0; i < count; ++i) {
+            peak = std::max(peak, std::abs(int(samples[i])));
+            sum += double(samples[i]) * samples[i];
+        }
+        const double rmsDb = 20 * std::log10(std::sqrt(sum / std::max<size_t>(count, 1)) / 32768);
+        EXPECT_GT(seconds, 0.08) << e.name;
+        if (e.longSound) {
+            EXPECT_GT(seconds, 1.5) << e.name;
+            EXPECT_LT(seconds, 30.0) << e.name;
+        } else {
+            EXPECT_LT(seconds, 1.5) << e.name << " is a short effect";
+        }
+        EXPECT_LT(peak, 32000) << e.name << " clips";
+        EXPECT_GT(peak, 3000) << e.name << " is nearly silent";
+        EXPECT_GT(rmsDb, -32.0) << e.name << " is much quieter than the others";
+        EXPECT_LT(rmsDb, -12.0) << e.name << " is much louder than the others";
+        Mix_FreeChunk(chunk);
+    }
+}
+
+TEST_F(SoundTest, HeartbeatLastsAsLongAsTheMonitorsVisit) {
+    Mix_Chunk* chunk = Mix_LoadWAV(built("heartBeat.mp3").c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const double seconds = double(chunk->alen) / sizeof(int16_t) / channels / freq;
+    EXPECT_NEAR(seconds, 5.5, 0.3);
+    Mix_FreeChunk(chunk);
+}
+
+std::map<std::string, std::string> plistDict(const pugi::xml_document& doc) {
+    std::map<std::string, std::string> out;
+    const auto dict = doc.child("plist").child("dict");
+    for (auto key = dict.child("key"); key; key = key.next_sibling("key")) {
+        const auto value = key.next_sibling();
+        out[key.text().get()] = value.text().get();
+    }
+    return out;
+}
+
+TEST(Assets, ParticlePlistsParseWithTheEmitterKeys) {
+    const std::vector<std::string> required = {"duration",
+                                               "maxParticles",
+                                               "particleLifespan",
+                                               "particleLifespanVariance",
+                                               "angle",
+                                               "angleVariance",
+                                               "speed",
+                                               "speedVariance",
+                                               "gravityx",
+                                               "gravityy",
+                                               "sourcePositionVariancex",
+                                               "sourcePositionVariancey",
+                                               "startColorRed",
+                                               "startColorGreen",
+                                               "startColorBlue",
+                                               "startColorAlpha",
+                                               "startColorVarianceRed",
+                                               "startColorVarianceGreen",
+                                               "startColorVarianceBlue",
+                                               "startColorVarianceAlpha",
+                                               "finishColorRed",
+                                               "finishColorGreen",
+                                               "finishColorBlue",
+                                               "finishColorAlpha",
+                                               "startParticleSize",
+                                               "startParticleSizeVariance",
+                                               "finishParticleSize",
+                                               "emitterType",
+                                               "blendFuncSource",
+                                               "blendFuncDestination",
+                                               "textureFileName"};
+    std::map<std::string, std::map<std::string, std::string>> all;
+    for (const auto& e : entriesEnding(".plist")) {
+        pugi::xml_document doc;
+        const auto result = doc.load_file(built(e.name).c_str());
+        ASSERT_TRUE(result) << e.name << ": " << result.description();
+        auto keys = plistDict(doc);
+        for (const auto& k : required)
+            EXPECT_TRUE(keys.count(k)) << e.name << " lacks " << k;
+        EXPECT_EQ(keys["emitterType"], "0") << e.name << " is not a gravity emitter";
+        EXPECT_GT(std::stoi(keys["maxParticles"]), 0) << e.name;
+        SDL_Surface* texture = IMG_Load(built(keys["textureFileName"]).c_str());
+        EXPECT_NE(texture, nullptr) << e.name << ": texture " << keys["textureFileName"];
+        if (texture) SDL_FreeSurface(texture);
+        all[e.name] = keys;
+    }
+    // The firework is a burst of about a second; bubbles and foam go on until removed.
+    const auto& fw = all["pastelfirework.plist"];
+    const double burst = std::stod(fw.at("duration")) + std::stod(fw.at("particleLifespan")) +
+                         std::stod(fw.at("particleLifespanVariance"));
+    EXPECT_GT(std::stod(fw.at("duration")), 0);
+    EXPECT_NEAR(burst, 1.2, 0.4);
+    EXPECT_EQ(std::stod(all["bubbleparticle.plist"].at("duration")), -1);
+    EXPECT_EQ(std::stod(all["brushparticle1.plist"].at("duration")), -1);
+    EXPECT_GT(std::stod(all["bubbleparticle.plist"].at("gravityy")), 0) << "bubbles rise";
+}
+
+}  // namespace
