@@ -144,7 +144,8 @@ bool shownWithAncestors(const Node* n) {
 }  // namespace
 
 bool Menu::touchBegan(const Touch& touch) {
-    if (tracked_) touchCancelled();
+    // One finger at a time: a second touch while one is pressing an item goes elsewhere.
+    if (tracked_) return false;
     if (!enabled_ || !isRunning() || !shownWithAncestors(this)) return false;
     MenuItem* item = itemAt(touch.location);
     if (!item) return false;

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/services/Json.h"
+#include "engine/services/Log.h"
+#include "engine/services/Trace.h"
+
+using engine::Json;
+
+TEST(Json, DumpsCompactWithStableKeyOrderAndShortNumbers) {
+    Json o = Json::object();
+    o.set("z", 1).set("a", 2.5).set("m", Json::array().push(true).push(nullptr).push("x"));
+    o.set("z", 3);  // replacing keeps the key's place
+    EXPECT_EQ(o.dump(), R"({"z":3,"a":2.5,"m":[true,null,"x"]})");
+
+    struct Case {
+        Json value;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {Json(0.15f), "0.15"},  // a float prints as its shortest decimal
+        {Json(268.8f), "268.8"},
+        {Json(1.0 / 3.0), "0.3333333333333333"},  // a double reads back the same
+        {Json(-0.0), "0"},
+        {Json(1e300), "1e+300"},
+        {Json(std::nan("")), "null"},
+        {Json(4294967295u), "4294967295"},
+        {Json(-7), "-7"},
+        {Json(1.5), "1.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.value.dump(), c.text);
+    EXPECT_EQ(Json::parse(Json(0.1f).dump()).asNumber(),
+              static_cast<double>(Json(0.1f).asNumber()));
+    EXPECT_EQ(static_cast<float>(Json::parse(Json(268.8f).dump()).asNumber()), 268.8f);
+}
+
+TEST(Json, EscapesStringsAndPassesUtf8Through) {
+    const std::string s = std::string("q\"b\\n\nt\tc") + '\x01' + "\xc3\xa9";
+    EXPECT_EQ(Json(s).dump(), "\"q\\\"b\\\\n\\nt\\tc\\u0001\xc3\xa9\"");
+    std::string err;
+    EXPECT_EQ(Json::parse(Json(s).dump(), &err).asString(), s) << err;
+}
+
+TEST(Json, ParsesFullJsonAndReportsErrors) {
+    std::string err;
+    Json v = Json::parse(
+        R"( {"a": [1, -2.5e2, "\u00e9\ud83d\ude00"], "b": {"c": false}, "n": null} )", &err);
+    ASSERT_TRUE(v.isObject()) << err;
+    EXPECT_EQ(v["a"].at(1).asNumber(), -250);
+    EXPECT_EQ(v["a"].at(2).asString(), "\xc3\xa9\xf0\x9f\x98\x80");
+    EXPECT_FALSE(v["b"]["c"].asBool());
+    EXPECT_TRUE(v["b"]["c"].isBool());
+    EXPECT_TRUE(v.contains("n"));
+    EXPECT_TRUE(v["missing"].isNull());
+    EXPECT_EQ(v.dump(), Json::parse(v.dump()).dump());
+
+    for (const char* bad : {"", "{", "[1,]", "{\"a\" 1}", "01", "1.", "\"abc", "tru", "[1] 2",
+                            "\"\\ud800\"", "\"\\x\"", "{\"a\":1,}", "\"a\nb\""}) {
+        err.clear();
+        Json r = Json::parse(bad, &err);
+        EXPECT_TRUE(r.isNull()) << bad;
+        EXPECT_FALSE(err.empty()) << "no error for: " << bad;
+    }
+    // Deep nesting is refused, not a stack overflow.
+    err.clear();
+    EXPECT_TRUE(Json::parse(std::string(100000, '['), &err).isNull());
+    EXPECT_FALSE(err.empty());
+}
+
+TEST(Log, FormatsLinesOfAnyLengthToSinks) {
+    std::vector<std::string> lines;
+    engine::setLogToStderr(false);
+    const int id = engine::addLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    const std::string big(5000, 'x');
+    engine::log("response code: %d", 404);
+    engine::log("long %s end", big.c_str());
+    engine::removeLogSink(id);
+    engine::log("after removal");
+    engine::setLogToStderr(true);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "response code: 404");
+    EXPECT_EQ(lines[1], "long " + big + " end");
+}
+
+TEST(Trace, EventsCarryTimeAndEveryLogLineOnce) {
+    std::vector<Json> events;
+    engine::setLogToStderr(false);
+    engine::Trace::setClock([] { return 2.5; });
+    engine::Trace::setSink([&](const Json& e) { events.push_back(e); });
+    // Setting the sink again must not install a second log forwarder.
+    engine::Trace::setSink([&](const Json& e) { events.push_back(e); });
+    EXPECT_TRUE(engine::Trace::enabled());
+    engine::Trace::event("audio", Json::object().set("op", "music-play").set("loop", true));
+    engine::log("hello %s", "there");
+    engine::Trace::setSink(nullptr);
+    engine::Trace::setClock(nullptr);
+    engine::log("not traced");
+    engine::Trace::event("audio");
+    engine::setLogToStderr(true);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].dump(), R"({"t":2.5,"ev":"audio","op":"music-play","loop":true})");
+    EXPECT_EQ(events[1].dump(), R"({"t":2.5,"ev":"log","text":"hello there"})");
+}
