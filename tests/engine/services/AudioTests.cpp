@@ -18,32 +18,30 @@ using kdtest::TempDir;
 void writeWav(const std::string& path, double seconds) {
     const uint32_t rate = 22050;
     const uint32_t samples = static_cast<uint32_t>(rate * seconds);
-    std::vector<uint8_t> b;
+    std::string b;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+            b += static_cast<char>(v >> (8 * i));
     };
-    auto u16 = [&](uint16_t v) {
-        b.push_back(static_cast<uint8_t>(v));
-        b.push_back(static_cast<uint8_t>(v >> 8));
+    auto u16 = [&](uint32_t v) {
+        b += static_cast<char>(v & 0xff);
+        b += static_cast<char>((v >> 8) & 0xff);
     };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF");
+    b += "RIFF";
     u32(36 + samples * 2);
-    tag("WAVE");
-    tag("fmt ");
+    b += "WAVEfmt ";
     u32(16);
-    u16(1);
-    u16(1);
+    u16(1);  // PCM
+    u16(1);  // mono
     u32(rate);
     u32(rate * 2);
     u16(2);
     u16(16);
-    tag("data");
+    b += "data";
     u32(samples * 2);
     for (uint32_t i = 0; i < samples; ++i)
         u16(static_cast<uint16_t>(static_cast<int16_t>(1000 * std::sin(i * 0.1))));
-    kdtest::writeBytes(path, b);
+    kdtest::writeBytes(path, std::vector<uint8_t>(b.begin(), b.end()));
 }
 
 class SdlAudioTest : public testing::Test {

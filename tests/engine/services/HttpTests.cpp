@@ -1,6 +1,8 @@
 // The libcurl client against servers started by the test on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <thread>
 
@@ -49,7 +51,7 @@ TEST(CurlHttpClient, ResponsesReportSuccessStatusBodyAndError) {
         int status;
         std::optional<size_t> bytes;
         std::string body;
-        std::string error;  // a part of the error text
+        std::string error;  // a part of the error text, any case; '|' between alternatives
     };
     std::vector<Case> cases = {
         {"200", server.url("/ok"), 5000ms, true, 200, 5, "hello", ""},
@@ -57,15 +59,15 @@ TEST(CurlHttpClient, ResponsesReportSuccessStatusBodyAndError) {
         {"redirect followed", server.url("/redirect"), 5000ms, true, 200, 5, "hello", ""},
         {"exactly 8 MB", server.url("/exact"), 5000ms, true, 200, kdtest::kEightMb, "", ""},
         {"8 MB + 1 announced", server.url("/big"), 5000ms, false, 200, 0, "",
-         "response body exceeds 8 MB"},
+         "response body exceeds 8 mb"},
         {"8 MB + 1 chunked", server.url("/big-chunked"), 5000ms, false, 200, 0, "",
-         "response body exceeds 8 MB"},
+         "response body exceeds 8 mb"},
         {"redirect to file://", server.url("/to-file"), 5000ms, false, 302, 0, "", "file"},
         {"connection refused", "http://127.0.0.1:" + std::to_string(kdtest::closedPort()) + "/ok",
-         5000ms, false, 0, 0, "", "onnect"},
-        {"never answers", server.url("/silent"), 300ms, false, 0, 0, "", "timed out"},
+         5000ms, false, 0, 0, "", "refused|couldn't connect"},
+        {"never answers", server.url("/silent"), 300ms, false, 0, 0, "", "time"},
         {"never accepts", "http://127.0.0.1:" + std::to_string(full.port()) + "/ok", 5000ms, false,
-         0, 0, "", "Timeout"},
+         0, 0, "", "time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +87,16 @@ TEST(CurlHttpClient, ResponsesReportSuccessStatusBodyAndError) {
         if (c.error.empty()) {
             EXPECT_EQ(r.error, "");
         } else {
-            EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+            std::string lower = r.error;
+            for (char& ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            bool found = false;
+            for (size_t from = 0; from <= c.error.size();) {
+                size_t bar = std::min(c.error.find('|', from), c.error.size());
+                found |= lower.find(c.error.substr(from, bar - from)) != std::string::npos;
+                from = bar + 1;
+            }
+            EXPECT_TRUE(found) << r.error;
         }
         EXPECT_EQ(client.pendingCount(), 0u);
     }

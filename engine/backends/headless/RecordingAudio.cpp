@@ -1,0 +1,83 @@
+#include "engine/backends/headless/RecordingAudio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/services/Trace.h"
+
+namespace engine {
+
+namespace {
+
+void trace(const char* op, Json fields = Json::object()) {
+    Json event = Json::object().set("op", op);
+    for (const auto& [key, value] : fields.asObject())
+        event.set(key, value);
+    Trace::event("audio", std::move(event));
+}
+
+// 0.3f reads as 0.3 in the trace, not as the double nearest to the float.
+double shortest(float v) {
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(text, nullptr) == v) break;
+    }
+    return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+void RecordingAudio::playMusic(const std::string& file, bool loop) {
+    trace("music-play", Json::object().set("file", file).set("loop", loop));
+    music_ = file;
+    musicPaused_ = false;
+}
+
+void RecordingAudio::pauseMusic() {
+    trace("music-pause");
+    if (!music_.empty()) musicPaused_ = true;
+}
+
+void RecordingAudio::resumeMusic() {
+    trace("music-resume");
+    musicPaused_ = false;
+}
+
+void RecordingAudio::stopMusic() {
+    trace("music-stop");
+    music_.clear();
+    musicPaused_ = false;
+}
+
+uint32_t RecordingAudio::playEffect(const std::string& file, bool loop) {
+    uint32_t id = nextId_++;
+    trace("effect-play", Json::object().set("file", file).set("loop", loop).set("id", id));
+    if (loop) loops_[id] = file;
+    return id;
+}
+
+void RecordingAudio::stopEffect(uint32_t id) {
+    trace("effect-stop", Json::object().set("id", id));
+    loops_.erase(id);
+}
+
+void RecordingAudio::pauseAllEffects() {
+    trace("effects-pause-all");
+    effectsPaused_ = true;
+}
+
+void RecordingAudio::resumeAllEffects() {
+    trace("effects-resume-all");
+    effectsPaused_ = false;
+}
+
+void RecordingAudio::setEffectsVolume(float volume) {
+    if (!(volume >= 0.0f)) volume = 0.0f;  // also NaN
+    volume = std::min(volume, 1.0f);
+    trace("effects-volume", Json::object().set("value", shortest(volume)));
+    volume_ = volume;
+}
+
+}  // namespace engine

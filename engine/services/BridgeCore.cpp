@@ -1,0 +1,98 @@
+#include "engine/services/BridgeCore.h"
+
+#include "engine/scene/Action.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Log.h"
+#include "engine/services/Trace.h"
+
+namespace engine {
+
+namespace {
+
+void traceSelector(const char* op, const std::string& group, const std::string& name) {
+    Trace::event("selector", Json::object().set("op", op).set("group", group).set("name", name));
+}
+
+}  // namespace
+
+Json bridgeParamsJson(const BridgeParams& params) {
+    if (!params) return Json();
+    Json object = Json::object();
+    for (const auto& [key, value] : *params)
+        object.set(key, value);
+    return object;
+}
+
+BridgeCore::~BridgeCore() = default;
+
+void BridgeCore::send(const std::string& message, const BridgeParams& params) {
+    Trace::event("bridge",
+                 Json::object().set("msg", message).set("params", bridgeParamsJson(params)));
+    transmit(message, params);
+}
+
+void BridgeCore::registerSelector(const std::string& group, const std::string& name, Node* target,
+                                  Selector handler) {
+    if (!target || !handler) {
+        log("bridge: selector %s/%s registered without a target or handler; ignored", group.c_str(),
+            name.c_str());
+        return;
+    }
+    traceSelector("register", group, name);
+    for (Registration& r : selectors_) {
+        if (r.group == group && r.name == name) {
+            r.target = target;
+            r.handler = std::move(handler);
+            return;
+        }
+    }
+    selectors_.push_back({group, name, Ref<Node>(target), std::move(handler)});
+}
+
+void BridgeCore::callSelector(const std::string& group, const std::string& name,
+                              const BridgeParams& data) {
+    std::lock_guard lock(callsMutex_);
+    calls_.push_back({group, name, data});
+}
+
+void BridgeCore::deliverPending() {
+    std::deque<Call> calls;
+    {
+        std::lock_guard lock(callsMutex_);
+        calls.swap(calls_);
+    }
+    for (Call& call : calls) {
+        const Registration* found = nullptr;
+        for (const Registration& r : selectors_)
+            if (r.group == call.group && r.name == call.name) found = &r;
+        if (!found) {
+            log("bridge: no selector %s/%s is registered; call dropped", call.group.c_str(),
+                call.name.c_str());
+            traceSelector("dropped", call.group, call.name);
+            continue;
+        }
+        Node* target = found->target.get();
+        Engine* engine = Engine::current();
+        if (!target->isRunning() || !engine || target->scene() != engine->runningScene()) {
+            log("bridge: the target of %s/%s has left the running scene; call dropped",
+                call.group.c_str(), call.name.c_str());
+            traceSelector("dropped", call.group, call.name);
+            continue;
+        }
+        traceSelector("call", call.group, call.name);
+        // Owned by the target: it runs only while the target is in the running scene and dies
+        // with it, so the raw pointer it holds is never stale.
+        target->run(act::call([handler = found->handler, target, data = std::move(call.data)] {
+            handler(target, data);
+        }));
+    }
+}
+
+std::vector<std::string> BridgeCore::groupsWithSelector(const std::string& name) const {
+    std::vector<std::string> groups;
+    for (const Registration& r : selectors_)
+        if (r.name == name) groups.push_back(r.group);
+    return groups;
+}
+
+}  // namespace engine

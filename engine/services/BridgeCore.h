@@ -1,0 +1,61 @@
+#pragma once
+// What every Java bridge shares whatever carries its messages: the trace of each message, the
+// registered selectors, the queue of the Java side's calls (from any thread) and their delivery
+// on the main thread. The desktop host's, the player's and the JNI bridge derive from it.
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "engine/services/JavaBridge.h"
+#include "engine/services/Json.h"
+
+namespace engine {
+
+class BridgeCore : public JavaBridge {
+  public:
+    ~BridgeCore() override;
+
+    // Traces {"ev":"bridge","msg","params"} and hands the message to transmit().
+    void send(const std::string& message, const BridgeParams& params) final;
+    // A second registration under the same group and name replaces the first. The target is
+    // kept (referenced) for as long as the registration lasts, so checking it is always safe;
+    // whether it may receive a call is decided at delivery.
+    void registerSelector(const std::string& group, const std::string& name, Node* target,
+                          Selector handler) override;
+    // Thread-safe; the call waits for deliverPending().
+    void callSelector(const std::string& group, const std::string& name,
+                      const BridgeParams& data) override;
+    // Main thread. A call whose target is still in the running scene runs as an action on the
+    // target (so it never outlives the target); any other call is dropped with a log line.
+    void deliverPending() override;
+
+    // Groups that registered a selector of this name (the desktop host answers by name).
+    std::vector<std::string> groupsWithSelector(const std::string& name) const;
+
+  protected:
+    virtual void transmit(const std::string& message, const BridgeParams& params) = 0;
+
+  private:
+    struct Registration {
+        std::string group;
+        std::string name;
+        Ref<Node> target;
+        Selector handler;
+    };
+    struct Call {
+        std::string group;
+        std::string name;
+        BridgeParams data;
+    };
+    std::vector<Registration> selectors_;  // main thread only
+    std::mutex callsMutex_;
+    std::deque<Call> calls_;
+};
+
+// {"k": "v", ...} for a dictionary, null for none.
+Json bridgeParamsJson(const BridgeParams& params);
+
+}  // namespace engine
