@@ -1,0 +1,133 @@
+#include "hosts/demo/DemoScene.h"
+
+#include <algorithm>
+
+#include "engine/scene/Action.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/services/Json.h"
+#include "engine/services/Log.h"
+
+namespace demo {
+
+using engine::Engine;
+using engine::Vec2;
+
+engine::Scene* DemoLayer::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (DemoLayer* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool DemoLayer::init() {
+    if (!Layer::init()) return false;
+    setName("DemoLayer");
+    Engine* e = Engine::current();
+    engine::UserDefaults& store = e->defaults();
+    launches_ = store.getInt(kLaunchesKey) + 1;
+    store.setInt(kLaunchesKey, launches_);
+    store.flush();
+    e->bridge().registerSelector(kSelectorGroup, kSelectorName, this,
+                                 [](engine::Node* target, const engine::BridgeParams&) {
+                                     static_cast<DemoLayer*>(target)->replies_++;
+                                 });
+    setTouchEnabled(true);
+    setBackKeyEnabled(true);
+    buildScreen();
+    return true;
+}
+
+void DemoLayer::buildScreen() {
+    const engine::Size win = Engine::current()->windowSize();
+
+    background_ = engine::Sprite::create("splash-bg.png");
+    if (background_) {
+        background_->setName("background");
+        const engine::Size s = background_->contentSize();
+        background_->setPosition(win.width / 2, win.height / 2);
+        if (s.width > 0 && s.height > 0) {
+            background_->setScale(win.width / s.width, win.height / s.height);
+        }
+        addChild(background_, -1);
+    }
+
+    // The logo drops in with a bounce, then breathes for ever.
+    logo_ = engine::Sprite::create("logo.png");
+    if (logo_) {
+        logo_->setName("logo");
+        logo_->setPosition(win.width / 2, win.height * 1.3f);
+        addChild(logo_, 1);
+        logo_->run(engine::act::sequence(
+            engine::act::bounceOut(engine::act::moveTo(1.0, {win.width / 2, win.height * 0.78f})),
+            engine::act::forever(engine::act::sequence(engine::act::scaleTo(0.6, 1.08f),
+                                                       engine::act::scaleTo(0.6, 1.0f)))));
+    }
+
+    if (engine::Sprite* character = engine::Sprite::create("character.png")) {
+        character->setName("character");
+        character->setPosition(win.width / 2, win.height * 0.42f);
+        const float fit = std::min(1.0f, win.height * 0.5f / character->contentSize().height);
+        character->setScale(fit);
+        addChild(character, 0);
+    }
+
+    hint_ = engine::Label::create("Tap for fireworks", "bold", 40);
+    if (hint_) {
+        hint_->setName("hint");
+        hint_->setPosition(win.width / 2, win.height * 0.08f);
+        addChild(hint_, 2);
+    }
+
+    playItem_ = engine::MenuItem::create("play_button.png", "play_button.png",
+                                         [this](engine::MenuItem*) { playClicked(); });
+    if (playItem_) {
+        playItem_->setName("playItem");
+        playItem_->setPosition(win.width / 2, win.height * 0.2f);
+        engine::Menu* menu = engine::Menu::create({playItem_});
+        menu->setName("menu");
+        addChild(menu, 3);
+    }
+}
+
+void DemoLayer::playClicked() {
+    ++plays_;
+    Engine::current()->audio().playEffect("btntap.mp3", false);
+    Engine::current()->bridge().send(
+        "demoPlay", std::map<std::string, std::string>{{"plays", std::to_string(plays_)}});
+    // A squash and stretch on the button.
+    playItem_->run(engine::act::sequence(engine::act::scaleTo(0.1, 1.2f, 0.85f),
+                                         engine::act::scaleTo(0.1, 0.9f, 1.1f),
+                                         engine::act::scaleTo(0.1, 1.0f)));
+    fireworksAt(playItem_->position());
+}
+
+void DemoLayer::fireworksAt(Vec2 point) {
+    engine::ParticleSystem* burst = engine::ParticleSystem::create("pastelfirework.plist");
+    if (!burst) return;
+    burst->setName("fireworks");
+    burst->setPosition(point);
+    addChild(burst, 4);
+    // Gone once its sparkles have faded.
+    burst->run(engine::act::sequence(engine::act::delay(2.0),
+                                     engine::act::call([burst] { burst->removeFromParent(); })));
+}
+
+void DemoLayer::touchesBegan(const std::vector<engine::Touch>& touches) {
+    ++fireworks_;
+    fireworksAt(touches.front().location);
+}
+
+void DemoLayer::backKeyPressed() {
+    engine::log("demo: back key, closing");
+    Engine::current()->end();
+}
+
+void DemoLayer::describeState(engine::Json& fields) const {
+    fields.set("launches", launches_)
+        .set("plays", plays_)
+        .set("fireworks", fireworks_)
+        .set("replies", replies_);
+}
+
+}  // namespace demo

@@ -1,0 +1,408 @@
+#include "hosts/desktop/DesktopHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "engine/backends/gles/GlesRenderer.h"
+#include "engine/backends/headless/offscreen/PngWriter.h"
+#include "engine/scene/DrawList.h"
+#include "engine/scene/Engine.h"
+#include "engine/services/Log.h"
+#include "hosts/GameEntry.h"
+#include "hosts/HostPaths.h"
+#include "hosts/desktop/DesktopServices.h"
+#include "hosts/desktop/FramePacer.h"
+
+namespace fs = std::filesystem;
+
+namespace desktop {
+
+namespace {
+
+constexpr int kMouseFinger = 0;
+constexpr int kDefaultWidth = 768;
+constexpr int kDefaultHeight = 1024;
+constexpr int kMaxSide = 16384;
+
+bool parseSize(const std::string& text, int* w, int* h) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view s, int* out) {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), *out);
+        return ec == std::errc() && p == s.data() + s.size() && *out >= 1 && *out <= kMaxSide;
+    };
+    std::string_view t = text;
+    return number(t.substr(0, x), w) && number(t.substr(x + 1), h);
+}
+
+std::string withSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// SDL's window, GL context and our renderer, torn down in the right order.
+class Window {
+  public:
+    ~Window() {
+        if (context_) SDL_GL_MakeCurrent(window_, context_);
+        renderer_.reset();
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    // 0, or the exit code: kExitNoWindow when this display gives no window or GLES2 context.
+    int open(int width, int height, std::string* error) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        window_ = SDL_CreateWindow("Kids Doctor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+        if (!window_) {
+            *error = std::string("cannot open a window: ") + SDL_GetError();
+            return kExitNoWindow;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            *error = std::string("cannot make an OpenGL ES 2.0 context: ") + SDL_GetError();
+            return kExitNoWindow;
+        }
+        // Without vsync the loop sleeps until the next frame is due instead.
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+        renderer_ = std::make_unique<engine::GlesRenderer>();
+        if (!renderer_->ok()) {
+            *error = "the renderer's shader did not build (see the log)";
+            return 1;
+        }
+        return 0;
+    }
+
+    void draw(engine::Engine& engine) {
+        int pw = 0, ph = 0;
+        SDL_GL_GetDrawableSize(window_, &pw, &ph);
+        list_.clear();
+        engine.buildDrawList(list_);
+        renderer_->render(list_, engine.windowSize(), engine.clearColor(), pw, ph);
+    }
+    // The frame just drawn, before it is swapped away.
+    engine::Image pixels() const { return renderer_->readPixels(); }
+    void swap() { SDL_GL_SwapWindow(window_); }
+    bool vsync() const { return vsync_; }
+    uint32_t id() const { return SDL_GetWindowID(window_); }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<engine::GlesRenderer> renderer_;
+    engine::DrawList list_;
+    bool vsync_ = false;
+};
+
+// Mouse and fingers to engine touches: the mouse is touch 0 while its left button is down;
+// each finger gets the lowest free id from 1. Window y runs down, the scene's up.
+class Input {
+  public:
+    Input(engine::Engine& engine, int width, int height)
+        : engine_(engine), width_(width), height_(height) {}
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) {
+                    break;
+                }
+                mouseDown_ = true;
+                engine_.touchBegan(kMouseFinger, fromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                engine_.touchMoved(kMouseFinger, fromWindow(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !mouseDown_) {
+                    break;
+                }
+                mouseDown_ = false;
+                engine_.touchEnded(kMouseFinger, fromWindow(e.button.x, e.button.y));
+                break;
+            case SDL_FINGERDOWN: {
+                int id = 1;
+                while (usesId(id))
+                    ++id;
+                fingers_[e.tfinger.fingerId] = id;
+                engine_.touchBegan(id, fromFinger(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERMOTION:
+                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+                    engine_.touchMoved(it->second, fromFinger(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            case SDL_FINGERUP:
+                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+                    engine_.touchEnded(it->second, fromFinger(e.tfinger.x, e.tfinger.y));
+                    fingers_.erase(it);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                    e.key.keysym.sym == SDLK_AC_BACK) {
+                    engine_.backKey();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    // The window lost the pointer while a touch was under way (minimised, focus gone): the
+    // touches end where they are rather than staying down for ever.
+    void cancelAll() {
+        if (mouseDown_) engine_.touchCancelled(kMouseFinger);
+        mouseDown_ = false;
+        for (auto& [finger, id] : fingers_)
+            engine_.touchCancelled(id);
+        fingers_.clear();
+    }
+
+  private:
+    engine::Vec2 fromWindow(int x, int y) const {
+        return {static_cast<float>(x), static_cast<float>(height_ - y)};
+    }
+    engine::Vec2 fromFinger(float x, float y) const {
+        return {x * static_cast<float>(width_), (1.0f - y) * static_cast<float>(height_)};
+    }
+    bool usesId(int id) const {
+        for (auto& [finger, used] : fingers_) {
+            if (used == id) return true;
+        }
+        return false;
+    }
+
+    engine::Engine& engine_;
+    int width_;
+    int height_;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+class Sdl {
+  public:
+    bool init(std::string* error) {
+        ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!ok_) *error = std::string("SDL: ") + SDL_GetError();
+        return ok_;
+    }
+    ~Sdl() {
+        if (ok_) SDL_Quit();
+    }
+
+  private:
+    bool ok_ = false;
+};
+
+}  // namespace
+
+const char* desktopUsage() {
+    return "usage: kids-doctor [--size WxH] [--data DIR] [--assets DIR] [--frames N [--shot "
+           "FILE]]\n"
+           "       kids-doctor --headless SCRIPT [options]   (kids-doctor --headless --help)\n";
+}
+
+bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* options,
+                         std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasValue = false;
+        if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasValue = true;
+        }
+        auto next = [&](std::string* out) {
+            if (hasValue) {
+                *out = value;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--size") {
+            if (!next(&v)) return false;
+            if (!parseSize(v, &options->width, &options->height)) {
+                *error = "--size takes WxH (for example 600x800), got '" + v + "'";
+                return false;
+            }
+        } else if (arg == "--data") {
+            if (!next(&options->data)) return false;
+        } else if (arg == "--assets") {
+            if (!next(&options->assets)) return false;
+        } else if (arg == "--frames") {
+            if (!next(&v)) return false;
+            int64_t n = 0;
+            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || p != v.data() + v.size() || n < 1) {
+                *error = "--frames takes a positive whole number, got '" + v + "'";
+                return false;
+            }
+            options->frames = n;
+        } else if (arg == "--shot") {
+            if (!next(&options->shot)) return false;
+        } else {
+            *error = "unknown option '" + args[i] + "'";
+            return false;
+        }
+    }
+    if (!options->shot.empty() && options->frames < 1) {
+        *error = "--shot needs --frames N (the shot is the last frame)";
+        return false;
+    }
+    return true;
+}
+
+void fitWindow(int usableWidth, int usableHeight, int* width, int* height) {
+    int h = std::min(kDefaultHeight, static_cast<int>(usableHeight * 0.9));
+    int w = static_cast<int>(std::lround(h * 0.75));
+    if (w > usableWidth && usableWidth > 0) {
+        w = usableWidth;
+        h = static_cast<int>(std::lround(w / 0.75));
+    }
+    *width = std::max(w, 120);
+    *height = std::max(h, 160);
+}
+
+int runDesktop(const DesktopOptions& options) {
+    std::string error;
+    Sdl sdl;
+    if (!sdl.init(&error)) {
+        std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
+        return kExitNoWindow;
+    }
+    int width = options.width, height = options.height;
+    if (width == 0) {
+        SDL_Rect usable{0, 0, kDefaultWidth, kDefaultHeight};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            usable = {0, 0, kDefaultWidth * 10 / 9 + 1, kDefaultHeight * 10 / 9 + 1};
+        }
+        fitWindow(usable.w, usable.h, &width, &height);
+    }
+
+    engine::Paths paths;
+    paths.assets =
+        withSlash(options.assets.empty() ? hosts::defaultAssetsFolder() : options.assets);
+    std::string data = options.data.empty() ? hosts::defaultDataFolder() : options.data;
+    if (data.empty()) {
+        std::fprintf(stderr, "kids-doctor: no HOME or XDG_DATA_HOME; pass --data DIR\n");
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(data, ec);
+    if (ec) {
+        std::fprintf(stderr, "kids-doctor: cannot make the data folder %s: %s\n", data.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    paths.writable = withSlash(data);
+
+    Window window;
+    if (int code = window.open(width, height, &error); code != 0) {
+        std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
+        return code;
+    }
+
+    auto engine = std::make_unique<engine::Engine>(
+        makeDesktopServices(paths),
+        engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    game::onLibraryLoaded();
+    game::nativeInit(width, height);
+
+    Input input(*engine, width, height);
+    FramePacer pacer;
+    bool quit = false;
+    bool background = false;
+    int exitCode = 0;
+    while (!quit && !engine->hasEnded()) {
+        SDL_Event e;
+        // Minimised: nothing to draw, so sleep on the event queue.
+        bool haveEvent = background ? SDL_WaitEventTimeout(&e, 100) : SDL_PollEvent(&e);
+        while (haveEvent) {
+            if (e.type == SDL_QUIT) quit = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.windowID == window.id()) {
+                uint8_t what = e.window.event;
+                if (what == SDL_WINDOWEVENT_MINIMIZED && !background) {
+                    background = true;
+                    input.cancelAll();
+                    engine->enterBackground();
+                } else if ((what == SDL_WINDOWEVENT_RESTORED ||
+                            what == SDL_WINDOWEVENT_MAXIMIZED) &&
+                           background) {
+                    background = false;
+                    engine->enterForeground();
+                }
+            } else if (e.type == SDL_APP_WILLENTERBACKGROUND && !background) {
+                background = true;
+                input.cancelAll();
+                engine->enterBackground();
+            } else if (e.type == SDL_APP_DIDENTERFOREGROUND && background) {
+                background = false;
+                engine->enterForeground();
+            } else {
+                input.handle(e);
+            }
+            haveEvent = SDL_PollEvent(&e);
+        }
+        if (quit) break;
+
+        const double interval = engine->animationInterval();
+        const uint64_t now = SDL_GetTicks64();
+        int ran = 0;
+        if (!engine->isLoopRunning()) {
+            engine->passTime(pacer.idle(now));
+        } else {
+            for (int due = pacer.framesDue(now, interval); due > 0 && !engine->hasEnded(); --due) {
+                if (engine->frame()) ++ran;
+            }
+        }
+        if (engine->hasEnded()) break;
+        const bool lastFrame =
+            options.frames > 0 && static_cast<int64_t>(engine->frameCount()) >= options.frames;
+        if (ran > 0 && !background) {
+            window.draw(*engine);
+            if (lastFrame && !options.shot.empty() &&
+                !engine::writePng(window.pixels(), options.shot, true)) {
+                std::fprintf(stderr, "kids-doctor: cannot write %s\n", options.shot.c_str());
+                exitCode = 1;
+            }
+            window.swap();
+        }
+        if (lastFrame) break;
+        // Nothing was due (or vsync is missing): sleep rather than spin.
+        if (ran == 0) {
+            SDL_Delay(static_cast<uint32_t>(std::max(1.0, pacer.untilNext(interval) * 1000)));
+        }
+    }
+    engine.reset();
+    return exitCode;
+}
+
+}  // namespace desktop

@@ -1,0 +1,35 @@
+#pragma once
+// The desktop game in a window: SDL2 with an OpenGL ES 2.0 context, the mouse and a touch screen
+// as touches, Escape/Backspace as the back key, minimise/restore as background/foreground.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct DesktopOptions {
+    int width = 0;  // 0: fitted to the display
+    int height = 0;
+    std::string data;     // empty: the per-user folder (hosts/HostPaths.h)
+    std::string assets;   // empty: $KD_ASSETS, else the build's asset folder
+    int64_t frames = -1;  // > 0: quit after this many engine frames (tests under Xvfb)
+    std::string shot;     // with frames: the last frame as PNG here
+};
+
+bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* options,
+                         std::string* error);
+const char* desktopUsage();
+
+// The portrait window that fits a display whose usable area is (w, h): 3:4, at most 768 x 1024,
+// at most 90% of the usable height.
+void fitWindow(int usableWidth, int usableHeight, int* width, int* height);
+
+// Exit code when no window (or no GLES2 context) can be had here: callers may fall back to the
+// headless player.
+inline constexpr int kExitNoWindow = 3;
+
+// Returns the process exit code: 0, 1 on a failure, kExitNoWindow, 2 on a bad command line.
+int runDesktop(const DesktopOptions& options);
+
+}  // namespace desktop

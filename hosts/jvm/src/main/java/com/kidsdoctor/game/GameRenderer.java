@@ -1,0 +1,79 @@
+package com.kidsdoctor.game;
+
+/**
+ * The game's renderer: what the app's GL view calls. On a phone a GLSurfaceView.Renderer would
+ * call these from onSurfaceChanged (nativeInit) and onDrawFrame (nativeRender) with its GLES2
+ * context current; a JVM without a GL view calls them the same way and the library draws into
+ * an offscreen context of its own.
+ *
+ * <p>Threads: every method on the GL thread (the thread that renders), except the touches and
+ * the back key, which may come from any thread and take effect at the next frame.
+ */
+public class GameRenderer {
+    static {
+        System.loadLibrary("kidsdoctor");
+    }
+
+    /**
+     * Once, before the first nativeInit: where the game's files are, where it may write (the
+     * store, downloaded pictures), and the cross-promotion server ("http://host:port", "" for
+     * none, null to keep the process environment's KD_PROMO_SERVER). Makes the engine. A second
+     * call changes nothing.
+     *
+     * @throws IllegalArgumentException when a folder is missing
+     * @throws NoSuchMethodError when NativeBridge lacks onMessage or onLog
+     */
+    public static native void nativeConfigure(String assetsDir, String writableDir,
+                                              String promoServer);
+
+    /**
+     * The surface exists, width x height pixels. The first call launches the game; later calls
+     * (a re-created surface) change nothing.
+     */
+    public native void nativeInit(int width, int height);
+
+    /**
+     * One frame of 1/60 s, then its drawing. While the app is in the background the frame does
+     * not run. Returns false once the game has ended (the back key on the main menu): the app
+     * should close.
+     */
+    public static native boolean nativeRender();
+
+    /** A finger, by pointer id, at view pixels (origin top-left, y down). */
+    public static native void nativeTouchesBegin(int id, float x, float y);
+
+    public static native void nativeTouchesMove(int id, float x, float y);
+
+    public static native void nativeTouchesEnd(int id, float x, float y);
+
+    /** The system took the touch away (Android's ACTION_CANCEL). */
+    public static native void nativeTouchesCancel(int id);
+
+    public static native void nativeBackKey();
+
+    /** The app goes to the background (Activity.onPause). */
+    public static native void nativeOnPause();
+
+    /**
+     * The app comes back (Activity.onResume). A resume without a pause before it, such as the
+     * first onResume of an activity, changes nothing.
+     */
+    public static native void nativeOnResume();
+
+    /** Ends the game and frees the engine; nativeConfigure may start a new one afterwards. */
+    public static native void nativeShutdown();
+
+    // --- for tests and tools ------------------------------------------------------------------
+
+    /**
+     * The world centre of the top-most node of that name in the running scene (the top-most
+     * visible one if any is visible), in scene coordinates (origin bottom-left, y up), or null.
+     */
+    public static native float[] nativeDebugNodeCentre(String name);
+
+    /** The running scene's name (its layer's class name), or null. */
+    public static native String nativeDebugSceneName();
+
+    /** Quads the last drawn frame sent to the GPU. */
+    public static native int nativeDebugQuadsDrawn();
+}

@@ -1,0 +1,64 @@
+package com.kidsdoctor.game;
+
+import java.util.HashMap;
+import java.util.Map;
+
+/**
+ * The Java bridge's Java side. The library calls {@link #onMessage} with each message of the
+ * game (analytics, advertisements, the rating prompt, store links, device information) and
+ * {@link #onLog} with each line of its log; the app answers through {@link #nativeCallSelector}.
+ *
+ * <p>onMessage and onLog run on the thread the library calls from: the GL thread (onLog also
+ * from the library's own threads where they are attached to the VM). Exceptions thrown by the
+ * listener are caught and logged by the library; the game goes on.
+ */
+public final class NativeBridge {
+    static {
+        System.loadLibrary("kidsdoctor");
+    }
+
+    /** What the app does with the game's messages. */
+    public interface Listener {
+        /**
+         * @param params the message's string dictionary: null when the message has none, an
+         *     empty map when it has an empty one
+         */
+        void onMessage(String name, Map<String, String> params);
+
+        default void onLog(String line) {}
+    }
+
+    private static volatile Listener listener;
+
+    private NativeBridge() {}
+
+    public static void setListener(Listener l) {
+        listener = l;
+    }
+
+    // Called by the library; the signatures are part of its contract.
+    private static void onMessage(String name, HashMap<String, String> params) {
+        Listener l = listener;
+        if (l != null) l.onMessage(name, params);
+    }
+
+    private static void onLog(String line) {
+        Listener l = listener;
+        if (l != null) l.onLog(line);
+    }
+
+    /**
+     * Calls back a selector that the game registered (for example group "HelloWorldSelectors",
+     * name "getInformationOfDevice"), with optional data. From any thread: the call waits for
+     * the next frame and reaches the game on the GL thread, or is dropped (and logged) when its
+     * target screen has gone.
+     */
+    public static native void nativeCallSelector(String group, String name,
+                                                 HashMap<String, String> data);
+
+    /**
+     * For tests and tools: sends a message through the game's side of the bridge, so it comes
+     * back through onMessage exactly as the game's own would. GL thread.
+     */
+    public static native void nativeDebugSend(String name, HashMap<String, String> params);
+}

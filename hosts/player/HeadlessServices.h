@@ -1,0 +1,38 @@
+#pragma once
+// The services of a headless run: recording audio and bridge, the SQLite store in the data folder
+// behind a tracing wrapper, curl for HTTP, a seeded random source, pictures decoded lazily from
+// the assets folder, and SDL_ttf text.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/services/Services.h"
+
+namespace player {
+
+class HeadlessServices {
+  public:
+    static std::unique_ptr<HeadlessServices> create(const engine::Paths& paths, uint32_t seed);
+    ~HeadlessServices();
+
+    // The bundle for the engine; taken once, at launch. The accessors below stay valid while the
+    // engine holds the services.
+    engine::Services take();
+    engine::UserDefaults& defaults() { return *defaults_; }
+    engine::JavaBridge& bridge() { return *bridge_; }
+    void seed(uint32_t seed);
+    // Waits (in real time, bounded by the client's time-outs) for the transfers under way, so a
+    // response is delivered in the frame after its request whatever the machine's speed.
+    void settleNetwork();
+
+  private:
+    HeadlessServices() = default;
+    struct Backends;
+    engine::Services bundle_;
+    engine::UserDefaults* defaults_ = nullptr;
+    engine::JavaBridge* bridge_ = nullptr;
+    std::unique_ptr<Backends> backends_;
+};
+
+}  // namespace player

@@ -1,0 +1,433 @@
+#include "hosts/player/Player.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "engine/scene/Engine.h"
+#include "engine/services/Log.h"
+#include "engine/services/Trace.h"
+#include "hosts/GameEntry.h"
+#include "hosts/HostPaths.h"
+#include "hosts/player/HeadlessServices.h"
+#include "hosts/player/SceneQueries.h"
+#include "hosts/player/Screenshots.h"
+#include "hosts/player/Script.h"
+#include "hosts/player/TraceWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace player {
+
+namespace {
+
+constexpr int kDefaultWidth = 768;
+constexpr int kDefaultHeight = 1024;
+constexpr int kFinger = 0;
+
+// A data folder made for one run and removed with it, so runs without --data repeat exactly.
+class TemporaryFolder {
+  public:
+    bool make(std::string* error) {
+        std::error_code ec;
+        fs::path base = fs::temp_directory_path(ec);
+        if (ec) base = "/tmp";
+        std::string pattern = (base / "kids-doctor-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            *error = "cannot make a temporary data folder in " + base.string() + ": " +
+                     std::strerror(errno);
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    ~TemporaryFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+class Runner {
+  public:
+    Runner(const PlayerOptions& options, engine::Paths paths, TraceWriter& trace)
+        : options_(options), paths_(std::move(paths)), trace_(trace) {}
+    ~Runner();
+
+    int run(const Script& script);
+
+  private:
+    // Each returns kContinue or an exit code that ends the run.
+    static constexpr int kContinue = -1;
+    int execute(const Command& c);
+    int fail(const Command& c, int code, const std::string& message);
+    bool ensureServices(std::string* error);
+    int launch(const Command& c);
+    bool target(const Command& c, size_t index, engine::Vec2* out, int* code);
+    void touch(Op op, engine::Vec2 p);
+    // One frame of the animation interval; while the loop is stopped its time passes unframed.
+    void step();
+    void wait(double seconds);
+    bool ended() const { return engine_ && engine_->hasEnded(); }
+    int shot(const Command& c);
+
+    const PlayerOptions& options_;
+    engine::Paths paths_;
+    TraceWriter& trace_;
+    int width_ = kDefaultWidth;
+    int height_ = kDefaultHeight;
+    uint32_t seed_ = 0;
+    std::unique_ptr<HeadlessServices> services_;
+    std::unique_ptr<engine::Engine> engine_;
+    Screenshots screenshots_;
+    bool shotsFolderMade_ = false;
+};
+
+Runner::~Runner() {
+    // The trace is what the script produced: teardown is not part of it.
+    engine::Trace::setSink(nullptr);
+    engine::Trace::setClock(nullptr);
+    engine_.reset();
+}
+
+int Runner::fail(const Command& c, int code, const std::string& message) {
+    std::fprintf(stderr, "%s:%d: %s\n", options_.script.c_str(), c.line, message.c_str());
+    return code;
+}
+
+bool Runner::ensureServices(std::string* error) {
+    if (services_) return true;
+    services_ = HeadlessServices::create(paths_, seed_);
+    if (!services_) *error = "the headless services could not be made (see the log)";
+    return services_ != nullptr;
+}
+
+int Runner::launch(const Command& c) {
+    std::string error;
+    if (!ensureServices(&error)) return fail(c, kExitFailure, error);
+    engine_ = std::make_unique<engine::Engine>(
+        services_->take(), engine::Size(static_cast<float>(width_), static_cast<float>(height_)));
+    game::onLibraryLoaded();
+    game::nativeInit(width_, height_);
+    return kContinue;
+}
+
+bool Runner::target(const Command& c, size_t index, engine::Vec2* out, int* code) {
+    const Target& t = c.targets[index];
+    if (!t.named()) {
+        *out = {t.x, t.y};
+        return true;
+    }
+    auto centre = findNodeCentre(engine_->runningScene(), t.name);
+    if (!centre) {
+        *code = fail(c, kExitScriptError, "no node named '" + t.name + "' in the running scene");
+        return false;
+    }
+    *out = *centre;
+    return true;
+}
+
+void Runner::touch(Op op, engine::Vec2 p) {
+    switch (op) {
+        case Op::Down:
+            engine_->touchBegan(kFinger, p);
+            break;
+        case Op::Move:
+            engine_->touchMoved(kFinger, p);
+            break;
+        default:
+            engine_->touchEnded(kFinger, p);
+            break;
+    }
+    step();
+}
+
+void Runner::step() {
+    if (ended()) return;
+    services_->settleNetwork();
+    if (!engine_->frame()) {
+        engine_->passTime(engine_->animationInterval());
+        return;
+    }
+    if (options_.drawEveryFrame && !ended()) {
+        std::string error;
+        if (!screenshots_.draw(*engine_, &error)) {
+            // Drawing every frame is for renderer tests and benchmarks; without a context the
+            // frames still run.
+            std::fprintf(stderr, "kids-doctor: --draw-every-frame: %s\n", error.c_str());
+        }
+    }
+}
+
+void Runner::wait(double seconds) {
+    const double target = engine_->time() + seconds;
+    while (!ended()) {
+        if (!engine_->isLoopRunning()) {
+            // Nothing runs while the loop is stopped; the rest of the time passes at once.
+            double left = target - engine_->time();
+            if (left > 0) engine_->passTime(left);
+            return;
+        }
+        // Frame by frame, to the nearest whole frame.
+        if (engine_->time() + engine_->animationInterval() / 2 >= target) return;
+        step();
+    }
+}
+
+int Runner::shot(const Command& c) {
+    std::error_code ec;
+    fs::path folder = options_.shots.empty() ? fs::path("shots") : fs::path(options_.shots);
+    if (!shotsFolderMade_) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            return fail(c, kExitFailure,
+                        "cannot make the shots folder " + folder.string() + ": " + ec.message());
+        }
+        shotsFolderMade_ = true;
+    }
+    std::string path = (folder / (c.name + ".png")).string();
+    std::string error;
+    if (!screenshots_.save(*engine_, path, &error)) return fail(c, kExitFailure, error);
+    if (options_.verbose) std::fprintf(stderr, "kids-doctor: wrote %s\n", path.c_str());
+    return kContinue;
+}
+
+int Runner::execute(const Command& c) {
+    int code = kContinue;
+    engine::Vec2 a, b;
+    switch (c.op) {
+        case Op::Size:
+            width_ = c.width;
+            height_ = c.height;
+            return kContinue;
+        case Op::Seed:
+            seed_ = c.seed;
+            if (services_) services_->seed(c.seed);
+            return kContinue;
+        case Op::Launch:
+            return launch(c);
+        case Op::Init:
+            game::nativeInit(c.width, c.height);
+            return kContinue;
+        case Op::Wait:
+            wait(c.seconds);
+            return kContinue;
+        case Op::Down:
+        case Op::Move:
+        case Op::Up:
+            if (!target(c, 0, &a, &code)) return code;
+            touch(c.op, a);
+            return kContinue;
+        case Op::Tap:
+            if (!target(c, 0, &a, &code)) return code;
+            touch(Op::Down, a);
+            if (!ended()) touch(Op::Up, a);
+            return kContinue;
+        case Op::Drag:
+            // Both ends are resolved before the finger moves: the drag aims where the user saw
+            // the nodes when it began.
+            if (!target(c, 0, &a, &code) || !target(c, 1, &b, &code)) return code;
+            touch(Op::Down, a);
+            for (int i = 1; i <= c.steps && !ended(); ++i) {
+                float f = static_cast<float>(i) / static_cast<float>(c.steps);
+                touch(Op::Move, a + (b - a) * f);
+            }
+            if (!ended()) touch(Op::Up, b);
+            return kContinue;
+        case Op::Back:
+            engine_->backKey();
+            step();
+            return kContinue;
+        case Op::Background:
+            engine_->enterBackground();
+            return kContinue;
+        case Op::Foreground:
+            engine_->enterForeground();
+            return kContinue;
+        case Op::Store: {
+            std::string error;
+            if (!ensureServices(&error)) return fail(c, kExitFailure, error);
+            engine::UserDefaults& store = services_->defaults();
+            switch (c.storeType) {
+                case StoreType::Bool:
+                    store.setBool(c.key, c.boolValue);
+                    break;
+                case StoreType::Int:
+                    store.setInt(c.key, c.intValue);
+                    break;
+                case StoreType::String:
+                    store.setString(c.key, c.stringValue);
+                    break;
+            }
+            return kContinue;
+        }
+        case Op::Reply:
+            services_->bridge().callSelector(c.group, c.name, std::nullopt);
+            return kContinue;
+        case Op::Shot:
+            return shot(c);
+        case Op::Dump:
+            engine::Trace::event("dump", dumpFields(engine_->runningScene()));
+            return kContinue;
+        case Op::State:
+            engine::Trace::event("state", stateFields(engine_->runningScene()));
+            return kContinue;
+    }
+    return kContinue;
+}
+
+int Runner::run(const Script& script) {
+    engine::Trace::setSink([this](const engine::Json& event) { trace_.write(event); });
+    engine::Trace::setClock([this] { return engine_ ? engine_->time() : 0.0; });
+    for (const Command& c : script.commands) {
+        int code = execute(c);
+        if (code != kContinue) return code;
+        // The app closes when the engine ends; what the script says after that never happens.
+        if (ended()) return kExitOk;
+    }
+    return kExitOk;
+}
+
+bool readFile(const std::string& path, std::string* text, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    *text = buffer.str();
+    return true;
+}
+
+std::string withSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+const char* playerUsage() {
+    return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
+           "                   [--assets DIR] [--draw-every-frame] [--verbose]\n";
+}
+
+bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
+                        std::string* error) {
+    struct Valued {
+        const char* flag;
+        std::string PlayerOptions::*field;
+    };
+    const Valued valued[] = {
+        {"--headless", &PlayerOptions::script}, {"--trace", &PlayerOptions::trace},
+        {"--shots", &PlayerOptions::shots},     {"--data", &PlayerOptions::data},
+        {"--assets", &PlayerOptions::assets},
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--draw-every-frame") {
+            options->drawEveryFrame = true;
+            continue;
+        }
+        if (arg == "--verbose") {
+            options->verbose = true;
+            continue;
+        }
+        bool known = false;
+        for (const Valued& v : valued) {
+            std::string flag = v.flag;
+            if (arg == flag) {
+                if (i + 1 >= args.size()) {
+                    *error = flag + " needs a value";
+                    return false;
+                }
+                options->*v.field = args[++i];
+                known = true;
+            } else if (arg.rfind(flag + "=", 0) == 0) {
+                options->*v.field = arg.substr(flag.size() + 1);
+                known = true;
+            }
+            if (known) break;
+        }
+        if (!known) {
+            *error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (options->script.empty()) {
+        *error = "--headless needs a SCRIPT";
+        return false;
+    }
+    return true;
+}
+
+int runPlayer(const PlayerOptions& options) {
+    std::string text, error;
+    if (!readFile(options.script, &text, &error)) {
+        std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
+        return kExitScriptError;
+    }
+    ScriptError scriptError;
+    std::optional<Script> script = parseScript(text, &scriptError);
+    if (!script) {
+        std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), scriptError.line,
+                     scriptError.message.c_str());
+        return kExitScriptError;
+    }
+
+    TemporaryFolder temporary;
+    engine::Paths paths;
+    paths.assets =
+        withSlash(options.assets.empty() ? hosts::defaultAssetsFolder() : options.assets);
+    if (options.data.empty()) {
+        if (!temporary.make(&error)) {
+            std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
+            return kExitFailure;
+        }
+        paths.writable = withSlash(temporary.path());
+    } else {
+        std::error_code ec;
+        fs::create_directories(options.data, ec);
+        if (ec) {
+            std::fprintf(stderr, "kids-doctor: cannot make the data folder %s: %s\n",
+                         options.data.c_str(), ec.message().c_str());
+            return kExitFailure;
+        }
+        paths.writable = withSlash(options.data);
+    }
+    if (!fs::is_directory(paths.assets)) {
+        std::fprintf(stderr,
+                     "kids-doctor: warning: no assets folder at %s (pictures and sounds "
+                     "will be missing; build kd_assets or pass --assets)\n",
+                     paths.assets.c_str());
+    }
+
+    TraceWriter trace;
+    if (!trace.open(options.trace, &error)) {
+        std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    engine::setLogToStderr(options.verbose);
+    int code = kExitOk;
+    {
+        Runner runner(options, paths, trace);
+        code = runner.run(*script);
+    }
+    trace.close();
+    return code;
+}
+
+}  // namespace player

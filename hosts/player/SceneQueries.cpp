@@ -1,0 +1,70 @@
+#include "hosts/player/SceneQueries.h"
+
+#include "engine/scene/Scene.h"
+
+namespace player {
+
+namespace {
+
+struct Match {
+    const engine::Node* shown = nullptr;   // top-most match that is shown
+    const engine::Node* hidden = nullptr;  // top-most match of all
+};
+
+// Visits in drawing order (children below zero, the node, the rest), so a later match lies on
+// top of an earlier one.
+void visit(const engine::Node* node, bool shown, std::string_view name, Match& match) {
+    shown = shown && node->visible();
+    const auto& children = node->children();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->zOrder() < 0; ++i) {
+        visit(children[i].get(), shown, name, match);
+    }
+    if (node->name() == name) {
+        match.hidden = node;
+        if (shown) match.shown = node;
+    }
+    for (; i < children.size(); ++i)
+        visit(children[i].get(), shown, name, match);
+}
+
+}  // namespace
+
+std::optional<engine::Vec2> findNodeCentre(const engine::Node* root, std::string_view name) {
+    if (!root || name.empty()) return std::nullopt;
+    Match match;
+    visit(root, true, name, match);
+    const engine::Node* node = match.shown ? match.shown : match.hidden;
+    if (!node) return std::nullopt;
+    engine::Size size = node->contentSize();
+    return node->toWorld({size.width / 2, size.height / 2});
+}
+
+engine::Layer* mainLayer(const engine::Scene* scene) {
+    if (!scene) return nullptr;
+    for (const auto& child : scene->children()) {
+        if (auto* layer = dynamic_cast<engine::Layer*>(child.get())) return layer;
+    }
+    return nullptr;
+}
+
+engine::Json dumpFields(const engine::Scene* scene) {
+    engine::Json fields = engine::Json::object();
+    if (!scene) return fields.set("scene", nullptr).set("nodes", nullptr);
+    const engine::Layer* layer = mainLayer(scene);
+    engine::Json nodes = engine::Json::object();
+    scene->dump(nodes);
+    return fields.set("scene", layer ? layer->typeName() : scene->typeName())
+        .set("nodes", std::move(nodes));
+}
+
+engine::Json stateFields(const engine::Scene* scene) {
+    engine::Json fields = engine::Json::object();
+    const engine::Layer* layer = mainLayer(scene);
+    if (!layer) return fields.set("layer", nullptr).set("fields", nullptr);
+    engine::Json state = engine::Json::object();
+    layer->describeState(state);
+    return fields.set("layer", layer->typeName()).set("fields", std::move(state));
+}
+
+}  // namespace player

@@ -1,0 +1,34 @@
+#pragma once
+// Draws the running game into an offscreen GLES2 framebuffer of the window's size and saves
+// frames as PNG. The context is made on first use, so runs without a `shot` never touch GL.
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+class GlesRenderer;
+class OffscreenContext;
+}  // namespace engine
+
+namespace player {
+
+class Screenshots {
+  public:
+    Screenshots();
+    ~Screenshots();
+    Screenshots(const Screenshots&) = delete;
+    Screenshots& operator=(const Screenshots&) = delete;
+
+    // Draws the current frame; false with *error when no context can be made.
+    bool draw(engine::Engine& engine, std::string* error);
+    // Draws and writes the frame to `path`.
+    bool save(engine::Engine& engine, const std::string& path, std::string* error);
+
+  private:
+    bool ready(engine::Engine& engine, std::string* error);
+    std::unique_ptr<engine::OffscreenContext> context_;
+    std::unique_ptr<engine::GlesRenderer> renderer_;
+};
+
+}  // namespace player

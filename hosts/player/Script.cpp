@@ -1,0 +1,362 @@
+#include "hosts/player/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace player {
+
+namespace {
+
+struct Token {
+    std::string_view text;
+    size_t offset = 0;  // in the line
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Splits a line at blanks; a token that starts with '#' begins a comment.
+std::vector<Token> tokenize(std::string_view line) {
+    std::vector<Token> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        size_t start = i;
+        while (i < line.size() && !isBlank(line[i]))
+            ++i;
+        tokens.push_back({line.substr(start, i - start), start});
+    }
+    return tokens;
+}
+
+std::string quoted(std::string_view s) {
+    return "'" + std::string(s) + "'";
+}
+
+class LineParser {
+  public:
+    LineParser(std::string_view line, std::vector<Token> tokens, Command& command)
+        : line_(line), tokens_(std::move(tokens)), command_(command) {}
+
+    // Each returns false and sets message() on a bad line.
+    bool parse();
+    const std::string& message() const { return message_; }
+
+  private:
+    bool fail(std::string message) {
+        message_ = std::move(message);
+        return false;
+    }
+    std::string_view keyword() const { return tokens_[0].text; }
+    size_t argCount() const { return tokens_.size() - 1; }
+    std::string_view arg(size_t i) const { return tokens_[i + 1].text; }
+
+    bool expectArgs(size_t n, const char* usage) {
+        if (argCount() == n) return true;
+        return fail(quoted(keyword()) + " takes " + usage + ", got " + std::to_string(argCount()) +
+                    " argument" + (argCount() == 1 ? "" : "s"));
+    }
+    bool number(std::string_view text, const char* what, double& out);
+    bool integer(std::string_view text, const char* what, long long low, long long high,
+                 long long& out);
+    bool side(std::string_view text, const char* what, int& out);
+    // Reads one target (X Y or @name) starting at argument *index.
+    bool target(size_t* index, const char* usage);
+    bool targets(size_t count, const char* usage);
+    bool store();
+    bool shotName();
+
+    std::string_view line_;
+    std::vector<Token> tokens_;
+    Command& command_;
+    std::string message_;
+};
+
+bool LineParser::number(std::string_view text, const char* what, double& out) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        return fail(quoted(keyword()) + ": " + what + " must be a number, got " + quoted(text));
+    }
+    out = value;
+    return true;
+}
+
+bool LineParser::integer(std::string_view text, const char* what, long long low, long long high,
+                         long long& out) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) {
+        return fail(quoted(keyword()) + ": " + what + " must be a whole number, got " +
+                    quoted(text));
+    }
+    if (value < low || value > high) {
+        return fail(quoted(keyword()) + ": " + what + " must be from " + std::to_string(low) +
+                    " to " + std::to_string(high) + ", got " + quoted(text));
+    }
+    out = value;
+    return true;
+}
+
+bool LineParser::side(std::string_view text, const char* what, int& out) {
+    long long v = 0;
+    if (!integer(text, what, 1, kMaxSide, v)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool LineParser::target(size_t* index, const char* usage) {
+    size_t i = *index;
+    if (i >= argCount()) return fail(quoted(keyword()) + " takes " + usage);
+    Target t;
+    std::string_view first = arg(i);
+    if (first[0] == '@') {
+        if (first.size() == 1) return fail(quoted(keyword()) + ": '@' needs a node name");
+        t.name = std::string(first.substr(1));
+        *index = i + 1;
+    } else {
+        if (i + 1 >= argCount()) return fail(quoted(keyword()) + " takes " + usage);
+        double x = 0, y = 0;
+        if (!number(arg(i), "X", x) || !number(arg(i + 1), "Y", y)) return false;
+        t.x = static_cast<float>(x);
+        t.y = static_cast<float>(y);
+        *index = i + 2;
+    }
+    command_.targets.push_back(std::move(t));
+    return true;
+}
+
+bool LineParser::targets(size_t count, const char* usage) {
+    size_t i = 0;
+    for (size_t n = 0; n < count; ++n) {
+        if (!target(&i, usage)) return false;
+    }
+    if (i != argCount()) return fail(quoted(keyword()) + " takes " + usage);
+    return true;
+}
+
+bool LineParser::store() {
+    const char* usage = "KEY bool|int|string VALUE";
+    if (argCount() < 2) return fail("'store' takes " + std::string(usage));
+    command_.key = std::string(arg(0));
+    std::string_view type = arg(1);
+    if (type == "string") {
+        // The value is the rest of the line, blanks inside it kept; '#' is part of it.
+        size_t start = tokens_[2].offset + tokens_[2].text.size();
+        while (start < line_.size() && isBlank(line_[start]))
+            ++start;
+        size_t end = line_.size();
+        while (end > start && isBlank(line_[end - 1]))
+            --end;
+        command_.storeType = StoreType::String;
+        command_.stringValue = std::string(line_.substr(start, end - start));
+        return true;
+    }
+    if (type != "bool" && type != "int") {
+        return fail("'store': type must be bool, int or string, got " + quoted(type));
+    }
+    if (argCount() != 3) {
+        return fail("'store' " + std::string(type) + " takes one value, got " +
+                    std::to_string(argCount() - 2));
+    }
+    std::string_view value = arg(2);
+    if (type == "bool") {
+        command_.storeType = StoreType::Bool;
+        if (value == "true" || value == "1") {
+            command_.boolValue = true;
+        } else if (value == "false" || value == "0") {
+            command_.boolValue = false;
+        } else {
+            return fail("'store': a bool is true or false, got " + quoted(value));
+        }
+        return true;
+    }
+    long long v = 0;
+    if (!integer(value, "the value", std::numeric_limits<int32_t>::min(),
+                 std::numeric_limits<int32_t>::max(), v)) {
+        return false;
+    }
+    command_.storeType = StoreType::Int;
+    command_.intValue = static_cast<int32_t>(v);
+    return true;
+}
+
+// Shots land in the shots folder; a name is a plain file name, never a path.
+bool LineParser::shotName() {
+    if (!expectArgs(1, "NAME")) return false;
+    std::string_view name = arg(0);
+    bool ok = name.size() <= 200 && name[0] != '.';
+    for (char c : name) {
+        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-' || c == '.';
+        ok = ok && allowed;
+    }
+    if (!ok) {
+        return fail("'shot': NAME may use letters, digits, '_', '-' and '.' (not first), got " +
+                    quoted(name));
+    }
+    command_.name = std::string(name);
+    return true;
+}
+
+struct Keyword {
+    const char* text;
+    Op op;
+};
+constexpr Keyword kKeywords[] = {
+    {"size", Op::Size},
+    {"seed", Op::Seed},
+    {"launch", Op::Launch},
+    {"init", Op::Init},
+    {"wait", Op::Wait},
+    {"down", Op::Down},
+    {"move", Op::Move},
+    {"up", Op::Up},
+    {"tap", Op::Tap},
+    {"drag", Op::Drag},
+    {"back", Op::Back},
+    {"background", Op::Background},
+    {"foreground", Op::Foreground},
+    {"store", Op::Store},
+    {"reply", Op::Reply},
+    {"shot", Op::Shot},
+    {"dump", Op::Dump},
+    {"state", Op::State},
+};
+
+bool LineParser::parse() {
+    std::optional<Op> op;
+    for (const Keyword& k : kKeywords) {
+        if (keyword() == k.text) op = k.op;
+    }
+    if (!op) return fail("unknown command " + quoted(keyword()));
+    command_.op = *op;
+    switch (*op) {
+        case Op::Size:
+        case Op::Init:
+            return expectArgs(2, "W H") && side(arg(0), "W", command_.width) &&
+                   side(arg(1), "H", command_.height);
+        case Op::Seed: {
+            if (!expectArgs(1, "N")) return false;
+            long long v = 0;
+            if (!integer(arg(0), "N", 0, std::numeric_limits<uint32_t>::max(), v)) return false;
+            command_.seed = static_cast<uint32_t>(v);
+            return true;
+        }
+        case Op::Wait: {
+            if (!expectArgs(1, "S (seconds)")) return false;
+            double s = 0;
+            if (!number(arg(0), "S", s)) return false;
+            if (s < 0 || s > kMaxWait) {
+                return fail("'wait': S must be from 0 to " + std::to_string(int(kMaxWait)) +
+                            " seconds, got " + quoted(arg(0)));
+            }
+            command_.seconds = s;
+            return true;
+        }
+        case Op::Down:
+        case Op::Move:
+        case Op::Up:
+        case Op::Tap:
+            return targets(1, "X Y (or @name)");
+        case Op::Drag: {
+            const char* usage = "X1 Y1 X2 Y2 N (either point may be @name)";
+            size_t i = 0;
+            if (!target(&i, usage) || !target(&i, usage)) return false;
+            if (i + 1 != argCount()) return fail("'drag' takes " + std::string(usage));
+            long long n = 0;
+            if (!integer(arg(i), "N", 1, kMaxDragSteps, n)) return false;
+            command_.steps = static_cast<int>(n);
+            return true;
+        }
+        case Op::Launch:
+        case Op::Back:
+        case Op::Background:
+        case Op::Foreground:
+        case Op::Dump:
+        case Op::State:
+            return expectArgs(0, "no arguments");
+        case Op::Store:
+            return store();
+        case Op::Reply:
+            if (!expectArgs(2, "GROUP NAME")) return false;
+            command_.group = std::string(arg(0));
+            command_.name = std::string(arg(1));
+            return true;
+        case Op::Shot:
+            return shotName();
+    }
+    return fail("unknown command " + quoted(keyword()));
+}
+
+// Commands that act on the running game need `launch` first; `size` only means something before
+// it, and the library is loaded once.
+bool checkOrder(const Command& c, bool launched, std::string* message) {
+    switch (c.op) {
+        case Op::Seed:
+        case Op::Store:
+            return true;
+        case Op::Size:
+            if (launched) *message = "'size' after 'launch' has no effect (use 'init W H')";
+            return !launched;
+        case Op::Launch:
+            if (launched) *message = "'launch' again: the library is loaded once a run";
+            return !launched;
+        default:
+            if (!launched) *message = quoted(opName(c.op)) + " before 'launch'";
+            return launched;
+    }
+}
+
+}  // namespace
+
+const char* opName(Op op) {
+    for (const Keyword& k : kKeywords) {
+        if (k.op == op) return k.text;
+    }
+    return "?";
+}
+
+std::optional<Script> parseScript(std::string_view text, ScriptError* error) {
+    Script script;
+    bool launched = false;
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (line.find('\0') != std::string_view::npos) {
+            *error = {lineNumber, "the line holds a NUL byte (is this a text file?)"};
+            return std::nullopt;
+        }
+        std::vector<Token> tokens = tokenize(line);
+        if (tokens.empty()) continue;
+        Command command;
+        command.line = lineNumber;
+        LineParser parser(line, std::move(tokens), command);
+        std::string message;
+        if (!parser.parse()) {
+            *error = {lineNumber, parser.message()};
+            return std::nullopt;
+        }
+        if (!checkOrder(command, launched, &message)) {
+            *error = {lineNumber, message};
+            return std::nullopt;
+        }
+        if (command.op == Op::Launch) launched = true;
+        script.commands.push_back(std::move(command));
+    }
+    return script;
+}
+
+}  // namespace player

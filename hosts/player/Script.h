@@ -1,0 +1,80 @@
+#pragma once
+// The headless player's script: one command a line, parsed and checked as a whole before anything
+// runs, so a typo on the last line fails at once instead of after a minute of play.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace player {
+
+enum class Op {
+    Size,
+    Seed,
+    Launch,
+    Init,
+    Wait,
+    Down,
+    Move,
+    Up,
+    Tap,
+    Drag,
+    Back,
+    Background,
+    Foreground,
+    Store,
+    Reply,
+    Shot,
+    Dump,
+    State,
+};
+
+// Where a touch goes: scene coordinates, or a node name resolved when the command runs.
+struct Target {
+    std::string name;  // empty: use x, y
+    float x = 0;
+    float y = 0;
+    bool named() const { return !name.empty(); }
+};
+
+enum class StoreType { Bool, Int, String };
+
+struct Command {
+    Op op = Op::Dump;
+    int line = 0;                 // 1-based line in the script
+    std::vector<Target> targets;  // down/move/up/tap: one; drag: two
+    int width = 0, height = 0;    // size, init
+    uint32_t seed = 0;
+    double seconds = 0;  // wait
+    int steps = 0;       // drag: the number of moves
+    std::string key;     // store
+    StoreType storeType = StoreType::Bool;
+    bool boolValue = false;
+    int32_t intValue = 0;
+    std::string stringValue;
+    std::string group, name;  // reply GROUP NAME; shot NAME (in name)
+};
+
+struct Script {
+    std::vector<Command> commands;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+// Largest window side `size` and `init` accept, and the longest `wait` (a day of play).
+inline constexpr int kMaxSide = 16384;
+inline constexpr double kMaxWait = 86400;
+inline constexpr int kMaxDragSteps = 100000;
+
+// Parses a whole script. On the first bad line returns nullopt and fills *error.
+std::optional<Script> parseScript(std::string_view text, ScriptError* error);
+
+// The command's keyword as written in scripts ("tap", "drag", ...).
+const char* opName(Op op);
+
+}  // namespace player

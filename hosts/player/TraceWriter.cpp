@@ -1,0 +1,50 @@
+#include "hosts/player/TraceWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/services/Json.h"
+
+namespace player {
+
+TraceWriter::~TraceWriter() {
+    close();
+}
+
+bool TraceWriter::open(const std::string& path, std::string* error) {
+    close();
+    if (path.empty() || path == "-") {
+        file_ = stdout;
+        ownsFile_ = false;
+        return true;
+    }
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        *error = "cannot write the trace to " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    ownsFile_ = true;
+    return true;
+}
+
+void TraceWriter::write(const engine::Json& event) {
+    if (!file_) return;
+    std::string line = event.dump();
+    line += '\n';
+    bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+    ok = std::fflush(file_) == 0 && ok;
+    if (!ok && !failed_) {
+        failed_ = true;
+        std::fprintf(stderr, "kids-doctor: writing the trace failed: %s\n", std::strerror(errno));
+    }
+    ++lines_;
+}
+
+void TraceWriter::close() {
+    if (file_ && ownsFile_) std::fclose(file_);
+    if (file_ && !ownsFile_) std::fflush(file_);
+    file_ = nullptr;
+    ownsFile_ = false;
+}
+
+}  // namespace player
