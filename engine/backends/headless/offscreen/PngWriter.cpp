@@ -1,10 +1,12 @@
 #include "engine/backends/headless/offscreen/PngWriter.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/services/Log.h"
@@ -80,16 +82,18 @@ bool writePng(const Image& image, const std::string& path, bool colourOnly) {
     chunk(out, "IDAT", packed.data(), packedSize);
     chunk(out, "IEND", nullptr, 0);
 
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // Written beside the target and renamed over it, so a reader never sees half a picture.
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         log("png: cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
     const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
         log("png: writing %s failed: %s", path.c_str(), std::strerror(errno));
-        std::remove(path.c_str());
+        std::remove(temporary.c_str());
         return false;
     }
     return true;

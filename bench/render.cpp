@@ -1,0 +1,416 @@
+// One frame of a typical screen: 6 full-window pictures, 60 small rotated sprites and a particle
+// effect, at 768 x 1024 and 1536 x 2048 on the offscreen context (Mesa llvmpipe).
+//
+//   Engine/Cpu    Engine::buildDrawList: walking the tree and batching
+//   Engine/Gl     GlesRenderer::render of that list + glFinish
+//   Engine/Frame  both
+//   RawGl         a bare GL loop drawing the same quads with the same textures and draw calls
+// The summary at the end gives Engine/Frame / RawGl: the engine's overhead as a ratio.
+// Screenshot/*: read-back and PNG writing of a 768 x 1024 frame.
+
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gles/GlesRenderer.h"
+#include "engine/backends/headless/offscreen/OffscreenContext.h"
+#include "engine/backends/headless/offscreen/PngWriter.h"
+#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/scene/DrawList.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/Log.h"
+#include "engine/services/Randoms.h"
+#include "engine/services/TextureCache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+OffscreenContext& context(int w, int h) {
+    static std::unique_ptr<OffscreenContext> ctx;
+    if (!ctx) {
+        std::string error;
+        ctx = OffscreenContext::create(w, h, &error);
+        if (!ctx) {
+            std::fprintf(stderr, "bench: no offscreen context: %s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+    ctx->makeCurrent();
+    ctx->resize(w, h);
+    return *ctx;
+}
+
+Image picture(int w, int h, uint32_t seed, bool translucent) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image.pixel(x, y);
+            p[0] = static_cast<uint8_t>(x * 255 / w + seed * 40);
+            p[1] = static_cast<uint8_t>(y * 255 / h);
+            p[2] = static_cast<uint8_t>((x ^ y) + seed * 13);
+            p[3] = translucent ? static_cast<uint8_t>(((x / 32 + y / 32) % 2) ? 255 : 0) : 255;
+        }
+    }
+    return image;
+}
+
+// The assets the particle effect reads: its definition and its picture.
+const std::string& assetsFolder() {
+    static std::string folder = [] {
+        const fs::path dir =
+            fs::temp_directory_path() / ("kd-bench-render-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        Image dot = picture(32, 32, 1, false);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const float d = std::hypot(x - 15.5f, y - 15.5f) / 16.0f;
+                dot.pixel(x, y)[3] = static_cast<uint8_t>(std::max(0.0f, 1 - d) * 255);
+            }
+        }
+        writePng(dot, (dir / "spark.png").string(), false);
+        std::ofstream(dir / "sparks.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>duration</key><real>-1</real>
+<key>maxParticles</key><integer>200</integer>
+<key>particleLifespan</key><real>1.5</real>
+<key>particleLifespanVariance</key><real>0.5</real>
+<key>angle</key><real>90</real><key>angleVariance</key><real>180</real>
+<key>speed</key><real>150</real><key>speedVariance</key><real>50</real>
+<key>gravityy</key><real>-100</real>
+<key>startParticleSize</key><real>40</real><key>finishParticleSize</key><real>10</real>
+<key>rotationEnd</key><real>360</real>
+<key>startColorRed</key><real>1</real><key>startColorGreen</key><real>0.8</real>
+<key>startColorBlue</key><real>0.3</real><key>startColorAlpha</key><real>1</real>
+<key>finishColorRed</key><real>1</real><key>finishColorAlpha</key><real>0</real>
+<key>blendFuncDestination</key><integer>1</integer>
+<key>textureFileName</key><string>spark.png</string>
+</dict></plist>)";
+        std::atexit([] { fs::remove_all(assetsFolder()); });
+        return dir.string() + "/";
+    }();
+    return folder;
+}
+
+// The benchmark's screen in a real engine, with its particle effect run to a steady state.
+struct BenchScene {
+    std::unique_ptr<Engine> engine;
+    DrawList list;
+
+    BenchScene(int w, int h) {
+        setLogToStderr(false);
+        Services s;
+        s.paths.assets = assetsFolder();
+        s.images = std::make_unique<SdlImageCodec>();
+        s.textures = std::make_unique<FileTextureCache>(s.paths.assets, s.images.get());
+        s.random = std::make_unique<SeededRandom>(7);
+        const Size window(static_cast<float>(w), static_cast<float>(h));
+        engine = std::make_unique<Engine>(std::move(s), window);
+
+        Scene* scene = Scene::create();
+        Layer* layer = Layer::create();
+        scene->addChild(layer);
+        for (int i = 0; i < 6; ++i) {
+            auto texture = std::make_shared<ImageTexture>("full" + std::to_string(i),
+                                                          picture(728, 1024, i, i > 0));
+            Sprite* full = Sprite::create(texture);
+            full->setPosition(window.width / 2, window.height / 2);
+            full->setScale(window.width / 728, window.height / 1024);
+            layer->addChild(full, i);
+        }
+        auto small = std::make_shared<ImageTexture>("small", picture(64, 64, 9, true));
+        for (int i = 0; i < 60; ++i) {
+            Sprite* s = Sprite::create(small);
+            s->setPosition(window.width * ((i % 6) + 0.5f) / 6,
+                           window.height * ((i / 6) + 0.5f) / 10);
+            s->setRotation(i * 13.0f);
+            s->setScale(window.width / 768 * 1.5f);
+            layer->addChild(s, 10);
+        }
+        ParticleSystem* sparks = ParticleSystem::create("sparks.plist");
+        if (!sparks) {
+            std::fprintf(stderr, "bench: the particle effect does not load\n");
+            std::exit(1);
+        }
+        sparks->setPosition(window.width / 2, window.height / 3);
+        sparks->setScale(window.width / 768);
+        layer->addChild(sparks, 20);
+        engine->runScene(scene);
+        for (int f = 0; f < 120; ++f)
+            engine->frame();
+        engine->buildDrawList(list);
+    }
+    ~BenchScene() {
+        list.clear();
+        engine.reset();
+        setLogToStderr(true);
+    }
+};
+
+void setCounters(benchmark::State& state, const RenderStats& stats) {
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+}
+
+void Engine_Cpu(benchmark::State& state) {
+    BenchScene scene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    DrawList list;
+    for (auto _ : state) {
+        scene.engine->buildDrawList(list);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["quads"] = static_cast<double>(list.quadCount());
+    state.counters["batches"] = static_cast<double>(list.batches().size());
+}
+
+void Engine_Gl(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    OffscreenContext& ctx = context(w, h);
+    BenchScene scene(w, h);
+    GlesRenderer renderer;
+    renderer.render(scene.list, ctx.size(), {0, 0, 0, 255});  // uploads the textures
+    ctx.finish();
+    for (auto _ : state) {
+        renderer.render(scene.list, ctx.size(), {0, 0, 0, 255});
+        ctx.finish();
+    }
+    setCounters(state, renderer.stats());
+}
+
+void Engine_Frame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    OffscreenContext& ctx = context(w, h);
+    BenchScene scene(w, h);
+    GlesRenderer renderer;
+    DrawList list;
+    renderer.render(scene.list, ctx.size(), {0, 0, 0, 255});
+    ctx.finish();
+    for (auto _ : state) {
+        scene.engine->buildDrawList(list);
+        renderer.render(list, ctx.size(), {0, 0, 0, 255});
+        ctx.finish();
+    }
+    setCounters(state, renderer.stats());
+}
+
+// The same quads drawn by the shortest GL program that can: one program, the textures
+// uploaded once, the vertices streamed, one draw per batch.
+class RawGl {
+  public:
+    RawGl(const DrawList& list) : list_(list) {
+        const char* vs =
+            "#version 100\nattribute vec2 p; attribute vec2 t; attribute vec4 c; uniform vec2 s;"
+            "varying vec2 vt; varying vec4 vc;"
+            "void main(){ vt=t; vc=c; gl_Position=vec4(p*s-1.0,0.0,1.0); }";
+        const char* fs =
+            "#version 100\nprecision mediump float; uniform sampler2D x; varying vec2 vt;"
+            "varying vec4 vc; void main(){ gl_FragColor=texture2D(x,vt)*vc; }";
+        program_ = glCreateProgram();
+        for (auto [type, src] : {std::pair{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
+            GLuint shader = glCreateShader(type);
+            glShaderSource(shader, 1, &src, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program_, shader);
+            glDeleteShader(shader);
+        }
+        glBindAttribLocation(program_, 0, "p");
+        glBindAttribLocation(program_, 1, "t");
+        glBindAttribLocation(program_, 2, "c");
+        glLinkProgram(program_);
+        scale_ = glGetUniformLocation(program_, "s");
+        glGenBuffers(1, &vbo_);
+        glGenBuffers(1, &ibo_);
+        std::vector<uint16_t> indices;
+        for (uint16_t q = 0; q < list.quadCount(); ++q) {
+            const uint16_t v = static_cast<uint16_t>(q * 4);
+            indices.insert(indices.end(),
+                           {v, static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2),
+                            static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3), v});
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
+                     indices.data(), GL_STATIC_DRAW);
+        for (const DrawBatch& b : list.batches()) {
+            if (textures_.count(b.texture)) continue;
+            GLuint name = 0;
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            const uint8_t white[4] = {255, 255, 255, 255};
+            const Image* img = b.texture ? b.texture->pixels() : nullptr;
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img ? img->width : 1, img ? img->height : 1, 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, img ? img->rgba.data() : white);
+            textures_[b.texture] = name;
+        }
+    }
+    ~RawGl() {
+        for (auto& [t, name] : textures_)
+            glDeleteTextures(1, &name);
+        glDeleteBuffers(1, &vbo_);
+        glDeleteBuffers(1, &ibo_);
+        glDeleteProgram(program_);
+    }
+    void draw(Size viewport) {
+        glViewport(0, 0, static_cast<GLsizei>(viewport.width),
+                   static_cast<GLsizei>(viewport.height));
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glUseProgram(program_);
+        glUniform2f(scale_, 2 / viewport.width, 2 / viewport.height);
+        glEnable(GL_BLEND);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list_.vertices().size() * sizeof(Vertex)),
+                     list_.vertices().data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(8));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(16));
+        for (const DrawBatch& b : list_.batches()) {
+            glBindTexture(GL_TEXTURE_2D, textures_[b.texture]);
+            if (b.blend == Blend::Additive) {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(static_cast<uintptr_t>(b.firstQuad) * 12));
+            ++drawCalls;
+        }
+    }
+    uint32_t drawCalls = 0;
+
+  private:
+    const DrawList& list_;
+    GLuint program_ = 0, vbo_ = 0, ibo_ = 0;
+    GLint scale_ = -1;
+    std::map<Texture*, GLuint> textures_;
+};
+
+void Raw_Gl(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    OffscreenContext& ctx = context(w, h);
+    BenchScene scene(w, h);
+    RawGl raw(scene.list);
+    raw.draw(ctx.size());
+    ctx.finish();
+    for (auto _ : state) {
+        raw.drawCalls = 0;
+        raw.draw(ctx.size());
+        ctx.finish();
+    }
+    state.counters["drawCalls"] = raw.drawCalls;
+    state.counters["quads"] = static_cast<double>(scene.list.quadCount());
+}
+
+void Screenshot_ReadPixels(benchmark::State& state) {
+    OffscreenContext& ctx = context(768, 1024);
+    BenchScene scene(768, 1024);
+    GlesRenderer renderer;
+    renderer.render(scene.list, ctx.size(), {0, 0, 0, 255});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderer.readPixels().rgba.data());
+}
+
+template <bool kOurs>
+void Screenshot_Png(benchmark::State& state) {
+    OffscreenContext& ctx = context(768, 1024);
+    BenchScene scene(768, 1024);
+    GlesRenderer renderer;
+    renderer.render(scene.list, ctx.size(), {0, 0, 0, 255});
+    const Image frame = renderer.readPixels();
+    const std::string path = assetsFolder() + "shot.png";
+    SdlImageCodec codec;
+    for (auto _ : state) {
+        if (kOurs) {
+            writePng(frame, path, true);
+        } else {
+            codec.savePng(frame, path, true);
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+}
+
+#define SIZES ->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(Engine_Cpu)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Engine_Gl) SIZES;
+BENCHMARK(Engine_Frame) SIZES;
+BENCHMARK(Raw_Gl) SIZES;
+BENCHMARK(Screenshot_ReadPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(Screenshot_Png, true)
+    ->Name("Screenshot_Png/level1")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_TEMPLATE(Screenshot_Png, false)
+    ->Name("Screenshot_Png/codec")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Prints the engine-over-raw ratio after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void summary() const {
+        for (const char* size : {"768/1024", "1536/2048"}) {
+            const std::string suffix = std::string("/") + size + "/real_time";
+            auto frame = times_.find("Engine_Frame" + suffix);
+            auto raw = times_.find("Raw_Gl" + suffix);
+            auto cpu = times_.find("Engine_Cpu/" + std::string(size));
+            if (frame == times_.end() || raw == times_.end()) continue;
+            std::printf("%s: engine frame / raw GL = %.3f", size, frame->second / raw->second);
+            if (cpu != times_.end()) {
+                // Engine_Cpu is in microseconds, the others in milliseconds.
+                std::printf("  (engine CPU share of the frame: %.1f %%)",
+                            100.0 * cpu->second / 1000.0 / frame->second);
+            }
+            std::printf("\n");
+        }
+    }
+
+  private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.summary();
+    benchmark::Shutdown();
+    return 0;
+}
