@@ -31,13 +31,13 @@ TASK_ICONS = ["foarm.png", "dropper_1.png", "brush.png", "tweezer_prickBug_4.png
               "character--bandage.png", "spoon.png"]
 
 SCENARIOS = {
-    1: ("FELL IN THE MUD!", "Muddy face and three scratches", "Wash with soap", "Plasters on cuts",
+    1: ("FELL IN THE MUD!", "Muddy face and three scratches", "Soap wash", "Plasters",
         "foarm.png", "character--bandage.png"),
-    2: ("ITCHY RASH!", "Red spots that itch and sting", "Wash with soap", "Rash cream on spots",
+    2: ("ITCHY RASH!", "Red spots that itch and sting", "Soap wash", "Rash cream",
         "foarm.png", "rash_cream.png"),
-    3: ("A BAD COLD!", "Sneezy, hot and a bit grubby", "Towel wash", "Cotton and cream",
+    3: ("A BAD COLD!", "Sneezy, hot and a bit grubby", "Towel wash", "Cotton & cream",
         "character-2-towel.png", "character-2-wound-cotton.png"),
-    4: ("TUMMY BUG!", "Germs, a fever and sore spots", "Towel wash", "Cotton and cream",
+    4: ("TUMMY BUG!", "Germs, a fever and sore spots", "Towel wash", "Cotton & cream",
         "character-2-towel.png", "character-2-wound-cotton.png"),
 }
 
@@ -59,7 +59,7 @@ def diagnosis(n):
             ("ice.png", "Cool the fever"), (dress_icon, dressing), ("spoon.png", "Medicine")]
     for i, (ic, words) in enumerate(rows):
         col, row = divmod(i, 5)
-        x = 62 + col * 246
+        x = 52 + col * 256
         y = 350 + row * 76
         out += draw(Circle(x + 26, y, 30), lighten([SKY, MINT, SUN, PINK, LILAC][row], 0.35),
                     sw=3.5, shade=False)
@@ -74,7 +74,7 @@ for _n in SCENARIOS:
 
 # ---------------------------------------------------------------- checklist
 
-CL_W, CL_H = 640, 720
+CL_W, CL_H = 640, 860
 ROWS_Y = {1: 0.82, 2: 0.7, 3: 0.58, 5: 0.45, 4: 0.3, 6: 0.82, 7: 0.7, 8: 0.58, 9: 0.45, 10: 0.3}
 LABELS = {1: ("foarm.png", "Wash"), 2: ("dropper_1.png", "Eye drops"), 3: ("brush.png", "Teeth"),
           4: ("tweezer_prickBug_4.png", "Germs"), 5: ("nail_cleaner.png", "Nails"),
@@ -86,12 +86,12 @@ LABELS = {1: ("foarm.png", "Wash"), 2: ("dropper_1.png", "Eye drops"), 3: ("brus
 @picture("checklist-1.png", CL_W, CL_H)
 def checklist():
     out = clipboard(CL_W, CL_H)
-    out += draw(Rect(110, 72, CL_W - 220, 56, 28), GREEN, sw=4.5, dx=0, dy=5)
-    out += text("CHECKLIST", CL_W / 2, 100, 34)
+    out += draw(Rect(120, 76, CL_W - 240, 44, 22), GREEN, sw=4.5, dx=0, dy=4)
+    out += text("CHECKLIST", CL_W / 2, 98, 30)
     for task, fy in ROWS_Y.items():
         box_x = (0.4 if task <= 5 else 0.86) * CL_W
         y = (1 - fy) * CL_H
-        left = box_x - 206
+        left = box_x - 226
         ic, words = LABELS[task]
         out += draw(Circle(left + 24, y, 25), lighten([SKY, MINT, SUN, PINK, LILAC][task % 5], 0.3),
                     sw=3, shade=False)
@@ -99,11 +99,11 @@ def checklist():
         out += text(words, left + 56, y, 22, fill=OUT, stroke=None, anchor="start")
         out += draw(Rect(box_x - 27, y - 27, 54, 54, 12), WHITE, sw=4, dx=0, dy=4,
                     shade_color="#e3e0ee")
-    out += line([(CL_W / 2 + 6, 170), (CL_W / 2 + 6, 540)], sw=3, opacity=0.2, dash="10 8")
+    out += line([(CL_W / 2 + 6, 130), (CL_W / 2 + 6, 640)], sw=3, opacity=0.2, dash="10 8")
     # A cheerful stamp at the bottom.
-    out += draw(Path(heart_path(CL_W / 2 - 150, 612, 22)), CORAL, sw=4, dx=2, dy=3)
-    out += draw(Path(heart_path(CL_W / 2 + 150, 612, 22)), CORAL, sw=4, dx=2, dy=3)
-    out += text("GET WELL SOON!", CL_W / 2, 612, 30, fill=SUN)
+    out += draw(Path(heart_path(CL_W / 2 - 206, 730, 24)), CORAL, sw=4, dx=2, dy=3)
+    out += draw(Path(heart_path(CL_W / 2 + 206, 730, 24)), CORAL, sw=4, dx=2, dy=3)
+    out += text("GET WELL SOON!", CL_W / 2, 730, 34, fill=SUN)
     return out
 
 

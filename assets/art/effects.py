@@ -41,7 +41,7 @@ for _f in (1, 2, 3):
 
 # ---------------------------------------------------------------- dirt, cuts, fever, cream
 
-MUD = "#8a6040"
+MUD = "#6e4a2c"
 
 
 def mud(w, h, seed):
@@ -52,7 +52,7 @@ def mud(w, h, seed):
         a = math.radians(i * 40 + seed * 13)
         r = 1 - 0.22 * ((i * 7 + seed * 3) % 4) / 3
         pts.append((cx + (w / 2 - 5) * r * math.cos(a), cy + (h / 2 - 5) * r * math.sin(a)))
-    out = draw(Path(smooth(pts, tension=0.6)), MUD, sw=0, dx=3, dy=4, opacity=0.88)
+    out = draw(Path(smooth(pts, tension=0.6)), MUD, sw=2.5, dx=3, dy=4, opacity=0.9)
     for dx, dy, r in ((-0.3, -0.25, 0.1), (0.25, 0.2, 0.08), (0.05, -0.05, 0.14)):
         out += Circle(cx + dx * w, cy + dy * h, r * w).el(fill=darken(MUD, 0.8), opacity=0.55)
     out += Ellipse(cx - w * 0.18, cy - h * 0.2, w * 0.12, h * 0.06).el(fill="#ffffff",

@@ -9,7 +9,7 @@ germs at the top. Other pictures reuse the same head, scaled.
 
 from svgkit import (BLUSH, BROWN, CORAL, LILAC, MINT, OUT, PEACH, SKY, SUN, WHITE, Circle,
                     Ellipse, Path, Rect, clip, darken, draw, group, lighten, line, mix, picture,
-                    rounded_star, smooth, soft_shadow, stroke_path, text)
+                    rounded_star, smooth, soft_shadow, stroke_path, text, tube)
 import layout as L
 
 W, H = L.PATIENT_W, L.PATIENT_H
@@ -78,7 +78,7 @@ def hair_cap(k):
                (166, 82), (142, 64), (120, 84), (100, 76), (88, 100)]
     shape = Path(smooth(pts, tension=0.55))
     out = draw(shape, hair, sw=4.5, dx=7, dy=9, shade_color=darken(hair, 0.8),
-               hl=(150, 30, 34, 10))
+               hl=(150, 30, 34, 10, lighten(hair, 0.45)))
     # A few strands for texture.
     if k.girl:
         for x, y in ((120, 40), (170, 26), (226, 30), (268, 56), (104, 66)):
@@ -126,22 +126,21 @@ def eyes(k, face):
             out += Circle(ex, ey - 2, 7.5).el(fill=OUT)
             out += Circle(ex - 2.5, ey - 5, 2.6).el(fill="#ffffff")
         elif face == "sad":
-            out += Ellipse(ex, ey + 2, 11.5, 14.5).el(fill=OUT)
-            out += Circle(ex - 4, ey - 2, 4).el(fill="#ffffff")
-            # A droopy upper lid, lower on the outer side.
-            s = -1 if i == 0 else 1
-            lid = Path("M%g %g L%g %g L%g %g L%g %g Z" % (ex - 17, ey - 20, ex + 17, ey - 20,
-                                                           ex - s * 17 * -1, ey - 4 + (4 if s > 0 else -2),
-                                                           ex - s * 17, ey - 4 + (4 if s < 0 else -2)))
-            out += lid.el(fill=k.skin)
-            out += stroke_path("M%g %g L%g %g" % (ex - 13, ey - 6 + (4 if s < 0 else -1),
-                                                 ex + 13, ey - 6 + (4 if s > 0 else -1)),
-                               sw=3.5, opacity=0.9)
+            # Eyes looking down under heavy lids that droop to the outer side.
+            out += Ellipse(ex, ey + 3, 11.5, 14).el(fill=OUT)
+            out += Circle(ex - 4, ey + 1, 4).el(fill="#ffffff")
+            outer_left = i == 0
+            tl, tr = (5, -3) if outer_left else (-3, 5)
+            out += Path("M%g %g L%g %g L%g %g L%g %g Z" % (ex - 19, ey - 24, ex + 19, ey - 24,
+                                                           ex + 19, ey - 4 + tr, ex - 19,
+                                                           ey - 4 + tl)).el(fill=k.skin)
+            out += stroke_path("M%g %g L%g %g" % (ex - 13, ey - 4 + tl * 0.7, ex + 13,
+                                                 ey - 4 + tr * 0.7), sw=4, opacity=0.9)
         else:  # smile
             out += Ellipse(ex, ey, 12.5, 16.5).el(fill=OUT)
             out += Circle(ex - 4, ey - 6, 4.8).el(fill="#ffffff")
             out += Circle(ex + 4, ey + 6, 2.2).el(fill="#ffffff")
-        if k.girl and face in ("smile", "sad", "scared"):
+        if k.girl and face in ("smile", "scared"):
             s = -1 if i == 0 else 1
             out += stroke_path("M%g %g l%g %g" % (ex + s * 11, ey - 10, s * 7, -6), sw=3, opacity=1)
     return out
@@ -229,14 +228,10 @@ def bed_body(k):
     lx, ly = L.blanket_to_patient(0.2 * L.BLANKET_W, 14)
     rx, ry = L.blanket_to_patient(0.75 * L.BLANKET_W, 14)
     out = Rect(164, 226, 44, 52, 12).el(fill=k.skin_shade)
-    torso = Path("M64 330 Q60 272 130 258 L246 258 Q314 270 310 330 L318 470 L56 470 Z")
+    torso = Path("M76 330 Q74 274 136 258 L236 258 Q300 272 298 330 L306 470 L68 470 Z")
     out += draw(torso, k.pj, sw=4.5, dx=8, dy=8, extra=pyjama_pattern(k, torso))
-    for side, (hx, hy) in ((-1, (lx, ly)), (1, (rx, ry))):
-        sx = 186 + side * 108
-        sleeve = Path(smooth([(sx - side * 24, 268), (sx + side * 20, 276), (hx + side * 30, hy - 10),
-                              (hx + side * 26, hy + 40), (hx - side * 26, hy + 40),
-                              (hx - side * 22, hy - 4), (sx - side * 30, 300)], tension=0.5))
-        out += draw(sleeve, k.pj, sw=4.5, dx=side * 5, dy=6, extra=pyjama_pattern(k, sleeve))
+    out += tube([(104, 286), (70, 300), (lx + 4, ly - 6), (lx, ly + 30)], 48, k.pj)
+    out += tube([(270, 286), (300, 300), (rx - 2, ly - 6), (rx, ry + 30)], 48, k.pj)
     collar = Path("M140 256 Q164 288 186 268 Q208 288 232 256 Q210 262 186 262 Q162 262 140 256 Z")
     out += draw(collar, WHITE, sw=4, dx=2, dy=3)
     for y in (300, 330):
@@ -344,42 +339,38 @@ picture("character3-blanket.png", BW, BH)(lambda: blanket(GIRL))
 # ---------------------------------------------------------------- standing kids (menus)
 
 
+STAND_H = 740  # the standing kid in the head canvas: head on top, feet at about 720
+
+
 def standing(k, face="smile", wave=False):
-    """The whole kid standing, in the 380 x 600 head canvas extended downwards to 1000."""
-    out = ""
-    legs = ""
-    for x in (146, 226):
-        legs += draw(Rect(x - 26, 560, 52, 330, 22), k.pj, sw=4.5, dx=5, dy=0,
-                     extra=pyjama_pattern(k, Rect(x - 26, 560, 52, 330, 22)))
-        legs += draw(Ellipse(x + (-10 if x < 186 else 10), 900, 50, 26), CORAL if k.n == 1 else SUN,
-                     sw=4.5, dx=3, dy=5, hl=(x - 16, 890, 14, 6))
-    torso = Path("M96 330 Q90 270 140 258 L232 258 Q282 270 276 330 L292 610 Q186 640 80 610 Z")
-    arm_l = Path(smooth([(108, 270), (140, 290), (110, 470), (78, 520), (52, 500), (84, 300)]))
-    if wave:
-        arm_r = Path(smooth([(264, 270), (236, 292), (300, 230), (336, 150), (362, 160),
-                             (330, 270)]))
-        hand_r = (356, 140)
-    else:
-        arm_r = Path(smooth([(264, 270), (232, 290), (262, 470), (294, 520), (320, 500),
-                             (288, 300)]))
-        hand_r = (312, 528)
-    out += legs
-    out += draw(arm_l, k.pj, sw=4.5, dx=4, dy=6, extra=pyjama_pattern(k, arm_l))
-    out += draw(Circle(64, 528, 26), k.skin, sw=4.5, dx=3, dy=4)
+    """The whole kid standing, chubby and short like a toddler, in the head canvas extended
+    downwards. Returns (body, head) so callers can draw the head last."""
+    shoe = CORAL if k.n == 1 else SUN
+    out = soft_shadow(186, 716, 150, 18)
+    for x in (148, 224):
+        out += tube([(x, 470), (x + (-4 if x < 186 else 4), 640)], 62, k.pj)
+        out += draw(Ellipse(x + (-12 if x < 186 else 12), 680, 46, 26), shoe, sw=4.5, dx=3,
+                    dy=5, hl=(x - 18, 670, 13, 6))
+    torso = Path("M88 330 Q84 270 140 258 L232 258 Q288 270 284 330 L298 520 Q186 552 74 520 Z")
+    out += tube([(104, 290), (76, 380), (64, 456)], 50, k.pj)
+    out += draw(Circle(62, 476, 25), k.skin, sw=4.5, dx=3, dy=4)
     out += draw(torso, k.pj, sw=4.5, dx=8, dy=8, extra=pyjama_pattern(k, torso))
-    out += draw(arm_r, k.pj, sw=4.5, dx=4, dy=6, extra=pyjama_pattern(k, arm_r))
-    out += draw(Circle(hand_r[0], hand_r[1], 26), k.skin, sw=4.5, dx=3, dy=4)
+    if wave:
+        out += tube([(268, 290), (318, 230), (336, 150)], 50, k.pj)
+        out += draw(Circle(340, 126, 25), k.skin, sw=4.5, dx=3, dy=4)
+    else:
+        out += tube([(268, 290), (296, 380), (308, 456)], 50, k.pj)
+        out += draw(Circle(310, 476, 25), k.skin, sw=4.5, dx=3, dy=4)
     collar = Path("M140 256 Q164 288 186 268 Q208 288 232 256 Q210 262 186 262 Q162 262 140 256 Z")
     out += Rect(164, 226, 44, 40, 12).el(fill=k.skin_shade)
     out += draw(collar, WHITE, sw=4, dx=2, dy=3)
     for y in (310, 360, 410):
         out += draw(Circle(186, y, 6), WHITE, sw=3, shade=False)
-    out += soft_shadow(186, 930, 170, 26)
     return out, head(k, face)
 
 
 SEL_W, SEL_H = 340, 560
-SEL_SCALE = 0.56  # head canvas units -> selection picture units
+SEL_SCALE = 0.74  # head canvas units -> selection picture units
 
 
 def selection(k, face):
@@ -396,8 +387,8 @@ picture("char2-smile.png", SEL_W, SEL_H)(lambda: selection(GIRL, "laugh"))
 # The main menu's pair: both kids side by side, the boy waving; the closed-eye picture is the
 # same canvas with only the lids, so it fits over the open eyes.
 MENU_W, MENU_H = 440, 560
-MENU_SCALE = 0.5
-MENU_POS = {1: (12, 20), 2: (226, 44)}
+MENU_SCALE = 0.64
+MENU_POS = {1: (-6, 56), 2: (196, 84)}
 
 
 def menu_pair(closed=False):

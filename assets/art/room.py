@@ -80,8 +80,8 @@ def treatment_bg():
     out += wood_floor(900, FH)
     out += window(600, 300, 116, 220)
     # A framed red-cross sign over the bed, between the top buttons.
-    out += draw(Rect(300, 46, 150, 110, 18), WHITE, sw=5, dx=0, dy=6)
-    out += draw(Path("M360 62 h30 v26 h26 v30 h-26 v26 h-30 v-26 h-26 v-30 h26 z"), RED, sw=4,
+    out += draw(Rect(340, 40, 150, 110, 18), WHITE, sw=5, dx=0, dy=6)
+    out += draw(Path("M400 56 h30 v26 h26 v30 h-26 v26 h-30 v-26 h-26 v-30 h26 z"), RED, sw=4,
                 dx=3, dy=3)
     # A wall shelf behind the tool column: the tray buttons sit on it.
     shelf = Rect(18, 150, 148, 740, 34)
@@ -231,8 +231,13 @@ def table():
     return out
 
 
-@picture("stethoscope_machine.png", 300, 280)
+@picture("stethoscope_machine.png", 258, 241)
 def monitor():
+    # Drawn on a 300 x 280 grid and shown at 0.86, small enough to leave the buttons free.
+    return group(monitor_grid(), s=0.86)
+
+
+def monitor_grid():
     out = soft_shadow(150, 272, 110, 8, 0.25)
     out += draw(Rect(120, 200, 60, 60, 10), GREY, sw=4.5, dx=4, dy=0)
     out += draw(Rect(70, 248, 160, 24, 12), STEEL, sw=4.5, dx=0, dy=4)

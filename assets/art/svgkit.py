@@ -199,15 +199,16 @@ def outline(shape, sw=4, color=OUT, opacity=OUTLINE_OPACITY):
 def draw(shape, fill, sw=4, shade=True, shade_color=None, dx=5, dy=6, hl=None, opacity=None,
          extra=""):
     """One shape in the house style: flat fill, one soft inner shade to the lower right, an
-    optional highlight (an (x, y, rx, ry) ellipse) and the dark soft outline."""
+    optional highlight (an (x, y, rx, ry[, colour]) ellipse) and the dark soft outline."""
     parts = [shape.el(fill=fill)]
     if shade:
         sc = shade_color or darken(fill, 0.86)
         inner = shape.el(fill=sc) + shape.el(fill=fill, transform=_shift(shape, -dx, -dy))
         parts = [clip(shape, inner)]
     if hl:
-        x, y, rx, ry = hl
-        parts.append(Ellipse(x, y, rx, ry).el(fill="#ffffff", opacity=0.55))
+        x, y, rx, ry = hl[:4]
+        parts.append(Ellipse(x, y, rx, ry).el(fill=hl[4] if len(hl) > 4 else "#ffffff",
+                                              opacity=0.55))
     parts.append(extra)
     if sw:
         parts.append(outline(shape, sw))
@@ -228,6 +229,16 @@ def line(points, sw=4, color=OUT, opacity=OUTLINE_OPACITY, curve=False, fill="no
     d = smooth(points, closed=False) if curve else poly(points, closed=False)
     return Path(d).el(fill=fill, stroke=color, stroke_width=float(sw), stroke_opacity=opacity,
                       stroke_linecap="round", stroke_linejoin="round", stroke_dasharray=dash)
+
+
+def tube(points, width, fill, sw=4.5):
+    """A soft limb: a round-capped band along the points with the dark outline."""
+    d = smooth(points, closed=False)
+    return (Path(d).el(fill="none", stroke=OUT, stroke_width=float(width + 2 * sw),
+                       stroke_opacity=OUTLINE_OPACITY, stroke_linecap="round",
+                       stroke_linejoin="round")
+            + Path(d).el(fill="none", stroke=fill, stroke_width=float(width),
+                         stroke_linecap="round", stroke_linejoin="round"))
 
 
 def stroke_path(d, sw=4, color=OUT, opacity=OUTLINE_OPACITY, fill="none"):

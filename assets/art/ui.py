@@ -5,7 +5,7 @@ darker and 3 units lower on the same lip, same canvas (ART.md)."""
 
 import math
 
-from svgkit import (BLUE, CORAL, GREEN, LILAC, MINT, OUT, PINK, RED, SKY, SUN, WHITE, Circle,
+from svgkit import (BLUE, CORAL, GREEN, LILAC, MINT, ORANGE, OUT, PINK, RED, SKY, SUN, WHITE, Circle,
                     Ellipse, Path, Rect, define, draw, darken, group, heart_path, lighten, line,
                     linear, picture, rounded_star, smooth, soft_shadow, stroke_path, text, uid)
 
@@ -156,15 +156,16 @@ words_button("moregame_button.png", 184, 120, LILAC, ["MORE", "GAMES"], 32,
 
 
 def rate_stars(cx, cy):
-    return "".join(draw(Path(rounded_star(cx + dx, cy - 28, 11, 5)), SUN, sw=3, shade=False)
-                   for dx in (-30, 0, 30))
+    return "".join(draw(Path(rounded_star(cx + dx, cy - 28 + (4 if dx else 0), 13, 6)), ORANGE,
+                        sw=3.5, dx=1.5, dy=2, hl=(cx + dx - 3, cy - 32, 3, 2))
+                   for dx in (-32, 0, 32))
 
 
 def rate_us(pressed):
     def fn():
         bh = 120 - LIP - 8
         cy = 2 + bh / 2
-        content = rate_stars(92, cy) + text("RATE US", 92, cy + 16, 32)
+        content = rate_stars(92, cy) + text("RATE US", 92, cy + 18, 32)
         return button(184, 120, SUN, content, pressed)
     return fn
 
@@ -172,19 +173,20 @@ def rate_us(pressed):
 picture("rate-us.png", 184, 120)(rate_us(False))
 picture("rate-us-hover.png", 184, 120)(rate_us(True))
 
+# The main menu puts the small privacy badge at (0.8 W, 0.1 H), over this button at about
+# (0.64, 0.65) of it: the word sits low and right, the arrow left, so the badge covers neither.
+PLAY_W, PLAY_H = 250, 150
+
 
 def play(pressed):
     def fn():
-        w, h = 260, 120
-        bh = h - LIP - 8
-        cy = 2 + bh / 2
-        content = (draw(Circle(64, cy, 32), darken(GREEN, 0.85), sw=4, shade=False)
-                   + play_triangle(68, cy, 0.95) + text("PLAY", 164, cy, 52))
-        return button(w, h, GREEN, content, pressed)
+        content = (draw(Circle(62, 88, 44), darken(GREEN, 0.85), sw=4, shade=False)
+                   + play_triangle(67, 88, 1.25) + text("PLAY", 172, 106, 50))
+        return button(PLAY_W, PLAY_H, GREEN, content, pressed)
     return fn
 
 
-picture("play_button.png", 260, 120)(play(False))
+picture("play_button.png", PLAY_W, PLAY_H)(play(False))
 
 
 def forward(pressed):

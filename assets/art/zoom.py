@@ -10,7 +10,7 @@ import math
 
 from svgkit import (BLUE, BROWN, CORAL, LILAC, MINT, OUT, PEACH, PINK, SKY, STEEL, SUN, WHITE,
                     WOOD, Circle, Ellipse, Path, Rect, clip, darken, draw, group, lighten, line,
-                    mix, picture, radial, rounded_star, smooth, soft_shadow, stroke_path)
+                    mix, picture, radial, rounded_star, smooth, soft_shadow, stroke_path, tube)
 
 LENS_W, LENS_H = 640, 820
 GLASS_X, GLASS_Y = 0.384 * LENS_W, (1 - 0.71) * LENS_H
@@ -80,45 +80,40 @@ def teeth_rows():
     out = []
     for i in range(6):
         x = 220 + (i - 2.5) * 54
-        y = 104 + 0.0016 * (x - 220) ** 2
-        out.append((x, y, 50, 78, True))
+        y = 112 + 0.0016 * (x - 220) ** 2
+        out.append((x, y, 50, 74, True))
     for i in range(5):
         x = 220 + (i - 2) * 56
-        y = 262 - 0.0016 * (x - 220) ** 2
-        out.append((x, y, 50, 66, False))
+        y = 246 - 0.0016 * (x - 220) ** 2
+        out.append((x, y, 52, 64, False))
     return out
 
 
 def tooth_shape(x, y, w, h, upper):
-    if upper:
-        return Path("M%g %g L%g %g L%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
-            x - w / 2, y, x + w / 2, y, x + w / 2, y + h - 18, x + w / 2, y + h, x, y + h,
-            x - w / 2, y + h, x - w / 2, y + h - 18))
-    return Path("M%g %g L%g %g L%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
-        x - w / 2, y + h, x + w / 2, y + h, x + w / 2, y + 18, x + w / 2, y, x, y, x - w / 2, y,
-        x - w / 2, y + 18))
+    """A rounded tooth; its root end hides under the gums."""
+    return Rect(x - w / 2, y - (16 if upper else 0), w, h + 16, 17)
 
 
 @picture("teeth_1.png", TEETH_W, TEETH_H)
 def teeth():
     lips = "#f07a8a"
-    out = ""
-    # Lips ring around a dark open mouth, gums, tongue, then the teeth.
-    out += Ellipse(220, 222, 196, 170).el(fill="#5e1f33")
-    out += Ellipse(220, 300, 120, 70).el(fill="#ff8fa3")  # tongue
-    out += stroke_path("M220 256 L220 330", sw=4, color="#e86f86", opacity=0.8)
-    out += Path("M40 130 Q220 40 400 130 L400 90 Q220 -10 40 90 Z").el(fill="#ff9fb0")  # gums
-    out += Path("M56 300 Q220 380 384 300 L384 350 Q220 430 56 350 Z").el(fill="#ff9fb0")
+    gum = "#ff9fb0"
+    out = Ellipse(220, 222, 196, 170).el(fill="#5e1f33")  # the open mouth
+    out += Ellipse(220, 312, 128, 66).el(fill="#ff8fa3")  # tongue
+    out += stroke_path("M220 262 L220 340", sw=4, color="#e86f86", opacity=0.8)
     for x, y, w, h, up in teeth_rows():
         out += draw(tooth_shape(x, y, w, h, up), WHITE, sw=4, dx=3, dy=4 if up else -4,
-                    shade_color="#dfe7f2", hl=(x - 9, y + (16 if up else h - 20), 5, 9))
+                    shade_color="#dfe7f2", hl=(x - 10, y + (22 if up else h - 22), 5, 10))
+    # Gums over the roots.
+    out += draw(Path("M20 150 Q220 90 420 150 L420 40 L20 40 Z"), gum, sw=4, shade=False)
+    out += draw(Path("M30 282 Q220 328 410 282 L410 420 L30 420 Z"), gum, sw=4, shade=False)
     lip_ring = Path("M%g %g a%g %g 0 1 0 %g 0 a%g %g 0 1 0 %g 0 Z M%g %g a%g %g 0 1 1 %g 0 "
                     "a%g %g 0 1 1 %g 0 Z" % (0, 220, 220, 220, 440, 220, 220, -440, 24, 222,
                                             196, 170, 392, 196, 170, -392))
     out += lip_ring.el(fill=lips, fill_rule="evenodd")
     out += Ellipse(220, 222, 196, 170).el(fill="none", stroke=OUT, stroke_width=5,
                                           stroke_opacity=0.85)
-    out += Ellipse(110, 40, 50, 14, rot=-20).el(fill="#ffffff", opacity=0.4)
+    out += Ellipse(120, 44, 56, 14, rot=-16).el(fill="#ffffff", opacity=0.4)
     return disc(out, lips)
 
 
@@ -152,50 +147,43 @@ RIGHT_NAILS = [(0.335, 0.17, 0), (0.5, 0.11, 0), (0.67, 0.13, 0), (0.78, 0.27, 0
 
 
 def hand(nails, mirror):
-    """A hand seen from above, fingers pointing down, each fingertip under its nail point."""
+    """A hand seen from above, fingers pointing down, each nail on its spec point."""
     pts = [(fx * HAND_W, (1 - fy) * HAND_H, rot) for fx, fy, rot in nails]
-    fingers = pts[:4]
-    thumb = pts[4]
-    out = ""
+    fingers, (tx, ty, trot) = pts[:4], pts[4]
+    s = -1 if mirror else 1  # the thumb's side
     skin = HAND_SKIN
-    widths = [34, 42, 44, 42] if not mirror else [42, 44, 42, 34]
-    # Fingers (drawn first so the palm overlaps their roots).
-    shapes = []
-    for (x, y, _), wdt in zip(fingers, widths):
-        top_y = 150
-        tip_y = y + 20
-        base_x = x + (HAND_W / 2 - x) * 0.12
-        shapes.append(Path("M%g %g L%g %g L%g %g Q%g %g %g %g Q%g %g %g %g Z" % (
-            base_x - wdt / 2, top_y, base_x + wdt / 2, top_y, x + wdt / 2, tip_y - wdt / 2,
-            x + wdt / 2, tip_y + 2, x, tip_y + 2, x - wdt / 2, tip_y + 2, x - wdt / 2,
-            tip_y - wdt / 2)))
-    tx, ty, _ = thumb
-    s = -1 if mirror else 1
-    thumb_shape = Path(smooth([(HAND_W / 2 + s * 60, 100), (HAND_W / 2 + s * 96, 112),
-                               (tx + s * 24, ty - 4), (tx + s * 10, ty + 22), (tx - s * 12, ty + 14),
-                               (HAND_W / 2 + s * 70, 190)], tension=0.5))
-    palm = Path(smooth([(HAND_W / 2 - 108, 60), (HAND_W / 2 + 108, 60), (HAND_W / 2 + 118, 140),
-                        (HAND_W / 2 + 100, 200), (HAND_W / 2 - 100, 200),
-                        (HAND_W / 2 - 118, 140)], tension=0.45))
-    out += draw(thumb_shape, skin, sw=4.5, dx=3 * s, dy=4)
-    for sh in shapes:
-        out += draw(sh, skin, sw=4.5, dx=3, dy=4)
-    out += draw(palm, skin, sw=0, dx=0, dy=6)
-    out += palm.el(fill="none", stroke=OUT, stroke_width=4.5, stroke_opacity=0.85,
-                   stroke_dasharray="0")
-    # Knuckle creases and the sleeve cuff.
-    for (x, y, _), wdt in zip(fingers, widths):
-        base_x = x + (HAND_W / 2 - x) * 0.12
-        out += stroke_path("M%g %g q%g 6 %g 0" % (base_x - wdt * 0.25, 232, wdt * 0.25,
-                                                  wdt * 0.5), sw=3, opacity=0.45)
-    out += draw(Rect(HAND_W / 2 - 110, 0, 220, 70, 18), WHITE, sw=5, dx=0, dy=6)
-    out += line([(HAND_W / 2 - 96, 36), (HAND_W / 2 + 96, 36)], sw=3, color=SKY, opacity=0.7,
-                dash="10 8")
+    widths = [40, 46, 48, 46] if not mirror else [46, 48, 46, 40]
+    mid = sum(x for x, _, _ in fingers) / 4
+    palm_pts = [(mid - 104, 64), (mid + 104, 64), (mid + 116, 150), (mid + 98, 222),
+                (mid - 98, 222), (mid - 116, 150)]
+    palm = Path(smooth(palm_pts, tension=0.45))
+    inner = Path(smooth([(x + (mid - x) * 0.07, y + (150 - y) * 0.06) for x, y in palm_pts],
+                        tension=0.45))
+    out = draw(palm, skin, sw=4.5, dx=0, dy=6)
+    # The thumb leaves the palm on its side and points down and out, its nail on the spot.
+    ang = math.radians(-trot if not mirror else 180 - trot)
+    ux, uy = math.cos(math.radians(90 + trot * -1)) * 0, 0
+    del ux, uy, ang
+    root = (mid + s * 84, 128)
+    tip = (tx + (tx - root[0]) * 0.18, ty + (ty - root[1]) * 0.18)
+    out += tube([root, ((root[0] + tx) / 2 + s * 6, (root[1] + ty) / 2 - 4), tip], 50, skin)
+    for (x, y, _), w in zip(fingers, widths):
+        base = (x + (mid - x) * 0.1, 170)
+        out += tube([base, (x, (base[1] + y) / 2), (x, y + 10)], w, skin)
+    # Hide the roots of the fingers and the thumb inside the palm.
+    out += inner.el(fill=skin)
+    out += clip(palm, Ellipse(mid + 30, 200, 150, 40).el(fill=darken(skin, 0.93), opacity=0.6))
+    for (x, y, _), w in zip(fingers, widths):
+        out += stroke_path("M%g %g q%g 7 %g 0" % (x - w * 0.28, y - 62, w * 0.28, w * 0.56),
+                           sw=3, opacity=0.4)
+    # Sleeve cuff at the wrist.
+    out += draw(Rect(mid - 112, 0, 224, 72, 20), WHITE, sw=5, dx=0, dy=6)
+    out += line([(mid - 98, 38), (mid + 98, 38)], sw=3, color=SKY, opacity=0.7, dash="10 8")
     # Nails.
     for x, y, rot in pts:
         size = 30 if rot == 0 else 32
-        out += draw(Rect(x - size / 2, y - size / 2 + 2, size, size - 2, size * 0.42, rot=rot),
-                    "#ffe3e3", sw=3, shade=False, hl=(x - 5, y - 3, 4, 5))
+        out += draw(Rect(x - size / 2, y - size / 2 + 1, size, size - 2, size * 0.42, rot=rot),
+                    "#ffe6e6", sw=3, shade=False, hl=(x - 5, y - 4, 4, 5))
     return out
 
 
@@ -245,26 +233,28 @@ picture("character-2-zoom_blanket_2.png", DISC, DISC)(lambda: zoom_blanket(2))
 
 
 def body_zoom(n):
-    """The upper arm up close, the sleeve pushed up; the target circle lands at (0.65, 0.55)
-    on a freshly wiped spot."""
+    """The upper arm up close on the bed sheet, the sleeve pushed up; the target circle lands
+    at (0.65, 0.55) on a freshly wiped spot."""
     skin = PEACH if n == 1 else BROWN
     pj = SKY if n == 1 else LILAC
     tx, ty = 0.65 * DISC, (1 - 0.55) * DISC
-    out = Rect(0, 0, DISC, DISC).el(fill=lighten(pj, 0.4))
-    arm = Path(smooth([(20, 470), (60, 180), (200, 20), (470, -20), (480, 200), (420, 470)],
-                      tension=0.5))
-    out += draw(arm, skin, sw=5, dx=-14, dy=12, shade_color=darken(skin, 0.9))
-    out += Ellipse(tx, ty, 70, 60).el(fill="#ffffff", opacity=0.25)  # the wiped spot
-    sleeve = Path(smooth([(-20, 150), (90, 60), (170, -10), (220, -20), (150, 120), (60, 230),
-                          (-20, 260)], tension=0.5))
-    out += draw(sleeve, pj, sw=5, dx=6, dy=8)
+    out = Rect(0, 0, DISC, DISC).el(fill=WHITE)
+    for i in range(-4, 8):
+        out += line([(i * 70, 0), (i * 70 + 300, DISC)], sw=18, color=lighten(SKY, 0.6), opacity=1)
+    arm = [(40, -40), (250, 200), (470, 470)]
+    out += tube(arm, 300, skin, sw=5)
+    out += clip(Path(smooth([(-100, -100), (600, -100), (600, 600)], tension=0.2)),
+                tube([(60, -40), (270, 200), (490, 470)], 250, darken(skin, 0.95), sw=0))
+    out += Ellipse(tx, ty, 74, 64).el(fill="#ffffff", opacity=0.28)  # the wiped spot
+    sleeve = [(-20, -60), (110, 90)]
+    out += tube(sleeve, 330, pj, sw=5)
     for i in range(3):
-        out += stroke_path("M%g %g q30 -40 70 -64" % (10 + i * 40, 210 - i * 56), sw=3.5,
+        out += stroke_path("M%g %g l%g %g" % (30 + i * 36, 190 - i * 40, 110, -110), sw=3.5,
                            opacity=0.35)
     if n == 1:
-        for x, y in ((300, 300), (320, 320), (270, 330)):
+        for x, y in ((330, 300), (350, 320), (306, 330)):
             out += Circle(x, y, 3.5).el(fill=darken(skin, 0.75), opacity=0.6)
-    return disc(out, lighten(pj, 0.4))
+    return disc(out, WHITE)
 
 
 picture("character1_body_1_zoom.png", DISC, DISC)(lambda: body_zoom(1))
