@@ -68,6 +68,8 @@ class Engine {
     void enterForeground();  // and came back
 
     // --- the loop ---------------------------------------------------------------------------
+    // Each traces {"ev":"loop","op":"interval","value":s} / "stop" / "start". An interval that
+    // is not positive is refused with a log line.
     void setAnimationInterval(double seconds);
     double animationInterval() const { return interval_; }
     void stopLoop();
@@ -84,7 +86,15 @@ class Engine {
     void passTime(double seconds);
 
     // --- scenes -----------------------------------------------------------------------------
+    // The first scene; traces {"ev":"scene","op":"run","to":name} then "entered". With a
+    // scene already running it replaces it (a cut).
     void runScene(Scene* scene);
+    // At the call the outgoing scene stops (timers, actions, touches under way) and the new one
+    // runs; traces {"op":"replace","to","transition":"fade","duration","color":[r,g,b]}. With a
+    // duration the new scene takes input (touches, back key) when the fade ends, which traces
+    // "entered" and releases the outgoing tree; a cut does both at once. A replace during a
+    // fade ends that fade at once (its outgoing scene is released, no "entered" for the scene
+    // that never became touchable).
     void replaceScene(Scene* scene, Transition transition = {});
     Scene* runningScene() const { return running_.get(); }
     bool isInTransition() const { return outgoing_.get() != nullptr; }
@@ -94,15 +104,21 @@ class Engine {
     static Layer* sceneLayer(const Scene* scene);
     // What traces call a scene: its first layer's typeName, else the scene's own.
     static std::string sceneName(const Scene* scene);
-    // Ends the engine; the host quits.
+    // Ends the engine (traces {"ev":"exit"} once); frames stop; the host quits.
     void end();
     bool hasEnded() const { return ended_; }
 
     // --- input (queued; delivered in the next frame) ---------------------------------------
+    // A touch that begins on a visible, enabled item of a running, enabled menu whose
+    // ancestors are all visible goes to the top-most such menu; any other goes to every
+    // touch-enabled layer of the running scene, top-most first (visible or not). Touches that
+    // begin during a fade are dropped. A cancelled touch reaches layers as ended; a menu does
+    // not fire for it. A second began for an id under way cancels the first.
     void touchBegan(int id, Vec2 scenePoint);
     void touchMoved(int id, Vec2 scenePoint);
     void touchEnded(int id, Vec2 scenePoint);
     void touchCancelled(int id);
+    // Every back-key-enabled layer of the running scene, top-most first; dropped during a fade.
     void backKey();
 
     // --- drawing ----------------------------------------------------------------------------

@@ -89,7 +89,8 @@ class Node : public Object {
     Vec2 toNode(Vec2 worldPoint) const { return worldToNode().apply(worldPoint); }
 
     // --- life in the running scene ----------------------------------------------------------
-    // True while the node is part of the running scene and the scene is not stopped.
+    // True while the node is part of the running scene (set by onEnter/onExit; a replaced
+    // scene's nodes stop at the replace call). Stopping the loop does not change it.
     bool isRunning() const { return running_; }
     virtual void onEnter();  // the node joins the running scene (recursively)
     virtual void onExit();   // the node leaves it (recursively)

@@ -122,8 +122,9 @@ std::shared_ptr<Texture> FileTextureCache::load(const std::string& file) {
 }
 
 std::shared_ptr<Texture> FileTextureCache::fromImage(const std::string& key, Image image) {
-    if (image.empty()) {
-        log("texture '%s': empty image not cached", key.c_str());
+    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        log("texture '%s': empty or inconsistent image (%dx%d, %zu bytes) not cached", key.c_str(),
+            image.width, image.height, image.rgba.size());
         return nullptr;
     }
     auto tex = std::make_shared<ImageTexture>(key, std::move(image));

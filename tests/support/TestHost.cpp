@@ -204,6 +204,15 @@ engine::Json TestHost::dump() const {
     return out;
 }
 
+engine::Json TestHost::state() const {
+    engine::Json fields = engine::Json::object();
+    engine::Layer* layer = engine::Engine::sceneLayer(engine_->runningScene());
+    if (layer) layer->describeState(fields);
+    return engine::Json::object()
+        .set("layer", layer ? layer->typeName() : "")
+        .set("fields", std::move(fields));
+}
+
 std::vector<engine::Json> TestHost::trace(const std::string& ev) const {
     std::vector<engine::Json> out;
     for (auto& e : trace_)

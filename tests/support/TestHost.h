@@ -92,6 +92,8 @@ class TestHost {
     bool tapNode(const std::string& name);
     bool downOnNode(const std::string& name, int id = 0);
     engine::Json dump() const;
+    // {"layer": the scene layer's typeName, "fields": its describeState()} (the `state` command).
+    engine::Json state() const;
 
     // --- fakes, trace and log --------------------------------------------------------------------
     FakeDefaults& defaults() { return *defaults_; }
