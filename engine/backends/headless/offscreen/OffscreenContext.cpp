@@ -47,28 +47,28 @@ bool hasExtension(const char* list, const char* name) {
     return false;
 }
 
+// Mesa's surfaceless platform needs no display server; the default display (X11 or whatever
+// the environment offers) is the fallback.
 EGLDisplay openDisplay(std::string& why) {
+    std::vector<EGLDisplay> candidates;
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    EGLDisplay display = EGL_NO_DISPLAY;
     if (hasExtension(client, "EGL_MESA_platform_surfaceless")) {
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (getPlatformDisplay) {
-            display =
-                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            candidates.push_back(
+                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr));
         }
     }
-    if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
-    if (display == EGL_NO_DISPLAY) {
-        why = "no EGL display";
-        return EGL_NO_DISPLAY;
-    }
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor)) {
+    candidates.push_back(eglGetDisplay(EGL_DEFAULT_DISPLAY));
+    why = "no EGL display";
+    for (EGLDisplay display : candidates) {
+        if (display == EGL_NO_DISPLAY) continue;
+        EGLint major = 0, minor = 0;
+        if (eglInitialize(display, &major, &minor)) return display;
         why = "eglInitialize failed (" + hex(eglGetError()) + ")";
-        return EGL_NO_DISPLAY;
     }
-    return display;
+    return EGL_NO_DISPLAY;
 }
 
 EGLDisplay acquireDisplay(bool forceSoftware, std::string& why) {
