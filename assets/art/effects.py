@@ -2,7 +2,7 @@
 mark, cream, hit areas, hint arrow, target circle, star, tick and particle textures."""
 
 from svgkit import (CORAL, GREEN, OUT, SUN, WHITE, Circle, Ellipse, Path, Rect, blur, darken,
-                    draw, lighten, line, picture, radial, rounded_star, smooth, stroke_path)
+                    draw, group, lighten, line, picture, radial, rounded_star, smooth, stroke_path)
 
 GERM = "#5fb4f0"
 
@@ -35,8 +35,9 @@ def germ(frame):
     return out
 
 
+# Drawn on a 64 x 68 grid, shown at 0.8 so the four germs on the hair stay apart.
 for _f in (1, 2, 3):
-    picture("Blue-Creature-%d.png" % _f, 64, 68)(lambda f=_f: germ(f))
+    picture("Blue-Creature-%d.png" % _f, 52, 55)(lambda f=_f: group(germ(f), s=0.8))
 
 
 # ---------------------------------------------------------------- dirt, cuts, fever, cream
@@ -60,8 +61,8 @@ def mud(w, h, seed):
     return out
 
 
-picture("dirt-foam-1.png", 70, 56)(lambda: mud(70, 56, 1))
-picture("dirt-foam-2.png", 58, 46)(lambda: mud(58, 46, 2))
+picture("dirt-foam-1.png", 58, 46)(lambda: mud(58, 46, 1))
+picture("dirt-foam-2.png", 48, 40)(lambda: mud(48, 40, 2))
 
 
 def cut(w, h, n):
