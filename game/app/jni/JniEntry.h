@@ -1,15 +1,8 @@
 #pragma once
-// The JNI side of the library's entry (JniEntry.cpp); includes jni.h, so only the JNI target and
-// its users include this.
+// The native entry points the app's Java side calls (JniEntry.cpp); includes jni.h, so only the
+// JNI target and its users include this.
 
 #include <jni.h>
-
-namespace game::jni {
-
-// The Java VM handed over by JNI_OnLoad, or null before it ran.
-JavaVM* javaVm();
-
-}  // namespace game::jni
 
 extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
