@@ -1,0 +1,119 @@
+#pragma once
+// What a Java host drives through the natives: the engine with its services, one fixed-step
+// frame and its drawing per render call, input, and the app's trips to the background.
+//
+// The Java side makes a GLES2 context current before it calls in (Android's GL view does). A
+// JVM on a desktop has no GL view: when no context is current at the first draw, the host makes
+// its own offscreen one (EGL, surfaceless) and draws there, as the headless player does.
+
+#include <jni.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/scene/DrawList.h"
+#include "engine/scene/Geometry.h"
+
+namespace engine {
+class Engine;
+class GlesRenderer;
+class OffscreenContext;
+}  // namespace engine
+
+namespace engine::jni {
+
+class JavaLogForwarder;
+class JniBridge;
+
+struct HostSettings {
+    std::string assets;    // the game's pictures, sounds and particle files
+    std::string writable;  // the store and downloaded pictures
+    // The cross-promotion server (http or https); nullopt keeps what the environment says,
+    // an empty string means none.
+    std::optional<std::string> promoServer;
+};
+
+class Host {
+  public:
+    // Makes the engine (it becomes engine::Engine::current()) and its services. Null, with a
+    // Java exception pending, when the Java side lacks the bridge's callbacks.
+    static std::unique_ptr<Host> create(JNIEnv* env, const HostSettings& settings);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Engine& engine() { return *engine_; }
+
+    // One frame of one animation interval, then the drawing. While the loop is stopped (the
+    // app is in the background) no frame runs and the interval passes as time. False once the
+    // engine has ended (the game quit): the app should close.
+    bool render();
+
+    // Input in the view's pixels, y down; any thread. Applied at the start of the next render.
+    enum class TouchPhase { Began, Moved, Ended, Cancelled };
+    void touch(TouchPhase phase, int id, float x, float y);
+    void backKey();
+
+    // The app leaves / returns to the foreground. A second pause without a resume, or a resume
+    // without a pause (Android's first onResume), changes nothing.
+    void pause();
+    void resume();
+
+    // The GL thread is the thread of the latest render (any thread counts before the first).
+    bool onGlThread() const;
+    // Inside render, pause or resume: one of the game's callbacks called back in.
+    bool inCallback() const { return depth_ > 0; }
+    // Both checks for the natives that drive the engine, with a log line naming `native` when
+    // the call is refused.
+    bool mayDrive(const char* native) const;
+
+    // Quads the last drawn frame sent to the renderer (tests and tools).
+    int quadsDrawn() const { return quadsDrawn_; }
+
+    // The selector calls and log lines of the Java side go through these.
+    JniBridge& bridge() { return *bridge_; }
+
+  private:
+    Host() = default;
+    struct Input {
+        bool back = false;
+        TouchPhase phase = TouchPhase::Began;
+        int id = 0;
+        float x = 0, y = 0;
+    };
+    void applyInput();
+    void draw();
+
+    std::unique_ptr<JavaLogForwarder> javaLog_;
+    JniBridge* bridge_ = nullptr;  // owned by the engine's services
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<OffscreenContext> offscreen_;
+    std::unique_ptr<GlesRenderer> renderer_;
+    void* offscreenContext_ = nullptr;  // the EGL context of offscreen_
+    void* rendererContext_ = nullptr;   // the EGL context the renderer's objects belong to
+    bool drawRefused_ = false;          // logged once: no context could be had
+    DrawList drawList_;
+    int quadsDrawn_ = 0;
+
+    std::mutex inputMutex_;
+    std::vector<Input> input_;
+
+    std::optional<std::thread::id> glThread_;
+    int depth_ = 0;  // > 0 while render, pause or resume runs (callbacks may call back in)
+    bool paused_ = false;
+};
+
+// The one host of the library (created by the Java side's configure call, ended by its
+// shutdown call). Guarded for the natives that may come from any thread.
+struct HostSlot {
+    // Recursive: a Java callback run while the slot is held may call a native that takes it.
+    std::recursive_mutex mutex;
+    std::unique_ptr<Host> host;
+};
+HostSlot& hostSlot();
+
+}  // namespace engine::jni

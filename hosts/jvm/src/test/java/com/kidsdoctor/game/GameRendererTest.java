@@ -1,0 +1,375 @@
+package com.kidsdoctor.game;
+
+import static java.nio.charset.StandardCharsets.UTF_8;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import com.kidsdoctor.game.Recorder.Message;
+import com.sun.net.httpserver.HttpServer;
+import java.io.BufferedReader;
+import java.io.IOException;
+import java.io.InputStreamReader;
+import java.io.OutputStream;
+import java.lang.reflect.Method;
+import java.lang.reflect.Modifier;
+import java.net.InetAddress;
+import java.net.InetSocketAddress;
+import java.net.URI;
+import java.nio.file.Path;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.Set;
+import java.util.TreeSet;
+import java.util.concurrent.BlockingQueue;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.TimeUnit;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/**
+ * Drives libkidsdoctor.so as an app's Java side would: configure, the renderer's init, frames of
+ * a fixed 1/60 s, touches in view pixels, the back key, pause and resume, and both directions of
+ * the bridge. Each test starts a fresh game on a fresh writable folder and ends it.
+ */
+class GameRendererTest {
+    static final int W = 768;
+    static final int H = 1024;
+    static final String GROUP = "HelloWorldSelectors";
+    static final String DEVICE_INFO = "getInformationOfDevice";
+    static final String SPLASH = "Velkari - Splash";
+    static final String PATIENTS = "Velkari - CharacterSelect";
+    static final String HANDLER_LINE = "Called from native environment";
+
+    @TempDir Path writable;
+    Recorder app;
+    HttpServer promo;
+    final BlockingQueue<URI> promoRequests = new LinkedBlockingQueue<>();
+    GameRenderer renderer;
+
+    @BeforeEach
+    void startApp() throws IOException {
+        app = new Recorder();
+        NativeBridge.setListener(app);
+        // The cross-promotion server: records what the game asks of it.
+        promo = HttpServer.create(new InetSocketAddress(InetAddress.getByName("127.0.0.1"), 0), 0);
+        promo.createContext("/", exchange -> {
+            promoRequests.add(exchange.getRequestURI());
+            byte[] body = "<xml><games></games></xml>".getBytes(UTF_8);
+            exchange.sendResponseHeaders(200, body.length);
+            try (OutputStream out = exchange.getResponseBody()) {
+                out.write(body);
+            }
+        });
+        promo.start();
+    }
+
+    @AfterEach
+    void endApp() {
+        GameRenderer.nativeShutdown();
+        NativeBridge.setListener(null);
+        promo.stop(0);
+    }
+
+    static String assets() {
+        String dir = System.getProperty("kd.assets");
+        assertNotNull(dir, "the test runs with -Dkd.assets=<built asset folder>");
+        return dir;
+    }
+
+    void launch() {
+        GameRenderer.nativeConfigure(assets(), writable.toString(),
+                "http://127.0.0.1:" + promo.getAddress().getPort());
+        renderer = new GameRenderer();
+        renderer.nativeInit(W, H);
+    }
+
+    static void frames(int n) {
+        for (int i = 0; i < n; i++) assertTrue(GameRenderer.nativeRender(), "the game ended");
+    }
+
+    static float[] sceneCentre(String node) {
+        float[] c = GameRenderer.nativeDebugNodeCentre(node);
+        assertNotNull(c, "no node " + node + " in the running scene");
+        return c;
+    }
+
+    // The view counts from the top-left corner, y down; the scene from the bottom-left, y up.
+    static float[] viewPoint(String node) {
+        float[] c = sceneCentre(node);
+        return new float[] {c[0], H - c[1]};
+    }
+
+    static void tap(int id, float x, float y) {
+        GameRenderer.nativeTouchesBegin(id, x, y);
+        frames(1);
+        GameRenderer.nativeTouchesEnd(id, x, y);
+        frames(1);
+    }
+
+    static Message msg(String name, Map<String, String> params) {
+        return new Message(name, params, params == null ? null : HashMap.class);
+    }
+
+    static void onOtherThread(Runnable work) throws InterruptedException {
+        Thread t = new Thread(work, "not-the-gl-thread");
+        t.start();
+        t.join();
+    }
+
+    @Test
+    void launchReportsTheMainMenuAndAsksForDeviceInformation() {
+        launch();
+        assertEquals(List.of(msg("startFlurry", Map.of("screenName", SPLASH)), msg(DEVICE_INFO, null)),
+                app.messages);
+        assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
+        frames(2);
+        assertTrue(GameRenderer.nativeDebugQuadsDrawn() > 0, "the main menu is drawn");
+    }
+
+    @Test
+    void theAdvertIsAskedForAfterOneAndAHalfSecondsOfFrames() {
+        launch();
+        frames(89);
+        assertEquals(List.of(), app.named("callChartBoast"));
+        frames(1);
+        assertEquals(List.of(msg("callChartBoast", null)), app.named("callChartBoast"));
+    }
+
+    @Test
+    void aSecondInitChangesNothing() {
+        launch();
+        frames(10);
+        app.clear();
+        // A re-created surface, then a re-created renderer: neither relaunches nor re-lays out.
+        renderer.nativeInit(320, 480);
+        new GameRenderer().nativeInit(1080, 1920);
+        frames(10);
+        assertEquals(List.of(), app.messages);
+        assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
+        assertArrayEquals(new float[] {W / 2f, H / 2f}, sceneCentre("background"), 0.01f);
+    }
+
+    @Test
+    void theDeviceInformationRoundTrip() throws Exception {
+        launch();
+        assertEquals(List.of(msg(DEVICE_INFO, null)), app.named(DEVICE_INFO));
+        // The app answers from a thread of its own; the call waits for a frame.
+        onOtherThread(() -> NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO,
+                new HashMap<>(Map.of("device", "jvm"))));
+        assertEquals(0, app.logCount(HANDLER_LINE));
+        frames(2);
+        assertEquals(1, app.logCount(HANDLER_LINE));
+        URI request = promoRequests.poll(30, TimeUnit.SECONDS);
+        assertNotNull(request, "the game asked the promotion server for its feed");
+        assertEquals("/cpp.php", request.getPath());
+        assertTrue(request.getRawQuery().contains("platform=Android"), request.toString());
+    }
+
+    @Test
+    void aTapOnPlayReachesThePatientSelection() {
+        launch();
+        frames(60);
+        float[] play = viewPoint("playItem");
+        // The same point left in scene coordinates lands on no button.
+        tap(1, play[0], H - play[1]);
+        assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
+        assertEquals(List.of(), app.named("finishFlurry"));
+
+        app.clear();
+        tap(7, play[0], play[1]);
+        assertEquals(List.of(msg("finishFlurry", Map.of("screenName", SPLASH)),
+                             msg("startFlurry", Map.of("screenName", PATIENTS))),
+                app.messages.subList(0, 2));
+        assertEquals("CharacterSelect", GameRenderer.nativeDebugSceneName());
+    }
+
+    @Test
+    void pauseAndResumeReportTheBackgroundAndStopTheClock() {
+        launch();
+        frames(10);
+        app.clear();
+        GameRenderer.nativeOnResume();  // an activity's first onResume: not a return
+        assertEquals(List.of(), app.messages);
+
+        GameRenderer.nativeOnPause();
+        GameRenderer.nativeOnPause();  // once in the background is enough
+        assertEquals(List.of(msg("stopSessionIfapplicationInBackGround", Map.of())), app.messages);
+        frames(200);  // no frame runs in the background: the advert's 1.5 s do not pass
+        assertEquals(List.of(), app.named("callChartBoast"));
+
+        GameRenderer.nativeOnResume();
+        assertEquals(msg("removeNotificationBatch", Map.of()), app.messages.get(1));
+        frames(79);
+        assertEquals(List.of(), app.named("callChartBoast"));
+        frames(1);
+        assertEquals(1, app.named("callChartBoast").size());
+    }
+
+    @Test
+    void aSelectorCallAfterItsTargetHasGoneIsDropped() {
+        launch();
+        frames(60);
+        float[] play = viewPoint("playItem");
+        tap(0, play[0], play[1]);
+        assertEquals("CharacterSelect", GameRenderer.nativeDebugSceneName());
+
+        // The main menu has stopped (its fade is under way) ...
+        NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO, null);
+        frames(3);
+        // ... and after the fade it is gone.
+        frames(70);
+        NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO, null);
+        frames(3);
+        assertEquals(0, app.logCount(HANDLER_LINE));
+        assertEquals(2, app.logs.stream()
+                                .filter(l -> l.contains(DEVICE_INFO) && l.contains("dropped"))
+                                .count(),
+                String.join("\n", app.logs));
+        assertTrue(promoRequests.isEmpty());
+    }
+
+    @Test
+    void theBackKeyLeavesThePatientSelectionThenEndsTheGame() {
+        launch();
+        frames(60);
+        float[] play = viewPoint("playItem");
+        tap(0, play[0], play[1]);
+        frames(70);
+        app.clear();
+
+        GameRenderer.nativeBackKey();
+        frames(1);
+        assertEquals(List.of(msg("finishFlurry", Map.of("screenName", PATIENTS)),
+                             msg("startFlurry", Map.of("screenName", SPLASH))),
+                app.messages.subList(0, 2));
+        assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
+
+        frames(70);
+        GameRenderer.nativeBackKey();
+        assertFalse(GameRenderer.nativeRender(), "the back key on the main menu ends the game");
+        assertFalse(GameRenderer.nativeRender());
+    }
+
+    @Test
+    void anAppThatThrowsDoesNotStopTheGame() {
+        app.throwOn = "startFlurry";
+        launch();  // returns normally: the library caught the exception
+        assertEquals(List.of("startFlurry", DEVICE_INFO), app.names());
+        assertEquals(1, app.logCount("IllegalStateException: the app refuses startFlurry"));
+        frames(90);
+        assertEquals(1, app.named("callChartBoast").size());
+    }
+
+    @Test
+    void stringsCrossTheBridgeIntactBothWays() {
+        launch();
+        app.clear();
+        HashMap<String, String> params = new HashMap<>();
+        params.put("ключ", "värde 😀");
+        params.put("", "");
+        params.put("nul", "a\u0000b");
+        NativeBridge.nativeDebugSend("naïve ✓ 😀", params);
+        NativeBridge.nativeDebugSend("none", null);
+        NativeBridge.nativeDebugSend("empty", new HashMap<>());
+        NativeBridge.nativeDebugSend("half a pair \uD83D.", null);
+        @SuppressWarnings({"unchecked", "rawtypes"})
+        HashMap<String, String> mixed = (HashMap) new HashMap<Object, Object>(Map.of("n", 1, "ok", "yes"));
+        NativeBridge.nativeDebugSend("mixed", mixed);
+
+        assertEquals(List.of(msg("naïve ✓ 😀", params), msg("none", null), msg("empty", Map.of()),
+                             msg("half a pair \uFFFD.", null), msg("mixed", Map.of("ok", "yes"))),
+                app.messages);
+        assertEquals(1, app.logCount("skipped"));
+    }
+
+    @Test
+    void engineCallsOffTheGlThreadAreRefusedButInputIsTaken() throws Exception {
+        launch();
+        frames(60);
+        app.clear();
+        onOtherThread(() -> {
+            GameRenderer.nativeOnPause();
+            GameRenderer.nativeShutdown();
+        });
+        assertEquals(List.of(), app.messages);
+        assertEquals(2, app.logCount("off the GL thread"));
+
+        // The game is still there, and touches may come from any thread.
+        float[] play = viewPoint("playItem");
+        onOtherThread(() -> GameRenderer.nativeTouchesBegin(2, play[0], play[1]));
+        frames(1);
+        onOtherThread(() -> GameRenderer.nativeTouchesEnd(2, play[0], play[1]));
+        frames(1);
+        assertEquals("CharacterSelect", GameRenderer.nativeDebugSceneName());
+    }
+
+    @Test
+    void configureChecksItsFoldersAndHappensOnce() {
+        assertThrows(IllegalArgumentException.class,
+                () -> GameRenderer.nativeConfigure(null, writable.toString(), ""));
+        assertThrows(IllegalArgumentException.class,
+                () -> GameRenderer.nativeConfigure(assets(), "", ""));
+        launch();
+        app.clear();
+        GameRenderer.nativeConfigure(assets(), writable.resolve("other").toString(), "");
+        frames(90);
+        assertEquals(List.of("callChartBoast"), app.names());
+        assertEquals(1, app.logCount("nativeConfigure again"));
+    }
+
+    @Test
+    void nativesBeforeConfigureDoNothingHarmful() {
+        assertTrue(GameRenderer.nativeRender());
+        GameRenderer.nativeTouchesBegin(0, 10, 10);
+        GameRenderer.nativeBackKey();
+        GameRenderer.nativeOnPause();
+        GameRenderer.nativeOnResume();
+        NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO, null);
+        new GameRenderer().nativeInit(W, H);  // no engine: the game's init refuses
+        assertEquals(null, GameRenderer.nativeDebugSceneName());
+        launch();  // a game started afterwards starts cleanly
+        assertEquals(List.of("startFlurry", DEVICE_INFO), app.names());
+    }
+
+    @Test
+    void everyNativeIsExportedAndNothingElse() throws Exception {
+        Set<String> declared = new TreeSet<>();
+        for (Class<?> c : List.of(GameRenderer.class, NativeBridge.class)) {
+            for (Method m : c.getDeclaredMethods()) {
+                if (!Modifier.isNative(m.getModifiers())) continue;
+                // JNI would escape an underscore as "_1"; our names have none.
+                assertFalse(m.getName().contains("_"), m.getName());
+                declared.add("Java_" + c.getName().replace('.', '_') + "_" + m.getName());
+            }
+        }
+        Set<String> javaExports = new TreeSet<>();
+        Set<String> otherFunctions = new TreeSet<>();
+        String library = System.getProperty("kd.library");
+        String nm = System.getProperty("kd.nm", "nm");
+        assertNotNull(library, "the test runs with -Dkd.library=<path of libkidsdoctor.so>");
+        Process p = new ProcessBuilder(nm, "-D", "--defined-only", "--format=posix", library)
+                            .redirectErrorStream(true)
+                            .start();
+        try (BufferedReader out = new BufferedReader(new InputStreamReader(p.getInputStream(), UTF_8))) {
+            for (String line; (line = out.readLine()) != null;) {
+                String[] f = line.trim().split("\\s+");
+                if (f.length < 2) continue;
+                if (f[0].startsWith("Java_")) {
+                    javaExports.add(f[0]);
+                } else if (f[1].equalsIgnoreCase("T") || f[1].equalsIgnoreCase("W")) {
+                    otherFunctions.add(f[0]);
+                }
+            }
+        }
+        assertEquals(0, p.waitFor(), "nm failed");
+        assertEquals(declared, javaExports);
+        assertEquals(Set.of("JNI_OnLoad"), otherFunctions);
+    }
+}
