@@ -65,6 +65,11 @@ def diagnosis(n):
                     sw=3.5, shade=False)
         out += icon(ic, x + 26, y, 44, rot=-20 if ic in ("brush.png", "stethoscope.png") else 0)
         out += text(words, x + 64, y, 21, fill=OUT, stroke=None, anchor="start")
+    # Signed by the player.
+    out += line([(DIAG_W / 2 - 40, 742), (DIAG_W - 90, 742)], sw=3, opacity=0.35)
+    out += text("Doctor:", DIAG_W / 2 - 110, 728, 24, fill=OUT, stroke=None)
+    out += text("YOU!", DIAG_W / 2 + 60, 724, 30, fill=CORAL, stroke=None)
+    out += draw(Path(heart_path(DIAG_W / 2 + 150, 722, 16)), CORAL, sw=3.5, dx=2, dy=2)
     return out
 
 

@@ -292,16 +292,18 @@ BW, BH, HEM = L.BLANKET_W, L.BLANKET_H, L.BLANKET_HEM
 
 def small_hand(k, cx, cy, mirror):
     """A hand holding the blanket's top edge, fingers curled over the hem (canvas of the
-    blanket). cx, cy is where the nail arrow points."""
+    blanket). cx, cy is where the nail arrow stands; its point (45 units lower) falls on the
+    fingernails."""
     s = -1 if mirror else 1
-    out = draw(Rect(cx - 24, cy - 22, 48, 16, 7), k.pj, sw=4, dx=2, dy=2)  # the cuff
-    palm = Path(smooth([(cx - 22, cy - 8), (cx + 22, cy - 8), (cx + 26, cy + 10), (cx + 20, cy + 26),
-                        (cx - 20, cy + 26), (cx - 26, cy + 10)], tension=0.5))
+    out = draw(Rect(cx - 27, cy - 16, 54, 18, 8), k.pj, sw=4, dx=2, dy=2)  # the cuff
+    palm = Path(smooth([(cx - 25, cy), (cx + 25, cy), (cx + 29, cy + 18), (cx + 24, cy + 34),
+                        (cx - 24, cy + 34), (cx - 29, cy + 18)], tension=0.5))
     out += draw(palm, k.skin, sw=4, dx=3, dy=4)
     for i in range(4):
-        fx = cx - 15 + i * 10
-        out += draw(Ellipse(fx, cy + 26, 6, 8), k.skin, sw=3, dx=1, dy=2)
-    out += draw(Ellipse(cx + s * 25, cy + 8, 8, 12, rot=s * -25), k.skin, sw=3, dx=1, dy=2)
+        fx = cx - 18 + i * 12
+        out += draw(Rect(fx - 6.5, cy + 24, 13, 24, 6.5), k.skin, sw=3.5, dx=1, dy=2)
+        out += Ellipse(fx, cy + 42, 4, 3.5).el(fill="#ffe6e6", opacity=0.9)
+    out += draw(Ellipse(cx + s * 29, cy + 16, 8, 13, rot=s * -25), k.skin, sw=3.5, dx=1, dy=2)
     return out
 
 
@@ -414,11 +416,9 @@ picture("character-EyesClose.png", MENU_W, MENU_H)(lambda: menu_pair(closed=True
 def portrait_button(k):
     ring = SUN if k.n == 1 else CORAL
     disc = Circle(75, 75, 66)
+    s = 0.42  # the head canvas in the disc, so the girl's puffs fit too
     inner = (disc.el(fill=lighten(SKY if k.n == 1 else LILAC, 0.3))
-             + group(back_hair(k) + ears(k) + face_skin(k) + hair_cap(k) + hair_ties(k)
-                     + nose_cheeks(k) + brows(k, "smile") + eyes(k, "smile") + mouth(k, "smile"),
-                     75 - HEAD_CX * 0.5, 22, s=0.5)
-             + group(bed_body(k), 75 - HEAD_CX * 0.5, 22, s=0.5))
+             + group(bed_body(k) + head(k, "smile"), 75 - HEAD_CX * s, 24, s=s))
     out = soft_shadow(75, 142, 56, 8)
     out += disc.el(fill=ring)
     out += clip(Circle(75, 75, 60), inner)
