@@ -24,6 +24,7 @@ class MenuItem : public Node {
     // From picture files; null if the normal picture cannot be loaded.
     static MenuItem* create(const std::string& normalFile, const std::string& selectedFile,
                             Callback callback);
+    MenuItem() { setAnchor({0.5f, 0.5f}); }
     bool init(Sprite* normal, Sprite* selected, Callback callback);
     const char* typeName() const override { return "MenuItem"; }
 
@@ -57,6 +58,7 @@ class Menu : public Node {
   public:
     static Menu* create() { return make<Menu>(std::vector<MenuItem*>{}); }
     static Menu* create(std::vector<MenuItem*> items) { return make<Menu>(std::move(items)); }
+    Menu() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
     bool init(std::vector<MenuItem*> items);  // window-sized, at the origin
     const char* typeName() const override { return "Menu"; }
 

@@ -10,6 +10,7 @@ class ProgressTimer : public Node {
   public:
     enum class Type { Bar };
     static ProgressTimer* create(Sprite* sprite) { return make<ProgressTimer>(sprite); }
+    ProgressTimer() { setAnchor({0.5f, 0.5f}); }
     bool init(Sprite* sprite);
     const char* typeName() const override { return "ProgressTimer"; }
 

@@ -19,6 +19,7 @@ struct Touch {
 class Scene : public Node {
   public:
     static Scene* create() { return make<Scene>(); }
+    Scene() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
     bool init();  // window-sized, placed at the origin
     const char* typeName() const override { return "Scene"; }
 };
@@ -26,6 +27,7 @@ class Scene : public Node {
 class Layer : public Node {
   public:
     static Layer* create() { return make<Layer>(); }
+    Layer() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
     bool init();  // window-sized, placed at the origin
     const char* typeName() const override { return "Layer"; }
 

@@ -16,6 +16,8 @@ class Sprite : public Node {
     // Null, with a log line, when the picture cannot be loaded.
     static Sprite* create(const std::string& file) { return make<Sprite>(file); }
     static Sprite* create(std::shared_ptr<Texture> texture) { return make<Sprite>(texture); }
+    // Centre anchor from construction, so subclasses with their own init() keep it.
+    Sprite() { setAnchor({0.5f, 0.5f}); }
     bool init(const std::string& file);
     bool init(std::shared_ptr<Texture> texture);
     const char* typeName() const override { return "Sprite"; }

@@ -4,6 +4,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 namespace testhost {
 namespace {
@@ -95,10 +98,17 @@ std::vector<uint8_t> encodePng(int width, int height, const std::vector<uint8_t>
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
               bool colourOnly) {
     const std::vector<uint8_t> png = encodePng(width, height, rgba, colourOnly);
-    FILE* f = std::fopen(path.c_str(), "wb");
+    // Written aside and renamed into place: tests in parallel processes may share a fixture
+    // folder, and a reader must never see a half-written picture.
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
+    if (std::fclose(f) != 0 || !ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool writeSolidPng(const std::string& path, int width, int height, uint8_t r, uint8_t g, uint8_t b,

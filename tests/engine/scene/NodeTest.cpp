@@ -130,6 +130,8 @@ TEST_F(NodeTest, RotatedChildOfNonUniformlyScaledParent) {
 TEST_F(NodeTest, LayersPlaceChildrenFromTheirOriginButScaleAboutTheirCentre) {
     engine::Layer* layer = runLayer();
     EXPECT_EQ(layer->contentSize(), (engine::Size{768, 1024}));
+    EXPECT_EQ(host().engine().windowSize(), (engine::Size{768, 1024}));
+    EXPECT_EQ(host().engine().windowSizeInPixels(), (engine::Size{768, 1024}));  // points = pixels
     Node* child = Node::create();
     child->setPosition(10, 20);
     layer->addChild(child);
