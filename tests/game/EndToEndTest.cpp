@@ -1,0 +1,138 @@
+// The kids-doctor binary on a script, as a user would run it: from launch to a treatment room
+// and home again, at three window sizes, with screenshots.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/player/PlayerRun.h"
+
+#ifndef KD_GAME_SCRIPTS
+#define KD_GAME_SCRIPTS ""
+#endif
+
+namespace {
+
+std::string script(const std::string& name) {
+    std::ifstream in(std::string(KD_GAME_SCRIPTS) + "/" + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One line per trace event that the launch owes: what it wrote, played and sent, in order.
+std::string summary(const engine::Json& e) {
+    const std::string ev = e["ev"].asString();
+    if (ev == "store")
+        return e["op"].asString() == "flush"
+                   ? "store flush"
+                   : "store " + e["key"].asString() + "=" + e["value"].dump();
+    if (ev == "audio") {
+        std::string s = "audio " + e["op"].asString();
+        if (e["file"].isString()) s += " " + e["file"].asString();
+        if (e["value"].isNumber()) s += " " + e["value"].dump();
+        return s;
+    }
+    if (ev == "bridge") return "bridge " + e["msg"].asString() + " " + e["params"].dump();
+    if (ev == "selector") return "selector " + e["op"].asString() + " " + e["name"].asString();
+    if (ev == "scene") return "scene " + e["op"].asString() + " " + e["to"].asString();
+    if (ev == "loop") return "loop " + e["op"].asString() + " " + e["value"].dump();
+    return "";
+}
+
+TEST(EndToEnd, LaunchTraceFollowsTheLaunchSequenceInOrderAndOnTime) {
+    playertest::Run run =
+        playertest::runScript(playertest::gameBinary(), script("launch_to_room.kdscript"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.badLines.empty());
+
+    std::vector<std::string> atLaunch;
+    for (const auto& e : run.trace) {
+        if (e["t"].asNumber() != 0) break;
+        const std::string s = summary(e);
+        if (!s.empty()) atLaunch.push_back(s);
+    }
+    const std::vector<std::string> want = {
+        "loop interval " + engine::Json(1.0 / 60.0).dump(),
+        "store shouldShowNotification=true",
+        "store characerSelect=1",
+        "audio music-play backgroundSound.mp3",
+        "store sound=true",
+        "store isFirst=true",
+        "store flush",
+        "store cp_app_name=\"\"",
+        "store cp_app_url=\"\"",
+        "store cp_app_promo=\"\"",
+        "store cp_app_image_url=\"\"",
+        "store APPP_TO_SHOW_NAME=\"\"",
+        "store APPP_TO_SHOW_URL=\"\"",
+        "store APPP_TO_SHOW_PROMO=\"\"",
+        "store APPP_TO_SHOW_IMAGE_URL=\"\"",
+        "store APPP_TO_SHOW_IMAGE_BUFFER=\"\"",
+        "store shouldDownloadXML=true",
+        "bridge startFlurry {\"screenName\":\"Velkari - Splash\"}",
+        "store shouldDownloadXML=false",
+        "selector register getInformationOfDevice",
+        "bridge getInformationOfDevice null",
+        "store FirstTime=true",
+        "audio effect-play velkari_siren.mp3",
+        "audio effects-volume 0.15",
+        "scene run HelloWorld",
+        "scene entered HelloWorld",
+    };
+    EXPECT_EQ(atLaunch, want);
+
+    // The advert request comes at 1.5 s; play leads on through the selection to a scenario.
+    double advert = -1;
+    std::vector<std::string> scenes;
+    for (const auto& e : run.events("bridge"))
+        if (e["msg"].asString() == "callChartBoast" && advert < 0) advert = e["t"].asNumber();
+    EXPECT_DOUBLE_EQ(advert, 1.5);
+    for (const auto& e : run.events("scene"))
+        if (e["op"].asString() == "replace") scenes.push_back(e["to"].asString());
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[0], "CharacterSelect");
+    EXPECT_EQ(scenes[1].substr(0, 4), "char");
+    EXPECT_EQ(scenes[1].substr(5), "GamePlay");
+    EXPECT_EQ(scenes[2], "HelloWorld");
+
+    // The room, after the continue button: touches on, the chart away, the laugh face.
+    const auto states = run.events("state");
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0]["layer"].asString(), "HelloWorld");
+    EXPECT_EQ(states[1]["layer"].asString(), "CharacterSelect");
+    EXPECT_EQ(states[2]["layer"].asString(), scenes[1]);
+    const engine::Json& room = states[2]["fields"];
+    EXPECT_TRUE(room["touchEnabled"].asBool());
+    EXPECT_EQ(room["patientNumber"].asNumber(), 1);
+    EXPECT_EQ(room["patientImage"].asString(), "character-1-laugh.png");
+    const auto dumps = run.events("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["scene"].asString(), scenes[1]);
+    EXPECT_EQ(dumps[1]["scene"].asString(), "HelloWorld");
+}
+
+class Screenshots : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(Screenshots, EveryScreenAtTheWindowSize) {
+    const auto [w, h] = GetParam();
+    playertest::Run run = playertest::runScript(
+        playertest::gameBinary(), "size " + std::to_string(w) + " " + std::to_string(h) + "\n" +
+                                      script("launch_to_room.kdscript"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* shot : {"menu", "selection", "chart", "room"}) {
+        const auto size = playertest::pngSize(run.shots / (std::string(shot) + ".png"));
+        EXPECT_EQ(size, std::make_pair(w, h)) << shot;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Screenshots,
+                         ::testing::Values(std::make_pair(768, 1024), std::make_pair(640, 1136),
+                                           std::make_pair(1536, 2048)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
+
+}  // namespace
