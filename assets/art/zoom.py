@@ -26,9 +26,6 @@ def magnifier():
     hx0, hy0 = cx + (RING_R - 6) * math.cos(a), cy + (RING_R - 6) * math.sin(a)
     out = ""
     # Handle to the bottom right.
-    handle = Path("M%g %g L%g %g Q%g %g %g %g L%g %g Q%g %g %g %g Z" % (
-        hx0 - 26, hy0 + 10, 560, 720, 610, 800, 630, 770, hx0 + 10, hy0 - 26, hx0 - 4, hy0 - 20,
-        hx0 - 26, hy0 + 10))
     out += draw(Path("M%g %g L%g %g L%g %g L%g %g Z" % (hx0 - 30, hy0 + 4, hx0 + 4, hy0 - 30,
                                                       hx0 + 60, hy0 + 26, hx0 + 26, hy0 + 60)),
                 STEEL, sw=5, dx=3, dy=3)
@@ -39,7 +36,6 @@ def magnifier():
         x = hx0 + 55 + (600 - hx0 - 55) * t
         y = hy0 + 55 + (785 - hy0 - 55) * t
         out += line([(x - 18, y + 18), (x + 18, y - 18)], sw=4, color=WHITE, opacity=0.6)
-    del handle
     # The ring; the glass inside it stays clear, with a faint glare.
     ring = Path("M%g %g a%g %g 0 1 0 %g 0 a%g %g 0 1 0 %g 0 Z M%g %g a%g %g 0 1 1 %g 0 "
                 "a%g %g 0 1 1 %g 0 Z" % (cx - RING_R, cy, RING_R, RING_R, 2 * RING_R, RING_R,
@@ -161,9 +157,6 @@ def hand(nails, mirror):
                         tension=0.45))
     out = draw(palm, skin, sw=4.5, dx=0, dy=6)
     # The thumb leaves the palm on its side and points down and out, its nail on the spot.
-    ang = math.radians(-trot if not mirror else 180 - trot)
-    ux, uy = math.cos(math.radians(90 + trot * -1)) * 0, 0
-    del ux, uy, ang
     root = (mid + s * 84, 128)
     tip = (tx + (tx - root[0]) * 0.18, ty + (ty - root[1]) * 0.18)
     out += tube([root, ((root[0] + tx) / 2 + s * 6, (root[1] + ty) / 2 - 4), tip], 50, skin)
