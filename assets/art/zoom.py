@@ -145,7 +145,7 @@ RIGHT_NAILS = [(0.335, 0.17, 0), (0.5, 0.11, 0), (0.67, 0.13, 0), (0.78, 0.27, 0
 def hand(nails, mirror):
     """A hand seen from above, fingers pointing down, each nail on its spec point."""
     pts = [(fx * HAND_W, (1 - fy) * HAND_H, rot) for fx, fy, rot in nails]
-    fingers, (tx, ty, trot) = pts[:4], pts[4]
+    fingers, (tx, ty, _) = pts[:4], pts[4]
     s = -1 if mirror else 1  # the thumb's side
     skin = HAND_SKIN
     widths = [40, 46, 48, 46] if not mirror else [46, 48, 46, 40]
