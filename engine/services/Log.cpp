@@ -12,8 +12,9 @@ struct LogState {
     std::map<int, LogSink> sinks;
     int nextId = 1;
     bool toStderr = true;
-    int depth = 0;  // a sink that logs does not loop
 };
+
+thread_local int depth = 0;  // a sink that logs does not loop
 
 LogState& state() {
     static LogState s;
@@ -22,9 +23,13 @@ LogState& state() {
 
 }  // namespace
 
+std::recursive_mutex& diagnosticsMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
 void log(const char* format, ...) {
-    LogState& st = state();
-    if (st.depth > 0) return;
+    if (depth > 0) return;
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -44,11 +49,13 @@ void log(const char* format, ...) {
     va_end(copy);
     if (!line.empty() && line.back() == '\n') line.pop_back();  // one line per call
 
+    std::lock_guard lock(diagnosticsMutex());
+    LogState& st = state();
     if (st.toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
-    ++st.depth;
+    ++depth;
     // A copy: a sink may add or remove sinks.
     std::vector<LogSink> sinks;
     sinks.reserve(st.sinks.size());
@@ -56,10 +63,11 @@ void log(const char* format, ...) {
         sinks.push_back(sink);
     for (auto& sink : sinks)
         sink(line);
-    --st.depth;
+    --depth;
 }
 
 int addLogSink(LogSink sink) {
+    std::lock_guard lock(diagnosticsMutex());
     LogState& st = state();
     const int id = st.nextId++;
     st.sinks[id] = std::move(sink);
@@ -67,10 +75,12 @@ int addLogSink(LogSink sink) {
 }
 
 void removeLogSink(int id) {
+    std::lock_guard lock(diagnosticsMutex());
     state().sinks.erase(id);
 }
 
 void setLogToStderr(bool enabled) {
+    std::lock_guard lock(diagnosticsMutex());
     state().toStderr = enabled;
 }
 

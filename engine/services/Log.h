@@ -2,6 +2,7 @@
 // The engine's log: printf-style lines to stderr and to every registered sink (the trace).
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ int addLogSink(LogSink sink);
 void removeLogSink(int id);
 // Tests and the headless player silence stderr while keeping the sinks.
 void setLogToStderr(bool enabled);
+
+// Serialises log lines and trace events: workers (HTTP, the Java side's threads) may log while the
+// main thread traces. Recursive because a sink may log or trace in turn.
+std::recursive_mutex& diagnosticsMutex();
 
 }  // namespace engine

@@ -19,6 +19,7 @@ TraceState& state() {
 }  // namespace
 
 void Trace::setSink(Sink sink) {
+    std::lock_guard lock(diagnosticsMutex());
     TraceState& st = state();
     st.sink = std::move(sink);
     if (st.sink && st.logSink == 0) {
@@ -32,6 +33,7 @@ void Trace::setSink(Sink sink) {
 }
 
 void Trace::setClock(Clock clock) {
+    std::lock_guard lock(diagnosticsMutex());
     state().clock = std::move(clock);
 }
 
@@ -40,6 +42,7 @@ bool Trace::enabled() {
 }
 
 void Trace::event(const char* ev, Json fields) {
+    std::lock_guard lock(diagnosticsMutex());
     TraceState& st = state();
     if (!st.sink) return;
     Json e = Json::object();

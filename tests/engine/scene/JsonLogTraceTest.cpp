@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/services/Json.h"
@@ -104,4 +105,33 @@ TEST(Trace, EventsCarryTimeAndEveryLogLineOnce) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].dump(), R"({"t":2.5,"ev":"audio","op":"music-play","loop":true})");
     EXPECT_EQ(events[1].dump(), R"({"t":2.5,"ev":"log","text":"hello there"})");
+}
+
+// Worker threads (HTTP, the Java side) log while the main thread traces; the sinks behind both
+// are plain containers, so every line must arrive whole and none may be lost.
+TEST(Trace, LinesFromSeveralThreadsArriveWholeAndOnce) {
+    std::vector<Json> events;
+    engine::setLogToStderr(false);
+    engine::Trace::setSink([&](const Json& e) { events.push_back(e); });
+    constexpr int kThreads = 4, kLines = 500;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i)
+                engine::log("worker %d line %d", t, i);
+        });
+    for (int i = 0; i < kLines; ++i)
+        engine::Trace::event("loop", Json::object().set("op", "start"));
+    for (auto& w : workers)
+        w.join();
+    engine::Trace::setSink(nullptr);
+    engine::setLogToStderr(true);
+    ASSERT_EQ(events.size(), static_cast<size_t>((kThreads + 1) * kLines));
+    size_t logs = 0;
+    for (const Json& e : events)
+        if (e["ev"].asString() == "log") {
+            ++logs;
+            EXPECT_EQ(e["text"].asString().rfind("worker ", 0), 0u) << e.dump();
+        }
+    EXPECT_EQ(logs, static_cast<size_t>(kThreads * kLines));
 }
