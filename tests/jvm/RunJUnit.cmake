@@ -3,6 +3,12 @@
 get_filename_component(libdir ${LIBRARY} DIRECTORY)
 # The promotion server is the test's own; a value from the caller's environment must not leak in.
 unset(ENV{KD_PROMO_SERVER})
+if(PRELOAD)
+  # The sanitizer build: the VM uses SIGSEGV itself (null checks, safepoints), so ASan must
+  # leave that signal alone; LeakSanitizer cannot run inside a JVM.
+  set(ENV{LD_PRELOAD} ${PRELOAD})
+  set(ENV{ASAN_OPTIONS} "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0:abort_on_error=1")
+endif()
 execute_process(
   COMMAND ${JAVA} -Xcheck:jni -ea
           -Djava.library.path=${libdir}

@@ -104,7 +104,8 @@ Host::~Host() {
 }
 
 bool Host::onGlThread() const {
-    return !glThread_ || *glThread_ == std::this_thread::get_id();
+    const std::thread::id gl = glThread_.load();
+    return gl == std::thread::id() || gl == std::this_thread::get_id();
 }
 
 bool Host::mayDrive(const char* native) const {

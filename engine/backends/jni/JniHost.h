@@ -8,6 +8,7 @@
 
 #include <jni.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -102,8 +103,9 @@ class Host {
     std::mutex inputMutex_;
     std::vector<Input> input_;
 
-    std::optional<std::thread::id> glThread_;
-    int depth_ = 0;  // > 0 while render, pause or resume runs (callbacks may call back in)
+    // Read by natives on any thread to refuse them, so atomic. No id: no render yet.
+    std::atomic<std::thread::id> glThread_{};
+    std::atomic<int> depth_{0};  // > 0 while render, pause or resume runs (callbacks call in)
     bool paused_ = false;
 };
 

@@ -3,7 +3,8 @@
 // com.kidsdoctor.game.GameRenderer and com.kidsdoctor.game.NativeBridge (hosts/jvm).
 //
 // Threads: everything on the GL thread, except the touches, the back key and the selector
-// calls, which may come from any thread (they wait for the next frame).
+// calls, which may come from any thread (they wait for the next frame), and the store's
+// string keys, which may be written and read from any thread.
 
 #include <jni.h>
 
@@ -221,6 +222,40 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeCallSelector(
     else
         engine::log("jni: selector %s/%s called with no game running; dropped", g.c_str(),
                     n.c_str());
+}
+
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeStoreString(JNIEnv* env, jclass,
+                                                                               jstring key,
+                                                                               jstring value) {
+    rememberVm(env);
+    if (!key || !value) {
+        engine::log("jni: nativeStoreString without a key or a value; nothing stored");
+        return;
+    }
+    const std::string k = engine::jni::toUtf8(env, key);
+    const std::string v = engine::jni::toUtf8(env, value);
+    // The store locks itself; the slot keeps the engine alive while it writes.
+    std::lock_guard lock(hostSlot().mutex);
+    if (Host* host = hostSlot().host.get())
+        host->engine().defaults().setString(k, v);
+    else
+        engine::log("jni: nativeStoreString(%s) with no game running; nothing stored", k.c_str());
+}
+
+JNIEXPORT jstring JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeReadString(JNIEnv* env,
+                                                                                 jclass,
+                                                                                 jstring key) {
+    rememberVm(env);
+    if (!key) return nullptr;
+    const std::string k = engine::jni::toUtf8(env, key);
+    std::string value;
+    {
+        std::lock_guard lock(hostSlot().mutex);
+        Host* host = hostSlot().host.get();
+        if (!host) return nullptr;
+        value = host->engine().defaults().getString(k);
+    }
+    return engine::jni::newString(env, value);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeDebugSend(JNIEnv* env, jclass,

@@ -57,6 +57,20 @@ public final class NativeBridge {
                                                  HashMap<String, String> data);
 
     /**
+     * Writes a string key into the game's store (the user defaults), from any thread: the
+     * device information the game reads ("UUID", "DEVICE_NAME", "VERSION_NAME",
+     * "CURRENT_DATE", "PACKAGE_NAME") is written this way, before the app answers
+     * "getInformationOfDevice". Nothing is stored while no game is configured.
+     */
+    public static native void nativeStoreString(String key, String value);
+
+    /**
+     * A string key of the game's store, from any thread; "" for a missing key (or one of
+     * another type), null while no game is configured.
+     */
+    public static native String nativeReadString(String key);
+
+    /**
      * For tests and tools: sends a message through the game's side of the bridge, so it comes
      * back through onMessage exactly as the game's own would. GL thread.
      */

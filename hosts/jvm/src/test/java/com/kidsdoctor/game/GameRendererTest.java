@@ -160,9 +160,15 @@ class GameRendererTest {
     void theDeviceInformationRoundTrip() throws Exception {
         launch();
         assertEquals(List.of(msg(DEVICE_INFO, null)), app.named(DEVICE_INFO));
-        // The app answers from a thread of its own; the call waits for a frame.
-        onOtherThread(() -> NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO,
-                new HashMap<>(Map.of("device", "jvm"))));
+        // The app answers from a thread of its own: it writes the device keys, then calls the
+        // selector back; the call waits for a frame.
+        Map<String, String> device = Map.of("UUID", "0F8FAD5B-D9CB-469F-A165-70867728950E",
+                "DEVICE_NAME", "Pixel «JVM» ✓", "VERSION_NAME", "17", "CURRENT_DATE",
+                "2024/05/01", "PACKAGE_NAME", "com.kidsdoctor.game");
+        onOtherThread(() -> {
+            device.forEach(NativeBridge::nativeStoreString);
+            NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO, new HashMap<>(Map.of("device", "jvm")));
+        });
         assertEquals(0, app.logCount(HANDLER_LINE));
         frames(2);
         assertEquals(1, app.logCount(HANDLER_LINE));
@@ -170,6 +176,8 @@ class GameRendererTest {
         assertNotNull(request, "the game asked the promotion server for its feed");
         assertEquals("/cpp.php", request.getPath());
         assertTrue(request.getRawQuery().contains("platform=Android"), request.toString());
+        device.forEach((key, value) -> assertEquals(value, NativeBridge.nativeReadString(key), key));
+        assertEquals("", NativeBridge.nativeReadString("noSuchKey"));
     }
 
     @Test
@@ -332,10 +340,13 @@ class GameRendererTest {
         GameRenderer.nativeOnPause();
         GameRenderer.nativeOnResume();
         NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO, null);
+        NativeBridge.nativeStoreString("DEVICE_NAME", "early");
+        assertEquals(null, NativeBridge.nativeReadString("DEVICE_NAME"));
         new GameRenderer().nativeInit(W, H);  // no engine: the game's init refuses
         assertEquals(null, GameRenderer.nativeDebugSceneName());
         launch();  // a game started afterwards starts cleanly
         assertEquals(List.of("startFlurry", DEVICE_INFO), app.names());
+        assertEquals("", NativeBridge.nativeReadString("DEVICE_NAME"));
     }
 
     @Test
