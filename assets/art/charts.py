@@ -1,7 +1,7 @@
 """The four diagnosis charts, the checklist chart and the cross-promotion board.
 
-The checklist's rows are where Part 4.2 puts the ticks: left column at x 0.4 for tasks 1, 2, 3, 5,
-4 from the top (y 0.82, 0.7, 0.58, 0.45, 0.3), right column at x 0.86 for tasks 6 to 10."""
+The checklist's rows are where the game places the ticks: left column at x 0.4 for tasks 1, 2, 3,
+5, 4 from the top (y 0.82, 0.7, 0.58, 0.45, 0.3), right column at x 0.86 for tasks 6 to 10."""
 
 from svgkit import (CORAL, GREEN, LILAC, MINT, OUT, PINK, RED, SKY, STEEL, SUN, WHITE, WOOD,
                     Circle, Path, Rect, darken, draw, group, heart_path, lighten, line, picture,

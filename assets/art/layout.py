@@ -1,4 +1,4 @@
-"""Sizes shared by pictures that the treatment scene lays over each other (spec Part 4.1).
+"""Sizes shared by pictures that the treatment scene lays over each other.
 
 The scene places the patient, the closed eyes and the blanket relative to the bed's size, so the
 pictures that must line up derive their geometry from these numbers. Units: design units at

@@ -2,7 +2,7 @@
 marks, blankets with hands, and their full-size pictures for the menus.
 
 Everything of a patient's head is drawn in the canvas of the treatment picture (380 x 600, see
-layout.py), where the spec's fractions put the eyes at (0.372, 0.775) and (0.6, 0.775) (patient 2:
+layout.py), where the treatment scene puts the eyes at (0.372, 0.775) and (0.6, 0.775) (patient 2:
 0.7805), the mouth just below (0.5, 0.69), the forehead at (0.49, 0.84) and the hair under the
 germs at the top. Other pictures reuse the same head, scaled.
 """
@@ -251,7 +251,7 @@ for _k in KIDS.values():
             lambda k=_k, f=_face: patient_picture(k, f))
 
     # The closed eyes are drawn at scale 1 and 0.015 bed heights lower than the patient, who is
-    # drawn at 0.95 (spec 4.1 steps 20, 30): map the patient's eyes into this canvas.
+    # drawn at 0.95, where the scene shows them: map the patient's eyes into this canvas.
     picture("character-%d-eyesclosed.png" % _k.n, W, H)(
         lambda k=_k: group(group(group(closed_eyes(k), -W / 2, -H / 2), s=L.PATIENT_SCALE),
                            W / 2, H / 2 - (L.PATIENT_Y - L.EYES_CLOSED_Y)))

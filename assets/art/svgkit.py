@@ -2,12 +2,13 @@
 
 Each picture is a function that returns SVG markup for a canvas of its design size (y grows
 downwards, as in SVG). Positions that the game gives as fractions of a sprite (origin bottom-left)
-are turned into canvas points with `at(w, h, fx, fy)`, so the drawing code reads like the spec.
+are turned into canvas points with `at(w, h, fx, fy)`, so the drawing code uses the game's own
+numbers.
 """
 
 import math
 
-# Palette (ART.md): a small bright set plus a dark outline.
+# Palette: a small bright set plus a dark outline.
 OUT = "#3b2f4a"
 SKY = "#8fd3ff"
 MINT = "#9ee6c5"
@@ -74,7 +75,7 @@ def mix(a, b, t=0.5):
 
 
 def at(w, h, fx, fy):
-    """Canvas point of a spec fraction (origin bottom-left, y up)."""
+    """Canvas point of a sprite fraction (origin bottom-left, y up)."""
     return (fx * w, (1 - fy) * h)
 
 

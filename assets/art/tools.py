@@ -1,8 +1,8 @@
 """The tools the player drags, each drawn so its working end sits where the game puts the tool's
-hit area (spec Parts 5.1-6.5): the brush head at (0.98, 0.8), the tweezer tips at (0.2, 0.9), the
-cleaner's point at (0.7, 0.99), the needle at (0.5, 0.99), the chest piece at (0.98, 0.9), the
-dropper's nozzle 30 x 10 units from its lower left, the spoon's bowl under the syrup at
-(0.18, 0.85). Fractions are of the tool's own size, origin bottom-left.
+hit area: the brush head at (0.98, 0.8), the tweezer tips at (0.2, 0.9), the cleaner's point at
+(0.7, 0.99), the needle at (0.5, 0.99), the chest piece at (0.98, 0.9), the dropper's nozzle
+30 x 10 units from its lower left, the spoon's bowl under the syrup at (0.18, 0.85). Fractions are
+of the tool's own size, origin bottom-left.
 
 TOOLS maps a picture name to (w, h, draw-function) so the tool buttons can reuse the drawings.
 """

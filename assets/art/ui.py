@@ -1,7 +1,7 @@
 """Buttons with words or icons, the logo and the progress bar.
 
 Every button has a raised "lip" under it; its hover picture is the same button pressed: 7 %
-darker and 3 units lower on the same lip, same canvas (ART.md)."""
+darker and 3 units lower on the same lip, same canvas."""
 
 import math
 

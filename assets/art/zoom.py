@@ -1,9 +1,9 @@
-"""The magnifier and the close-ups behind its glass (spec Parts 5.4, 5.6, 6.1).
+"""The magnifier and the close-ups behind its glass: the teeth, the hands and the arm.
 
 The magnifier's glass is centred at (0.384, 0.71) of its picture; each close-up is a disc of the
 glass's size centred there. The teeth dirt is drawn from the same tooth geometry as the teeth and
-placed at (0.5, 0.53); the hands are drawn from the nail points of the spec, so every nail sits
-under its dirt spot.
+placed at (0.5, 0.53); the hands are drawn from the points where the game puts the nail dirt, so
+every nail sits under its dirt spot.
 """
 
 import math
@@ -143,7 +143,7 @@ RIGHT_NAILS = [(0.335, 0.17, 0), (0.5, 0.11, 0), (0.67, 0.13, 0), (0.78, 0.27, 0
 
 
 def hand(nails, mirror):
-    """A hand seen from above, fingers pointing down, each nail on its spec point."""
+    """A hand seen from above, fingers pointing down, each nail under its dirt spot."""
     pts = [(fx * HAND_W, (1 - fy) * HAND_H, rot) for fx, fy, rot in nails]
     fingers, (tx, ty, _) = pts[:4], pts[4]
     s = -1 if mirror else 1  # the thumb's side

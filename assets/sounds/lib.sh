@@ -39,10 +39,10 @@ bell() {
 place() {
     local out=$1 total=$2
     shift 2
-    local args=() i=0 spec file t
-    for spec in "$@"; do
-        file=${spec%@*}
-        t=${spec##*@}
+    local args=() i=0 item file t
+    for item in "$@"; do
+        file=${item%@*}
+        t=${item##*@}
         sx "$file" "$TMP/place$i.wav" pad "$t" 0
         sx "$TMP/place$i.wav" "$TMP/placefit$i.wav" trim 0 "$total" pad 0 "$total"
         sx "$TMP/placefit$i.wav" "$TMP/placecut$i.wav" trim 0 "$total"

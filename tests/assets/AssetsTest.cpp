@@ -153,7 +153,8 @@ TEST(Assets, FullWindowPicturesHaveTheDesignSize) {
     }
 }
 
-// Pictures that are swapped on the same sprite must share a size (spec Parts 2.2, 4.3, 5.5, 6.1).
+// Pictures that are swapped on the same sprite (faces, germ and tool frames, the logo flash, the
+// blinking menu kids) must share a size, or the sprite would jump when they change.
 TEST(Assets, SwappedPicturesShareTheirSize) {
     const std::vector<std::vector<std::string>> groups = {
         {"character-1-simle.png", "character-1-laugh.png", "character-1-scrad.png",
