@@ -1,6 +1,7 @@
 #include "engine/backends/jni/JniBridge.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/services/Log.h"
@@ -34,16 +35,17 @@ void dropGlobal(jclass ref) {
 
 // --- JniBridge ---------------------------------------------------------------------------------
 
-std::unique_ptr<JniBridge> JniBridge::create(JNIEnv* env, const char* javaClass) {
+std::unique_ptr<JniBridge> JniBridge::create(JNIEnv* env, std::shared_ptr<JavaLogForwarder> log,
+                                             const char* javaClass) {
     if (!resolveJdk(env)) return nullptr;
     auto [cls, method] =
         staticMethod(env, javaClass, "onMessage", "(Ljava/lang/String;Ljava/util/HashMap;)V");
     if (!cls) return nullptr;
-    return std::unique_ptr<JniBridge>(new JniBridge(cls, method));
+    return std::unique_ptr<JniBridge>(new JniBridge(cls, method, std::move(log)));
 }
 
-JniBridge::JniBridge(jclass javaClass, jmethodID onMessage)
-    : class_(javaClass), onMessage_(onMessage) {}
+JniBridge::JniBridge(jclass javaClass, jmethodID onMessage, std::shared_ptr<JavaLogForwarder> log)
+    : class_(javaClass), onMessage_(onMessage), log_(std::move(log)) {}
 
 JniBridge::~JniBridge() {
     dropGlobal(class_);
@@ -72,19 +74,26 @@ void JniBridge::transmit(const std::string& message, const BridgeParams& params)
         clearException(e, "NativeBridge.onMessage");
     }
     e->PopLocalFrame(nullptr);
+    if (log_) log_->flush(e);
 }
 
 // --- JavaLogForwarder --------------------------------------------------------------------------
 
-std::unique_ptr<JavaLogForwarder> JavaLogForwarder::create(JNIEnv* env, const char* javaClass) {
+std::shared_ptr<JavaLogForwarder> JavaLogForwarder::create(JNIEnv* env, const char* javaClass) {
     auto [cls, method] = staticMethod(env, javaClass, "onLog", "(Ljava/lang/String;)V");
     if (!cls) return nullptr;
-    return std::unique_ptr<JavaLogForwarder>(new JavaLogForwarder(cls, method));
+    return std::shared_ptr<JavaLogForwarder>(new JavaLogForwarder(cls, method));
 }
 
 JavaLogForwarder::JavaLogForwarder(jclass javaClass, jmethodID onLog)
     : class_(javaClass), onLog_(onLog) {
-    sink_ = addLogSink([this](std::string_view line) { forward(line); });
+    sink_ = addLogSink([this](std::string_view line) {
+        std::lock_guard lock(mutex_);
+        if (queued_.size() < kMaxQueued)
+            queued_.emplace_back(line);
+        else
+            ++dropped_;
+    });
 }
 
 JavaLogForwarder::~JavaLogForwarder() {
@@ -92,27 +101,44 @@ JavaLogForwarder::~JavaLogForwarder() {
     dropGlobal(class_);
 }
 
-void JavaLogForwarder::forward(std::string_view line) {
-    // A line logged while forwarding (or with an exception pending, when JNI may not be
-    // called) stays on stderr only.
-    thread_local bool forwarding = false;
-    if (forwarding) return;
-    JNIEnv* e = attachedEnv();
+void JavaLogForwarder::flush(JNIEnv* e) {
     if (!e || e->ExceptionCheck()) return;
-    forwarding = true;
-    if (e->PushLocalFrame(4) == JNI_OK) {
-        jstring text = newString(e, line);
-        if (text) e->CallStaticVoidMethod(class_, onLog_, text);
-        if (e->ExceptionCheck()) {
-            e->ExceptionDescribe();  // prints and clears; logging it would come back here
-            e->ExceptionClear();
-            std::fputs("jni: NativeBridge.onLog threw; the line above stays on stderr\n", stderr);
-        }
-        e->PopLocalFrame(nullptr);
-    } else {
-        e->ExceptionClear();
+    std::vector<std::string> lines;
+    size_t dropped = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (flushing_) return;  // this thread's onLog called a native, or another thread flushes
+        flushing_ = true;
     }
-    forwarding = false;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            lines.clear();
+            lines.swap(queued_);
+            dropped = std::exchange(dropped_, 0);
+            if (lines.empty() && dropped == 0) {
+                flushing_ = false;
+                return;
+            }
+        }
+        if (dropped)
+            lines.push_back("jni: " + std::to_string(dropped) + " log lines were not kept");
+        for (const std::string& line : lines) {
+            if (e->PushLocalFrame(4) != JNI_OK) {
+                e->ExceptionClear();
+                break;
+            }
+            jstring text = newString(e, line);
+            if (text) e->CallStaticVoidMethod(class_, onLog_, text);
+            if (e->ExceptionCheck()) {
+                // Logging it would queue it for this very method: stderr only.
+                e->ExceptionDescribe();
+                e->ExceptionClear();
+                std::fputs("jni: NativeBridge.onLog threw (above)\n", stderr);
+            }
+            e->PopLocalFrame(nullptr);
+        }
+    }
 }
 
 }  // namespace engine::jni

@@ -11,12 +11,16 @@
 #include <jni.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/services/BridgeCore.h"
 
 namespace engine::jni {
+
+class JavaLogForwarder;
 
 // The Java class of the bridge's static methods, in JNI's slash form.
 inline constexpr const char* kBridgeClass = "com/kidsdoctor/game/NativeBridge";
@@ -26,7 +30,10 @@ class JniBridge final : public BridgeCore {
     // Looks up `javaClass` and its onMessage method. Call from a native that Java called, so
     // the app's class loader is the one searched. Null, with the Java exception left pending
     // (NoClassDefFoundError, NoSuchMethodError), if either is missing.
-    static std::unique_ptr<JniBridge> create(JNIEnv* env, const char* javaClass = kBridgeClass);
+    // Log lines queued while a message was handled are passed on through `log` (may be null)
+    // right after it.
+    static std::unique_ptr<JniBridge> create(JNIEnv* env, std::shared_ptr<JavaLogForwarder> log,
+                                             const char* javaClass = kBridgeClass);
     ~JniBridge() override;
     JniBridge(const JniBridge&) = delete;
     JniBridge& operator=(const JniBridge&) = delete;
@@ -35,30 +42,42 @@ class JniBridge final : public BridgeCore {
     void transmit(const std::string& message, const BridgeParams& params) override;
 
   private:
-    JniBridge(jclass javaClass, jmethodID onMessage);
+    JniBridge(jclass javaClass, jmethodID onMessage, std::shared_ptr<JavaLogForwarder> log);
 
     jclass class_;
     jmethodID onMessage_;
+    std::shared_ptr<JavaLogForwarder> log_;
 };
 
-// Forwards every engine log line to NativeBridge.onLog(String), from threads the VM knows
-// (others keep only stderr). Removes itself when destroyed.
+// Hands every engine log line to NativeBridge.onLog(String). Lines are queued by the log sink
+// and passed on by flush(), which the natives call before they return to Java: the log calls
+// its sinks under the engine's diagnostics lock, and running the app's Java code under it
+// would stall every thread that logs and could deadlock against the app's own locks.
 class JavaLogForwarder {
   public:
+    static constexpr size_t kMaxQueued = 2000;  // beyond this, lines are counted, not kept
+
     // Null, with the Java exception pending, when the class or method is missing.
-    static std::unique_ptr<JavaLogForwarder> create(JNIEnv* env,
+    static std::shared_ptr<JavaLogForwarder> create(JNIEnv* env,
                                                     const char* javaClass = kBridgeClass);
     ~JavaLogForwarder();
     JavaLogForwarder(const JavaLogForwarder&) = delete;
     JavaLogForwarder& operator=(const JavaLogForwarder&) = delete;
 
+    // Passes the queued lines on, on this (Java-attached) thread. Does nothing while a Java
+    // exception is pending: the lines wait for the next flush.
+    void flush(JNIEnv* env);
+
   private:
     JavaLogForwarder(jclass javaClass, jmethodID onLog);
-    void forward(std::string_view line);
 
     jclass class_;
     jmethodID onLog_;
     int sink_ = -1;
+    std::mutex mutex_;
+    std::vector<std::string> queued_;
+    size_t dropped_ = 0;
+    bool flushing_ = false;  // under mutex_: one thread flushes at a time, in order
 };
 
 }  // namespace engine::jni

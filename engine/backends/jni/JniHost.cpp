@@ -59,7 +59,7 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
     // the exception tells its maker which one is missing.
     host->javaLog_ = JavaLogForwarder::create(env);
     if (!host->javaLog_) return nullptr;
-    std::unique_ptr<JniBridge> bridge = JniBridge::create(env);
+    std::unique_ptr<JniBridge> bridge = JniBridge::create(env, host->javaLog_);
     if (!bridge) return nullptr;
     host->bridge_ = bridge.get();
 

@@ -75,8 +75,10 @@ class Host {
     // Quads the last drawn frame sent to the renderer (tests and tools).
     int quadsDrawn() const { return quadsDrawn_; }
 
-    // The selector calls and log lines of the Java side go through these.
+    // The selector calls of the Java side go through the bridge; the natives flush the log
+    // lines queued for Java before they return.
     JniBridge& bridge() { return *bridge_; }
+    const std::shared_ptr<JavaLogForwarder>& javaLog() const { return javaLog_; }
 
   private:
     Host() = default;
@@ -89,7 +91,7 @@ class Host {
     void applyInput();
     void draw();
 
-    std::unique_ptr<JavaLogForwarder> javaLog_;
+    std::shared_ptr<JavaLogForwarder> javaLog_;
     JniBridge* bridge_ = nullptr;  // owned by the engine's services
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<OffscreenContext> offscreen_;

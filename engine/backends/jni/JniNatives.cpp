@@ -24,11 +24,6 @@ using engine::jni::hostSlot;
 
 namespace {
 
-void rememberVm(JNIEnv* env) {
-    JavaVM* vm = nullptr;
-    if (env->GetJavaVM(&vm) == JNI_OK) engine::jni::setJavaVM(vm);
-}
-
 // The host for a GL-thread native; null (with a log line, once per native) before configure.
 Host* hostFor(const char* native, std::atomic<bool>& warned) {
     Host* host = hostSlot().host.get();
@@ -36,6 +31,30 @@ Host* hostFor(const char* native, std::atomic<bool>& warned) {
         engine::log("jni: %s before GameRenderer.nativeConfigure; nothing to drive", native);
     return host;
 }
+
+// Opens every native: records the VM (so the support works however the library was loaded)
+// and, as the native returns, passes the log lines queued meanwhile on to Java. Declared first,
+// so the flush runs after the native has let go of the slot.
+class NativeCall {
+  public:
+    explicit NativeCall(JNIEnv* env) : env_(env) {
+        JavaVM* vm = nullptr;
+        if (env->GetJavaVM(&vm) == JNI_OK) engine::jni::setJavaVM(vm);
+    }
+    ~NativeCall() {
+        std::shared_ptr<engine::jni::JavaLogForwarder> log;
+        {
+            std::lock_guard lock(hostSlot().mutex);
+            if (Host* host = hostSlot().host.get()) log = host->javaLog();
+        }
+        if (log) log->flush(env_);
+    }
+    NativeCall(const NativeCall&) = delete;
+    NativeCall& operator=(const NativeCall&) = delete;
+
+  private:
+    JNIEnv* env_;
+};
 
 void queueTouch(Host::TouchPhase phase, const char* native, jint id, jfloat x, jfloat y) {
     if (!std::isfinite(x) || !std::isfinite(y)) {
@@ -74,7 +93,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
                                                                              jstring assets,
                                                                              jstring writable,
                                                                              jstring promoServer) {
-    rememberVm(env);
+    NativeCall call(env);
     engine::jni::HostSettings settings;
     settings.assets = engine::jni::toUtf8(env, assets);
     settings.writable = engine::jni::toUtf8(env, writable);
@@ -97,7 +116,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeRender(JNIEnv* env, jclass) {
-    rememberVm(env);
+    NativeCall call(env);
     static std::atomic<bool> warned{false};
     Host* host = hostFor("nativeRender", warned);
     if (!host) return JNI_TRUE;
@@ -108,30 +127,35 @@ JNIEXPORT jboolean JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeRender(JN
     return host->render() ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesBegin(JNIEnv*, jclass,
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesBegin(JNIEnv* env, jclass,
                                                                                 jint id, jfloat x,
                                                                                 jfloat y) {
+    NativeCall call(env);
     queueTouch(Host::TouchPhase::Began, "nativeTouchesBegin", id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesMove(JNIEnv*, jclass,
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesMove(JNIEnv* env, jclass,
                                                                                jint id, jfloat x,
                                                                                jfloat y) {
+    NativeCall call(env);
     queueTouch(Host::TouchPhase::Moved, "nativeTouchesMove", id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesEnd(JNIEnv*, jclass,
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesEnd(JNIEnv* env, jclass,
                                                                               jint id, jfloat x,
                                                                               jfloat y) {
+    NativeCall call(env);
     queueTouch(Host::TouchPhase::Ended, "nativeTouchesEnd", id, x, y);
 }
 
-JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesCancel(JNIEnv*, jclass,
-                                                                                 jint id) {
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesCancel(JNIEnv* env,
+                                                                                 jclass, jint id) {
+    NativeCall call(env);
     queueTouch(Host::TouchPhase::Cancelled, "nativeTouchesCancel", id, 0, 0);
 }
 
-JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeBackKey(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeBackKey(JNIEnv* env, jclass) {
+    NativeCall call(env);
     std::lock_guard lock(hostSlot().mutex);
     if (Host* host = hostSlot().host.get())
         host->backKey();
@@ -140,21 +164,21 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeBackKey(JNIEn
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeOnPause(JNIEnv* env, jclass) {
-    rememberVm(env);
+    NativeCall call(env);
     static std::atomic<bool> warned{false};
     Host* host = hostFor("nativeOnPause", warned);
     if (host && host->mayDrive("nativeOnPause")) host->pause();
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeOnResume(JNIEnv* env, jclass) {
-    rememberVm(env);
+    NativeCall call(env);
     static std::atomic<bool> warned{false};
     Host* host = hostFor("nativeOnResume", warned);
     if (host && host->mayDrive("nativeOnResume")) host->resume();
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeShutdown(JNIEnv* env, jclass) {
-    rememberVm(env);
+    NativeCall call(env);
     std::unique_ptr<Host> ending;
     {
         std::lock_guard lock(hostSlot().mutex);
@@ -162,7 +186,10 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeShutdown(JNIE
         if (!host || !host->mayDrive("nativeShutdown")) return;
         ending = std::move(hostSlot().host);
     }
-    ending.reset();  // outside the slot: the engine's last lines may still reach Java
+    // Outside the slot; the engine's last lines still reach Java.
+    std::shared_ptr<engine::jni::JavaLogForwarder> log = ending->javaLog();
+    ending.reset();
+    log->flush(env);
 }
 
 JNIEXPORT jfloatArray JNICALL
@@ -207,7 +234,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeCallSelector(
                                                                                 jstring group,
                                                                                 jstring name,
                                                                                 jobject data) {
-    rememberVm(env);
+    NativeCall call(env);
     if (!group || !name) {
         engine::log("jni: nativeCallSelector without a group or a name; dropped");
         return;
@@ -227,7 +254,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeCallSelector(
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeStoreString(JNIEnv* env, jclass,
                                                                                jstring key,
                                                                                jstring value) {
-    rememberVm(env);
+    NativeCall call(env);
     if (!key || !value) {
         engine::log("jni: nativeStoreString without a key or a value; nothing stored");
         return;
@@ -245,7 +272,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeStoreString(J
 JNIEXPORT jstring JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeReadString(JNIEnv* env,
                                                                                  jclass,
                                                                                  jstring key) {
-    rememberVm(env);
+    NativeCall call(env);
     if (!key) return nullptr;
     const std::string k = engine::jni::toUtf8(env, key);
     std::string value;
@@ -261,7 +288,7 @@ JNIEXPORT jstring JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeReadString
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeDebugSend(JNIEnv* env, jclass,
                                                                              jstring name,
                                                                              jobject data) {
-    rememberVm(env);
+    NativeCall call(env);
     Host* host = hostSlot().host.get();
     if (!host || !host->onGlThread() || !name) return;
     host->engine().bridge().send(engine::jni::toUtf8(env, name), engine::jni::toParams(env, data));
