@@ -41,9 +41,14 @@ std::string summary(const engine::Json& e) {
     return "";
 }
 
+// The script with its window size first.
+std::string sized(int w, int h) {
+    return "size " + std::to_string(w) + " " + std::to_string(h) + "\n" +
+           script("launch_to_room.kdscript");
+}
+
 TEST(EndToEnd, LaunchTraceFollowsTheLaunchSequenceInOrderAndOnTime) {
-    playertest::Run run =
-        playertest::runScript(playertest::gameBinary(), script("launch_to_room.kdscript"));
+    playertest::Run run = playertest::runScript(playertest::gameBinary(), sized(768, 1024));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.badLines.empty());
 
