@@ -8,9 +8,9 @@ import java.util.Map;
  * game (analytics, advertisements, the rating prompt, store links, device information) and
  * {@link #onLog} with each line of its log; the app answers through {@link #nativeCallSelector}.
  *
- * <p>onMessage and onLog run on the thread the library calls from: the GL thread (onLog also
- * from the library's own threads where they are attached to the VM). Exceptions thrown by the
- * listener are caught and logged by the library; the game goes on.
+ * <p>onMessage runs on the GL thread, from inside the library's natives. onLog lines are passed
+ * on as each native returns (and right after each message), on that native's thread. Exceptions
+ * thrown by the listener are caught and logged by the library; the game goes on.
  */
 public final class NativeBridge {
     static {

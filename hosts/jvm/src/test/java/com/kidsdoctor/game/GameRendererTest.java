@@ -276,6 +276,25 @@ class GameRendererTest {
     }
 
     @Test
+    void theEngineCannotBeDrivenFromInsideAMessage() {
+        launch();
+        app.whileHandling = name -> {
+            if (!name.equals("callChartBoast")) return;
+            assertTrue(GameRenderer.nativeRender());  // refused: returns at once
+            GameRenderer.nativeOnPause();
+            GameRenderer.nativeShutdown();
+        };
+        frames(90);
+        assertEquals(List.of("startFlurry", DEVICE_INFO, "callChartBoast"), app.names());
+        assertEquals(3, app.logCount("from inside one of the game's callbacks"));
+        // The game goes on: a frame runs and a pause now is taken.
+        app.whileHandling = null;
+        frames(1);
+        GameRenderer.nativeOnPause();
+        assertEquals("stopSessionIfapplicationInBackGround", app.names().get(3));
+    }
+
+    @Test
     void stringsCrossTheBridgeIntactBothWays() {
         launch();
         app.clear();

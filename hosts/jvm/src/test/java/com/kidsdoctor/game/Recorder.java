@@ -19,11 +19,15 @@ final class Recorder implements NativeBridge.Listener {
     final List<Message> messages = Collections.synchronizedList(new ArrayList<>());
     final List<String> logs = Collections.synchronizedList(new ArrayList<>());
     volatile String throwOn;
+    // Runs inside onMessage, as an app's handler would, after the message is recorded.
+    volatile java.util.function.Consumer<String> whileHandling;
 
     @Override
     public void onMessage(String name, Map<String, String> params) {
         messages.add(new Message(name, params == null ? null : new HashMap<>(params),
                 params == null ? null : params.getClass()));
+        java.util.function.Consumer<String> hook = whileHandling;
+        if (hook != null) hook.accept(name);
         if (name.equals(throwOn)) throw new IllegalStateException("the app refuses " + name);
     }
 
