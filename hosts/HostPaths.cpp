@@ -19,4 +19,8 @@ std::string defaultDataFolder() {
     return {};
 }
 
+void setPromoServer(const std::string& address) {
+    setenv("KD_PROMO_SERVER", address.c_str(), 1);
+}
+
 }  // namespace hosts

@@ -11,4 +11,8 @@ std::string defaultAssetsFolder();
 // ~/.local/share/kids-doctor (empty when neither variable is set).
 std::string defaultDataFolder();
 
+// Where the game finds the promotion server (it reads $KD_PROMO_SERVER); a command-line flag
+// of either host sets it for this process.
+void setPromoServer(const std::string& address);
+
 }  // namespace hosts

@@ -218,9 +218,9 @@ class Sdl {
 }  // namespace
 
 const char* desktopUsage() {
-    return "usage: kids-doctor [--size WxH] [--data DIR] [--assets DIR] [--frames N [--shot "
-           "FILE]]\n"
-           "       kids-doctor --headless SCRIPT [options]   (kids-doctor --headless --help)\n";
+    return "usage: kids-doctor [--size WxH] [--data DIR] [--assets DIR] [--promo-server URL]\n"
+           "                   [--frames N [--shot FILE]]\n"
+           "       kids-doctor --headless SCRIPT [options]\n";
 }
 
 bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* options,
@@ -257,6 +257,8 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* o
             if (!next(&options->data)) return false;
         } else if (arg == "--assets") {
             if (!next(&options->assets)) return false;
+        } else if (arg == "--promo-server") {
+            if (!next(&options->promoServer)) return false;
         } else if (arg == "--frames") {
             if (!next(&v)) return false;
             int64_t n = 0;
@@ -307,6 +309,7 @@ int runDesktop(const DesktopOptions& options) {
         fitWindow(usable.w, usable.h, &width, &height);
     }
 
+    if (!options.promoServer.empty()) hosts::setPromoServer(options.promoServer);
     engine::Paths paths;
     paths.assets =
         withSlash(options.assets.empty() ? hosts::defaultAssetsFolder() : options.assets);

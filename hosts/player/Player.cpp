@@ -322,7 +322,8 @@ std::string withSlash(std::string folder) {
 
 const char* playerUsage() {
     return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
-           "                   [--assets DIR] [--draw-every-frame] [--verbose]\n";
+           "                   [--assets DIR] [--promo-server URL] [--draw-every-frame] "
+           "[--verbose]\n";
 }
 
 bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
@@ -334,7 +335,7 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
     const Valued valued[] = {
         {"--headless", &PlayerOptions::script}, {"--trace", &PlayerOptions::trace},
         {"--shots", &PlayerOptions::shots},     {"--data", &PlayerOptions::data},
-        {"--assets", &PlayerOptions::assets},
+        {"--assets", &PlayerOptions::assets},   {"--promo-server", &PlayerOptions::promoServer},
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -420,6 +421,7 @@ int runPlayer(const PlayerOptions& options) {
         std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
         return kExitFailure;
     }
+    if (!options.promoServer.empty()) hosts::setPromoServer(options.promoServer);
     engine::setLogToStderr(options.verbose);
     int code = kExitOk;
     {

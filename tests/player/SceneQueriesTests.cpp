@@ -1,0 +1,123 @@
+// How the player reads the running scene: which node `@name` aims at, and what `dump` and `state`
+// report. In-process, on the test host's engine.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Scene.h"
+#include "hosts/player/SceneQueries.h"
+#include "tests/support/TestHost.h"
+
+namespace {
+
+using engine::Node;
+using engine::Vec2;
+
+Node* named(const char* name, Vec2 at, engine::Size size, int z, Node* parent) {
+    Node* n = Node::create();
+    n->setName(name);
+    n->setAnchor({0.5f, 0.5f});
+    n->setContentSize(size);
+    n->setPosition(at);
+    parent->addChild(n, z);
+    return n;
+}
+
+class StateLayer : public engine::Layer {
+  public:
+    const char* typeName() const override { return "StateLayer"; }
+    void describeState(engine::Json& fields) const override { fields.set("armed", true); }
+};
+
+struct TargetCase {
+    const char* what;
+    bool hideTop;
+    bool hideBottom;
+    bool hideParentOfTop;
+    Vec2 expected;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Targets : public ::testing::TestWithParam<TargetCase> {};
+
+// Two nodes called "spot": `bottom` at (100, 100) drawn first, `top` at (300, 500) in a group
+// drawn later. The top-most shown one wins; with none shown, the top-most of all.
+TEST_P(Targets, TopMostShownNodeElseTopMostHiddenOne) {
+    const TargetCase& c = GetParam();
+    testhost::TestHost host;
+    engine::Scene* scene = engine::Scene::create();
+    host.run(scene);
+    Node* bottom = named("spot", {100, 100}, {20, 20}, 0, scene);
+    Node* group = named("group", {0, 0}, {0, 0}, 1, scene);
+    group->setAnchor({0, 0});
+    Node* top = named("spot", {300, 500}, {20, 20}, 0, group);
+    bottom->setVisible(!c.hideBottom);
+    top->setVisible(!c.hideTop);
+    group->setVisible(!c.hideParentOfTop);
+    auto centre = player::findNodeCentre(scene, "spot");
+    ASSERT_TRUE(centre) << c.what;
+    EXPECT_NEAR(centre->x, c.expected.x, 1e-3) << c.what;
+    EXPECT_NEAR(centre->y, c.expected.y, 1e-3) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Targets,
+    ::testing::Values(TargetCase{"both shown: the later one", false, false, false, {300, 500}},
+                      TargetCase{"top hidden", true, false, false, {100, 100}},
+                      TargetCase{"top's parent hidden", false, false, true, {100, 100}},
+                      TargetCase{"none shown: top-most hidden", true, true, false, {300, 500}}));
+
+TEST(Targets, DrawingOrderAndTransformsDecide) {
+    testhost::TestHost host;
+    engine::Scene* scene = engine::Scene::create();
+    host.run(scene);
+    // A child below zero is drawn before its parent: the parent is on top of it.
+    Node* parent = named("pair", {400, 400}, {100, 50}, 0, scene);
+    named("pair", {10, 10}, {10, 10}, -1, parent);
+    auto centre = player::findNodeCentre(scene, "pair");
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 400, 1e-3);
+    EXPECT_NEAR(centre->y, 400, 1e-3);
+
+    // The centre of the content, through a scaled and rotated parent, and an anchor off centre.
+    Node* holder = named("holder", {200, 300}, {0, 0}, 0, scene);
+    holder->setScale(2, 3);
+    Node* child = named("child", {10, 20}, {40, 10}, 0, holder);
+    child->setAnchor({0, 0});
+    child->setRotation(90);  // clockwise: the content's (20, 5) turns to (5, -20)
+    centre = player::findNodeCentre(scene, "child");
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->x, 200 + 2 * (10 + 5), 1e-3);
+    EXPECT_NEAR(centre->y, 300 + 3 * (20 - 20), 1e-3);
+
+    EXPECT_FALSE(player::findNodeCentre(scene, "nobody"));
+    EXPECT_FALSE(player::findNodeCentre(nullptr, "pair"));
+}
+
+TEST(SceneFields, MainLayerIsTheFirstLayerAndNamesDumpAndState) {
+    testhost::TestHost host;
+    engine::Scene* scene = engine::Scene::create();
+    host.run(scene);
+    EXPECT_TRUE(player::stateFields(scene)["layer"].isNull());
+    EXPECT_EQ(player::dumpFields(scene)["scene"].asString(), "Scene");
+
+    named("decor", {0, 0}, {1, 1}, -5, scene);
+    StateLayer* main = engine::make<StateLayer>();
+    scene->addChild(main, 0);
+    // A pop-up layer above it is not the screen.
+    scene->addChild(engine::Layer::create(), 100);
+    EXPECT_EQ(player::mainLayer(scene), main);
+    engine::Json state = player::stateFields(scene);
+    EXPECT_EQ(state["layer"].asString(), "StateLayer");
+    EXPECT_TRUE(state["fields"]["armed"].asBool());
+    engine::Json dump = player::dumpFields(scene);
+    EXPECT_EQ(dump["scene"].asString(), "StateLayer");
+    EXPECT_EQ(dump["nodes"]["type"].asString(), "Scene");
+    EXPECT_EQ(dump["nodes"]["children"].asArray().size(), 3u);
+
+    EXPECT_TRUE(player::dumpFields(nullptr)["nodes"].isNull());
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The player's script: what the parser reads out of good lines, and how bad lines stop a run of
+// the real binary (exit code 2, the line number, a message that says what is wrong).
+
+#include <gtest/gtest.h>
+
+#include "hosts/player/Script.h"
+#include "tests/player/PlayerRun.h"
+
+namespace {
+
+using player::Op;
+
+TEST(ScriptParse, ReadsEveryCommandAndItsArguments) {
+    const char* text =
+        "# a comment line\n"
+        "\n"
+        "size 600 800\r\n"
+        "seed 4294967295\n"
+        "store cp_app_name string   Doctor #1 &  co  \n"
+        "store sound bool false\n"
+        "store count int -2147483648\n"
+        "launch\n"
+        "init 1024 768\n"
+        "wait 1.25   # a trailing comment\n"
+        "down 10 20.5\n"
+        "move @toolButton\n"
+        "up -5 3e2\n"
+        "tap @playItem\n"
+        "drag 1 2 @bed 12\n"
+        "drag @a @b 1\n"
+        "\tback\n"
+        "background\n"
+        "foreground\n"
+        "reply HelloWorldSelectors getInformationOfDevice\n"
+        "shot 01-menu.v2\n"
+        "dump\n"
+        "state";
+    player::ScriptError error;
+    auto script = player::parseScript(text, &error);
+    ASSERT_TRUE(script) << error.line << ": " << error.message;
+    const auto& c = script->commands;
+    ASSERT_EQ(c.size(), 21u);
+
+    EXPECT_EQ(c[0].op, Op::Size);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[0].width, 600);
+    EXPECT_EQ(c[0].height, 800);
+    EXPECT_EQ(c[1].seed, 4294967295u);
+    // A string value is the rest of the line: inner blanks and '#' kept, the ends trimmed.
+    EXPECT_EQ(c[2].key, "cp_app_name");
+    EXPECT_EQ(c[2].storeType, player::StoreType::String);
+    EXPECT_EQ(c[2].stringValue, "Doctor #1 &  co");
+    EXPECT_EQ(c[3].storeType, player::StoreType::Bool);
+    EXPECT_FALSE(c[3].boolValue);
+    EXPECT_EQ(c[4].intValue, INT32_MIN);
+    EXPECT_EQ(c[5].op, Op::Launch);
+    EXPECT_EQ(c[6].width, 1024);
+    EXPECT_DOUBLE_EQ(c[7].seconds, 1.25);
+
+    ASSERT_EQ(c[8].targets.size(), 1u);
+    EXPECT_FALSE(c[8].targets[0].named());
+    EXPECT_FLOAT_EQ(c[8].targets[0].y, 20.5f);
+    EXPECT_EQ(c[9].targets[0].name, "toolButton");
+    EXPECT_FLOAT_EQ(c[10].targets[0].x, -5);
+    EXPECT_FLOAT_EQ(c[10].targets[0].y, 300);
+    EXPECT_EQ(c[11].op, Op::Tap);
+    EXPECT_EQ(c[11].targets[0].name, "playItem");
+
+    ASSERT_EQ(c[12].targets.size(), 2u);
+    EXPECT_FLOAT_EQ(c[12].targets[0].x, 1);
+    EXPECT_EQ(c[12].targets[1].name, "bed");
+    EXPECT_EQ(c[12].steps, 12);
+    EXPECT_EQ(c[13].targets[0].name, "a");
+    EXPECT_EQ(c[13].targets[1].name, "b");
+    EXPECT_EQ(c[13].steps, 1);
+
+    EXPECT_EQ(c[14].op, Op::Back);
+    EXPECT_EQ(c[15].op, Op::Background);
+    EXPECT_EQ(c[16].op, Op::Foreground);
+    EXPECT_EQ(c[17].group, "HelloWorldSelectors");
+    EXPECT_EQ(c[17].name, "getInformationOfDevice");
+    EXPECT_EQ(c[18].name, "01-menu.v2");
+    EXPECT_EQ(c[19].op, Op::Dump);
+    EXPECT_EQ(c[20].op, Op::State);
+    EXPECT_EQ(c[20].line, 23);
+}
+
+TEST(ScriptParse, EmptyStringValueAndEmptyScript) {
+    player::ScriptError error;
+    auto script = player::parseScript("store name string\nstore other string    \n", &error);
+    ASSERT_TRUE(script) << error.message;
+    EXPECT_EQ(script->commands[0].stringValue, "");
+    EXPECT_EQ(script->commands[1].stringValue, "");
+    auto empty = player::parseScript("# nothing to do\n\n", &error);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->commands.empty());
+}
+
+// Bad scripts, run through the real binary: nothing runs, so the trace stays empty.
+struct BadScript {
+    const char* script;
+    int line;
+    const char* message;
+};
+
+// Test names and failure messages show what the case is about.
+void PrintTo(const BadScript& bad, std::ostream* os) {
+    *os << "line " << bad.line << " - " << bad.message;
+}
+
+class ScriptErrors : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(ScriptErrors, StopBeforeAnythingRunsWithTheLineAndWhy) {
+    const BadScript& bad = GetParam();
+    playertest::Run run = playertest::runScript(playertest::demoBinary(), bad.script);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    const std::string where =
+        (run.dir / "script.kdscript").string() + ":" + std::to_string(bad.line) + ": ";
+    EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(bad.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.trace.empty()) << "the script ran: " << run.trace.size() << " events";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptErrors,
+    ::testing::Values(
+        BadScript{"launch\nfly 1 2\n", 2, "unknown command 'fly'"},
+        BadScript{"launch\nTap 1 2\n", 2, "unknown command 'Tap'"},
+        BadScript{"launch\ntap 1\n", 2, "'tap' takes X Y (or @name)"},
+        BadScript{"launch\ntap 1 2 3\n", 2, "'tap' takes X Y (or @name)"},
+        BadScript{"launch\ntap 10 ten\n", 2, "Y must be a number, got 'ten'"},
+        BadScript{"launch\ndown nan 5\n", 2, "X must be a number"},
+        BadScript{"launch\nmove @\n", 2, "'@' needs a node name"},
+        BadScript{"launch\nwait soon\n", 2, "S must be a number, got 'soon'"},
+        BadScript{"launch\nwait -1\n", 2, "S must be from 0"},
+        BadScript{"launch\nwait 1 2\n", 2, "'wait' takes S (seconds), got 2 arguments"},
+        BadScript{"launch\ndrag 1 2 3 4\n", 2, "'drag' takes X1 Y1 X2 Y2 N"},
+        BadScript{"launch\ndrag 1 2 3 4 0\n", 2, "N must be from 1"},
+        BadScript{"launch\ndrag @a @b 2.5\n", 2, "N must be a whole number, got '2.5'"},
+        BadScript{"size 0 1024\nlaunch\n", 1, "W must be from 1"},
+        BadScript{"size 768\nlaunch\n", 1, "'size' takes W H"},
+        BadScript{"seed -3\nlaunch\n", 1, "N must be from 0 to 4294967295, got '-3'"},
+        BadScript{"seed 4294967296\nlaunch\n", 1, "N must be from 0 to 4294967295"},
+        BadScript{"launch\nback now\n", 2, "'back' takes no arguments"},
+        BadScript{"launch\ndump all\n", 2, "'dump' takes no arguments"},
+        BadScript{"launch\nstore sound float 1\n", 2, "type must be bool, int or string"},
+        BadScript{"launch\nstore sound bool yes\n", 2, "a bool is true or false, got 'yes'"},
+        BadScript{"launch\nstore count int 1.5\n", 2, "the value must be a whole number"},
+        BadScript{"launch\nstore count int 2147483648\n", 2, "must be from -2147483648"},
+        BadScript{"launch\nstore count int\n", 2, "'store' int takes one value, got 0"},
+        BadScript{"launch\nstore count\n", 2, "'store' takes KEY bool|int|string VALUE"},
+        BadScript{"launch\nreply HelloWorldSelectors\n", 2, "'reply' takes GROUP NAME"},
+        BadScript{"launch\nshot ../escape\n", 2, "'shot': NAME may use letters"},
+        BadScript{"launch\nshot a/b\n", 2, "'shot': NAME may use letters"},
+        BadScript{"tap 1 2\nlaunch\n", 1, "'tap' before 'launch'"},
+        BadScript{"wait 1\n", 1, "'wait' before 'launch'"},
+        BadScript{"launch\nlaunch\n", 2, "'launch' again"},
+        BadScript{"launch\nsize 100 100\n", 2, "'size' after 'launch'"},
+        // Comments and blank lines still count as lines; a bad last line stops the lot.
+        BadScript{"# intro\n\n   launch\nwait 1 # ok\nwait 2\nbogus\n", 6,
+                  "unknown command 'bogus'"}));
+
+TEST(ScriptErrors, AMissingScriptFileIsAScriptError) {
+    playertest::Run run = playertest::runCommand(
+        {playertest::demoBinary(), "--headless", "/nonexistent/none.kdscript"},
+        playertest::freshFolder("missing"));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("cannot read the script /nonexistent/none.kdscript"), std::string::npos)
+        << run.err;
+}
+
+TEST(ScriptErrors, BadCommandLinesExitWithUsage) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--headless"},
+                                          {"--headless", "x.kdscript", "--frobnicate"},
+                                          {"--headless", "x.kdscript", "--trace"}}) {
+        args.insert(args.begin(), playertest::demoBinary());
+        playertest::Run run = playertest::runCommand(args, playertest::freshFolder("usage"));
+        EXPECT_EQ(run.exitCode, 2) << args.back();
+        EXPECT_NE(run.err.find("usage: kids-doctor --headless SCRIPT"), std::string::npos)
+            << run.err;
+    }
+}
+
+// A name that matches no node is found only when the command runs: what came before it has
+// run (and is in the trace), nothing after it does.
+TEST(ScriptErrors, AnUnknownNodeNameStopsTheRunAtItsLine) {
+    for (const char* line :
+         {"tap @noSuchNode", "drag @playItem @noSuchNode 4", "down @noSuchNode"}) {
+        std::string script = std::string("launch\nwait 0.5\n") + line + "\nwait 1\ndump\n";
+        playertest::Run run = playertest::runScript(playertest::demoBinary(), script);
+        EXPECT_EQ(run.exitCode, 2) << line;
+        EXPECT_NE(
+            run.err.find("script.kdscript:3: no node named 'noSuchNode' in the running scene"),
+            std::string::npos)
+            << run.err;
+        ASSERT_FALSE(run.trace.empty());
+        EXPECT_EQ(run.events("scene").size(), 2u);  // run and entered, at launch
+        EXPECT_TRUE(run.events("dump").empty());
+        // The run stopped at 0.5 s: no touch reached the scene, the later wait never ran.
+        EXPECT_NEAR(run.trace.back()["t"].asNumber(), 0.0, 1e-9) << run.trace.back().dump();
+        EXPECT_TRUE(run.events("audio").size() == 1u);  // only the music of the launch
+    }
+}
+
+}  // namespace
