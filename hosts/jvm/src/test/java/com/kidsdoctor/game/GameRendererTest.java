@@ -39,8 +39,10 @@ import org.junit.jupiter.api.io.TempDir;
  * the bridge. Each test starts a fresh game on a fresh writable folder and ends it.
  */
 class GameRendererTest {
-    static final int W = 768;
-    static final int H = 1024;
+    // Half a 768 x 1024 tablet: every frame is drawn on the software rasteriser, and a quarter
+    // of the pixels keeps the test quick on a small machine.
+    static final int W = 384;
+    static final int H = 512;
     static final String GROUP = "HelloWorldSelectors";
     static final String DEVICE_INFO = "getInformationOfDevice";
     static final String SPLASH = "Velkari - Splash";
