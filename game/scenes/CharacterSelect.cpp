@@ -103,6 +103,7 @@ void CharacterSelect::CreateScreen() {
     patient2Button->setPosition(0.8f * W, 0.4f * H);
     Utils::makeMultiResolution(patient2Button);
     patientButtonMenu = engine::Menu::create({patient1Button, patient2Button});
+    patientButtonMenu->setName("patientButtonMenu");
     patientButtonMenu->setPosition(0, 0);
     addChild(patientButtonMenu, 20);
 
@@ -206,6 +207,8 @@ void CharacterSelect::describeState(engine::Json& fields) const {
         .set("playItem", state::ref(playItem))
         .set("patient1Button", state::ref(patient1Button))
         .set("patient2Button", state::ref(patient2Button))
+        .set("patientButtonMenu", state::ref(patientButtonMenu))
+        .set("patientButtonsEnabled", patientButtonMenu && patientButtonMenu->isEnabled())
         .set("patient1Entry", patient1Entry)
         .set("patient2Entry", patient2Entry);
 }
