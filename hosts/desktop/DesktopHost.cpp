@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -204,8 +205,21 @@ class Sdl {
   public:
     bool init(std::string* error) {
         ok_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-        if (!ok_) *error = std::string("SDL: ") + SDL_GetError();
-        return ok_;
+        if (!ok_) {
+            *error = std::string("SDL: ") + SDL_GetError();
+            return false;
+        }
+        // With no display SDL falls back to drivers that show nothing; a window nobody sees is
+        // no window, unless SDL_VIDEODRIVER asked for it.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+            !(asked && *asked)) {
+            *error = "no display to open a window on (SDL found only its '" + driver +
+                     "' video driver); try --headless";
+            return false;
+        }
+        return true;
     }
     ~Sdl() {
         if (ok_) SDL_Quit();

@@ -94,6 +94,7 @@ class Runner {
     std::unique_ptr<engine::Engine> engine_;
     Screenshots screenshots_;
     bool shotsFolderMade_ = false;
+    std::string drawError_;  // --draw-every-frame could not draw
 };
 
 Runner::~Runner() {
@@ -162,12 +163,10 @@ void Runner::step() {
         engine_->passTime(engine_->animationInterval());
         return;
     }
-    if (options_.drawEveryFrame && !ended()) {
-        std::string error;
-        if (!screenshots_.draw(*engine_, &error)) {
-            // Drawing every frame is for renderer tests and benchmarks; without a context the
-            // frames still run.
-            std::fprintf(stderr, "kids-doctor: --draw-every-frame: %s\n", error.c_str());
+    if (options_.drawEveryFrame && !ended() && drawError_.empty()) {
+        // Asked to draw and cannot: the run fails at this command rather than pretend.
+        if (!screenshots_.draw(*engine_, &drawError_) && drawError_.empty()) {
+            drawError_ = "drawing failed";
         }
     }
 }
@@ -295,6 +294,7 @@ int Runner::run(const Script& script) {
     for (const Command& c : script.commands) {
         int code = execute(c);
         if (code != kContinue) return code;
+        if (!drawError_.empty()) return fail(c, kExitFailure, "--draw-every-frame: " + drawError_);
         // The app closes when the engine ends; what the script says after that never happens.
         if (ended()) return kExitOk;
     }

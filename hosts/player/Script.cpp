@@ -329,6 +329,8 @@ std::optional<Script> parseScript(std::string_view text, ScriptError* error) {
     bool launched = false;
     int lineNumber = 0;
     size_t pos = 0;
+    // Some editors start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();

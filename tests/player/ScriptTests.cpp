@@ -85,12 +85,17 @@ TEST(ScriptParse, ReadsEveryCommandAndItsArguments) {
     EXPECT_EQ(c[20].line, 23);
 }
 
-TEST(ScriptParse, EmptyStringValueAndEmptyScript) {
+TEST(ScriptParse, EmptyValuesEmptyScriptsAndWindowsFiles) {
     player::ScriptError error;
     auto script = player::parseScript("store name string\nstore other string    \n", &error);
     ASSERT_TRUE(script) << error.message;
     EXPECT_EQ(script->commands[0].stringValue, "");
     EXPECT_EQ(script->commands[1].stringValue, "");
+    // A byte-order mark and Windows line ends are not part of the commands.
+    auto windows = player::parseScript("\xEF\xBB\xBFlaunch\r\nstore k string a b\r\n", &error);
+    ASSERT_TRUE(windows) << error.message;
+    EXPECT_EQ(windows->commands[0].op, Op::Launch);
+    EXPECT_EQ(windows->commands[1].stringValue, "a b");
     auto empty = player::parseScript("# nothing to do\n\n", &error);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->commands.empty());
