@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/services/Json.h"
 
@@ -18,6 +20,10 @@ bool TraceWriter::open(const std::string& path, std::string* error) {
         ownsFile_ = false;
         return true;
     }
+    // The trace's folder is made like the shots' folder.
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         *error = "cannot write the trace to " + path + ": " + std::strerror(errno);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -68,6 +69,12 @@ fs::path freshFolder(const std::string& stem) {
 Run runCommand(const std::vector<std::string>& argv, const fs::path& dir) {
     Run run;
     run.dir = dir;
+    if (!std::getenv("KD_KEEP_RUNS")) {
+        run.cleanup = std::shared_ptr<void>(nullptr, [dir](void*) {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        });
+    }
     const fs::path outFile = dir / "stdout.txt";
     const fs::path errFile = dir / "stderr.txt";
     posix_spawn_file_actions_t actions;

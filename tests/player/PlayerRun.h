@@ -8,6 +8,7 @@
 //   "DemoLayer");
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Run {
     std::filesystem::path data;
 
     std::vector<engine::Json> events(const std::string& ev) const;
+
+    // The folder is removed when the last copy of the run goes, unless KD_KEEP_RUNS is set.
+    std::shared_ptr<void> cleanup;
 };
 
 struct RunOptions {
@@ -39,7 +43,8 @@ struct RunOptions {
 std::string gameBinary();
 std::string demoBinary();
 
-// A fresh folder under the test's temporary directory, unique per call.
+// A fresh folder under the temporary directory, unique per call; the caller removes it (runs
+// made in it by runScript do).
 std::filesystem::path freshFolder(const std::string& stem);
 
 // Writes `script` to <dir>/script.kdscript and runs `binary --headless` on it with --trace,

@@ -262,6 +262,7 @@ TEST(PlayerData, TheStoreLivesInTheDataFolderAndScriptWritesReachIt) {
     options.passData = false;
     EXPECT_EQ(launchesIn(playertest::runScript(playertest::demoBinary(), script, options)), 1);
     EXPECT_EQ(launchesIn(playertest::runScript(playertest::demoBinary(), script, options)), 1);
+    fs::remove_all(data);
 }
 
 struct Decoded {
