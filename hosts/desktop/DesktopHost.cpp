@@ -21,6 +21,7 @@
 #include "hosts/HostPaths.h"
 #include "hosts/desktop/DesktopServices.h"
 #include "hosts/desktop/FramePacer.h"
+#include "hosts/desktop/Input.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +29,6 @@ namespace desktop {
 
 namespace {
 
-constexpr int kMouseFinger = 0;
 constexpr int kDefaultWidth = 768;
 constexpr int kDefaultHeight = 1024;
 constexpr int kMaxSide = 16384;
@@ -109,96 +109,6 @@ class Window {
     std::unique_ptr<engine::GlesRenderer> renderer_;
     engine::DrawList list_;
     bool vsync_ = false;
-};
-
-// Mouse and fingers to engine touches: the mouse is touch 0 while its left button is down;
-// each finger gets the lowest free id from 1. Window y runs down, the scene's up.
-class Input {
-  public:
-    Input(engine::Engine& engine, int width, int height)
-        : engine_(engine), width_(width), height_(height) {}
-
-    void handle(const SDL_Event& e) {
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) {
-                    break;
-                }
-                mouseDown_ = true;
-                engine_.touchBegan(kMouseFinger, fromWindow(e.button.x, e.button.y));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                engine_.touchMoved(kMouseFinger, fromWindow(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    !mouseDown_) {
-                    break;
-                }
-                mouseDown_ = false;
-                engine_.touchEnded(kMouseFinger, fromWindow(e.button.x, e.button.y));
-                break;
-            case SDL_FINGERDOWN: {
-                int id = 1;
-                while (usesId(id))
-                    ++id;
-                fingers_[e.tfinger.fingerId] = id;
-                engine_.touchBegan(id, fromFinger(e.tfinger.x, e.tfinger.y));
-                break;
-            }
-            case SDL_FINGERMOTION:
-                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-                    engine_.touchMoved(it->second, fromFinger(e.tfinger.x, e.tfinger.y));
-                }
-                break;
-            case SDL_FINGERUP:
-                if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-                    engine_.touchEnded(it->second, fromFinger(e.tfinger.x, e.tfinger.y));
-                    fingers_.erase(it);
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK) {
-                    engine_.backKey();
-                }
-                break;
-            default:
-                break;
-        }
-    }
-
-    // The window lost the pointer while a touch was under way (minimised, focus gone): the
-    // touches end where they are rather than staying down for ever.
-    void cancelAll() {
-        if (mouseDown_) engine_.touchCancelled(kMouseFinger);
-        mouseDown_ = false;
-        for (auto& [finger, id] : fingers_)
-            engine_.touchCancelled(id);
-        fingers_.clear();
-    }
-
-  private:
-    engine::Vec2 fromWindow(int x, int y) const {
-        return {static_cast<float>(x), static_cast<float>(height_ - y)};
-    }
-    engine::Vec2 fromFinger(float x, float y) const {
-        return {x * static_cast<float>(width_), (1.0f - y) * static_cast<float>(height_)};
-    }
-    bool usesId(int id) const {
-        for (auto& [finger, used] : fingers_) {
-            if (used == id) return true;
-        }
-        return false;
-    }
-
-    engine::Engine& engine_;
-    int width_;
-    int height_;
-    bool mouseDown_ = false;
-    std::map<SDL_FingerID, int> fingers_;
 };
 
 class Sdl {
