@@ -100,6 +100,8 @@ class Window {
     // The frame just drawn, before it is swapped away.
     engine::Image pixels() const { return renderer_->readPixels(); }
     void swap() { SDL_GL_SwapWindow(window_); }
+    // Lets go of the last frame's textures (before the engine and its texture cache go).
+    void forgetFrame() { list_.clear(); }
     bool vsync() const { return vsync_; }
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
@@ -328,6 +330,7 @@ int runDesktop(const DesktopOptions& options) {
             SDL_Delay(static_cast<uint32_t>(std::max(1.0, pacer.untilNext(interval) * 1000)));
         }
     }
+    window.forgetFrame();
     engine.reset();
     return exitCode;
 }
