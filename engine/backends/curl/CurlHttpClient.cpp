@@ -111,7 +111,7 @@ CurlHttpClient::~CurlHttpClient() {
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     worker_.join();
-    incoming_.clear();
+    incoming_.clear();  // with the transfers the worker had under way
     finished_.clear();
     curl_multi_cleanup(static_cast<CURLM*>(multi_));
     std::lock_guard lock(globalMutex);
@@ -164,6 +164,12 @@ bool CurlHttpClient::waitForResponse(std::chrono::milliseconds timeout) {
     return finishedSignal_.wait_for(lock, timeout, [this] { return !finished_.empty(); });
 }
 
+bool CurlHttpClient::waitForAll(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    // pending_ is this thread's own count, so it cannot change while this thread waits.
+    return finishedSignal_.wait_for(lock, timeout, [this] { return finished_.size() >= pending_; });
+}
+
 void CurlHttpClient::work() {
     CURLM* multi = static_cast<CURLM*>(multi_);
     std::vector<std::unique_ptr<Request>> active;
@@ -194,6 +200,7 @@ void CurlHttpClient::work() {
             if (r->easy) continue;
             if (!r->start(options_) || curl_multi_add_handle(multi, r->easy) != CURLM_OK) {
                 r->response.error = "cannot start the transfer";
+                log("http: cannot start the transfer of %s", r->url.c_str());
                 std::lock_guard lock(mutex_);
                 finished_.push_back(std::move(r));
                 finishedSignal_.notify_all();
@@ -211,10 +218,17 @@ void CurlHttpClient::work() {
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
+    // The transfers under way end here, but their handlers go back to the owner's thread, which
+    // destroys them (and whatever they hold) in the destructor: only that thread may release it.
+    std::lock_guard lock(mutex_);
     for (auto& r : active) {
-        if (r->easy) curl_multi_remove_handle(multi, r->easy);
+        if (!r->easy) continue;
+        curl_multi_remove_handle(multi, r->easy);
+        curl_easy_cleanup(r->easy);
+        r->easy = nullptr;
     }
-    active.clear();  // cleans up the easy handles
+    for (auto& r : active)
+        incoming_.push_back(std::move(r));
 }
 
 }  // namespace engine

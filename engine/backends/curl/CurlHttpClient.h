@@ -23,7 +23,8 @@ struct CurlHttpOptions {
 class CurlHttpClient final : public HttpClient {
   public:
     explicit CurlHttpClient(CurlHttpOptions options = {});
-    // Cancels the transfers under way and joins the worker; their handlers are not called.
+    // Cancels the transfers under way and joins the worker; their handlers are not called, and
+    // are destroyed on the calling thread like every other handler.
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -35,6 +36,11 @@ class CurlHttpClient final : public HttpClient {
     // Blocks until a response is ready to deliver or the time is up (tests and tools that have
     // no frame loop; the game never waits).
     bool waitForResponse(std::chrono::milliseconds timeout);
+    // Blocks until every request not yet delivered has its response ready, or the time is up;
+    // true when all are ready (at once when none is pending). On the thread that calls get()
+    // and deliverPending(). The headless player calls it before each frame, so a response
+    // always arrives in the frame after its request, however the network is timed.
+    bool waitForAll(std::chrono::milliseconds timeout);
 
     struct Request;  // one transfer, shared with the worker
 

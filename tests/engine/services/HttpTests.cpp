@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -190,13 +191,51 @@ TEST(CurlHttpClient, TracesEachRequestAndResponse) {
     expect(trace.events[3], {{"op", "response"}, {"tag", ""}, {"ok", false}, {"code", 404}});
 }
 
+TEST(CurlHttpClient, WaitingForAllReturnsWhenEveryRequestHasItsResponse) {
+    kdtest::TestHttpServer server;
+    CurlHttpOptions options = shortTimeouts();
+    options.totalTimeout = 400ms;  // /silent ends as a time-out, well after /ok
+    CurlHttpClient client(options);
+    EXPECT_TRUE(client.waitForAll(0ms)) << "nothing pending";
+
+    std::vector<std::string> got;
+    auto record = [&](const HttpResponse& r) { got.push_back(r.tag); };
+    client.get(server.url("/ok"), "fast", record);
+    client.get(server.url("/silent"), "slow", record);
+    client.get("file:///etc/hostname", "refused", record);
+    ASSERT_TRUE(client.waitForAll(10'000ms));
+    client.deliverPending();  // one frame delivers all three
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"fast", "refused", "slow"}));
+    EXPECT_EQ(client.pendingCount(), 0u);
+
+    // Responses already waiting for delivery count as ready; a transfer under way does not.
+    client.get(server.url("/ok"), "ready", record);
+    ASSERT_TRUE(client.waitForAll(10'000ms));
+    client.get(server.url("/silent"), "under way", record);
+    EXPECT_FALSE(client.waitForAll(20ms));
+    EXPECT_TRUE(client.waitForAll(10'000ms));
+    client.deliverPending();
+    EXPECT_EQ(got.size(), 5u);
+}
+
 TEST(CurlHttpClient, ShuttingDownWithTransfersUnderWayNeitherHangsNorCallsHandlers) {
     kdtest::TestHttpServer server;
     bool called = false;
+    // What a handler holds is released on the client's own thread, as the game's objects
+    // require, even when the worker had the transfer under way.
+    struct Held {
+        std::vector<std::thread::id>* releasedOn;
+        ~Held() { releasedOn->push_back(std::this_thread::get_id()); }
+    };
+    std::vector<std::thread::id> releasedOn;
     {
         CurlHttpClient client;  // the real time-outs: only shutting down ends these transfers
-        for (int i = 0; i < 4; ++i)
-            client.get(server.url("/silent"), "s", [&](const HttpResponse&) { called = true; });
+        for (int i = 0; i < 4; ++i) {
+            std::shared_ptr<Held> held(new Held{&releasedOn});
+            client.get(server.url("/silent"), "s",
+                       [&called, held](const HttpResponse&) { called = true; });
+        }
         client.get(server.url("/big-chunked"), "b", [&](const HttpResponse&) { called = true; });
         // Make sure the worker has the transfers under way before the client goes.
         for (int i = 0; server.requests().size() < 5 && i < 200; ++i)
@@ -208,6 +247,7 @@ TEST(CurlHttpClient, ShuttingDownWithTransfersUnderWayNeitherHangsNorCallsHandle
         client.get(server.url("/silent"), "s", [&](const HttpResponse&) { called = true; });
     }
     EXPECT_FALSE(called);
+    EXPECT_EQ(releasedOn, std::vector<std::thread::id>(4, std::this_thread::get_id()));
 }
 
 }  // namespace
