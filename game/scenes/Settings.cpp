@@ -43,7 +43,14 @@ engine::Menu* Settings::menu() const {
 
 engine::MenuItem* Settings::button(int tag) const {
     engine::Menu* buttons = menu();
-    return buttons ? static_cast<engine::MenuItem*>(buttons->childByTag(tag)) : nullptr;
+    if (!buttons) return nullptr;
+    // The newest one of the tag: after a quick close and reopen the buttons of the first opening
+    // are still sliding back (tags and all) until they remove themselves, and the next close must
+    // send the new ones home, not those a second time.
+    engine::MenuItem* newest = nullptr;
+    for (const auto& child : buttons->children())
+        if (child->tag() == tag) newest = static_cast<engine::MenuItem*>(child.get());
+    return newest;
 }
 
 void Settings::settingsClicked() {
@@ -86,9 +93,6 @@ void Settings::slideOut(engine::MenuItem* sound, engine::MenuItem* home) {
 
 void Settings::slideBack(engine::MenuItem* item, engine::Vec2 home) {
     if (!item) return;
-    // A button on its way back is no longer one of the overlay's: a quick reopen makes new ones,
-    // and the next close must find those, not this one.
-    item->setTag(engine::Node::kNoTag);
     item->run(
         act::sequence(act::moveTo(0.2, home), act::call([item] { item->removeFromParent(); })));
 }

@@ -3,6 +3,7 @@
 // node's name (or null), points and sizes as [x, y], arrays as JSON arrays.
 
 #include <array>
+#include <string>
 
 #include "engine/scene/Geometry.h"
 #include "engine/services/Json.h"
@@ -31,6 +32,13 @@ engine::Json refs(const std::array<T*, N>& nodes) {
     for (const T* n : nodes)
         out.push(ref(n));
     return out;
+}
+
+// One field per element as well, named with its 1-based index: "germ1" .. "germ4".
+template <class T, size_t N>
+void numbered(engine::Json& fields, const std::string& name, const std::array<T*, N>& nodes) {
+    for (size_t i = 0; i < N; ++i)
+        fields.set(name + std::to_string(i + 1), ref(nodes[i]));
 }
 
 }  // namespace game::state

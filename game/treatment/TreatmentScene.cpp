@@ -119,6 +119,11 @@ void TreatmentScene::describeState(engine::Json& f) const {
         .set("dirtLeft", list(dirtLeft))
         .set("iceFeverLeft", iceFeverLeft)
         .set("touchEnabled", isTouchEnabled());
+    // The wounds, germs and dirt spots go by their own names too (woundCut1 .. woundCut3, germ1
+    // .. germ4, foamDirt1 .. foamDirt4), as their nodes do.
+    numbered(f, "woundCut", woundCut);
+    numbered(f, "germ", germ);
+    numbered(f, "foamDirt", foamDirt);
 }
 
 }  // namespace game

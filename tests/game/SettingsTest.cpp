@@ -106,6 +106,15 @@ TEST(Settings, QuickTapsLeaveNoButtonBehind) {
             o.host.frames(3);
         }
         EXPECT_FALSE(o.settings->isOpen());
+        // Every pair is still on its way back and still carries its tags until it is gone.
+        size_t sliding = 0;
+        for (const auto& child : o.settings->menu()->children()) {
+            if (child->tag() == game::Settings::kSoundTag) ++sliding;
+            if (child->tag() == game::Settings::kHomeTag) ++sliding;
+            EXPECT_TRUE(child->tag() == game::Settings::kSettingsTag || child->isRunningAnyAction())
+                << child->name();
+        }
+        EXPECT_EQ(sliding, static_cast<size_t>(taps)) << taps;
         o.host.advance(0.5);
         EXPECT_EQ(o.settings->menu()->children().size(), 1u) << taps;
         EXPECT_EQ(o.item(game::Settings::kSoundTag), nullptr);

@@ -332,6 +332,10 @@ TEST(Room, NodesCarryTheirFieldNames) {
     EXPECT_EQ(fields["patient"].asString(), "patient");
     EXPECT_EQ(fields["germ"].asArray().size(), 4u);
     EXPECT_EQ(fields["germ"].asArray()[2].asString(), "germ3");
+    // The fields the room's text names one by one are there by those names too.
+    for (const char* name : {"woundCut1", "woundCut2", "woundCut3", "germ1", "germ2", "germ3",
+                             "germ4", "foamDirt1", "foamDirt2", "foamDirt3", "foamDirt4"})
+        EXPECT_EQ(fields[name].asString(), name) << name;
     EXPECT_TRUE(fields["currentTool"].isNull());
     EXPECT_EQ(fields["basicTaskActive"].asArray()[0], engine::Json(true));
     EXPECT_EQ(fields["dirtLeft"].asArray()[3].asNumber(), 255);
