@@ -144,13 +144,15 @@ bool SqliteDefaults::openFile() {
             why.c_str());
     } else if (exists(path_)) {
         log("store: %s is damaged or unreadable (%s)", path_.c_str(), why.c_str());
-        moveAside();
-        if (openAt(path_.c_str(), &why)) {
+        if (!moveAside()) {
+            log("store: keeping this run's values in memory");
+        } else if (openAt(path_.c_str(), &why)) {
             persistent_ = true;
             return true;
+        } else {
+            log("store: cannot create %s (%s); keeping this run's values in memory", path_.c_str(),
+                why.c_str());
         }
-        log("store: cannot create %s (%s); keeping this run's values in memory", path_.c_str(),
-            why.c_str());
     } else {
         log("store: cannot create %s (%s); keeping this run's values in memory", path_.c_str(),
             why.c_str());
@@ -159,26 +161,37 @@ bool SqliteDefaults::openFile() {
     return false;
 }
 
-void SqliteDefaults::moveAside() {
+bool SqliteDefaults::moveAside() {
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    // A name free for the file and both its side files, so each move can succeed.
+    auto taken = [](const std::string& name) {
+        return exists(name) || exists(name + "-wal") || exists(name + "-shm");
+    };
     std::string target = path_ + ".damaged-" + stamp;
-    for (int n = 2; exists(target); ++n)
+    for (int n = 2; taken(target); ++n)
         target = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
     if (std::rename(path_.c_str(), target.c_str()) != 0) {
         log("store: cannot move %s aside to %s", path_.c_str(), target.c_str());
-        return;
+        return false;
     }
     // A leftover WAL belongs to the damaged file; replayed into a fresh one it would corrupt it.
+    // It goes with the file, and if it cannot, it stays where it is (never deleted) and no fresh
+    // store is started beside it.
+    bool moved = true;
     for (const char* side : {"-wal", "-shm"}) {
         std::string from = path_ + side;
-        if (exists(from) && std::rename(from.c_str(), (target + side).c_str()) != 0)
-            std::remove(from.c_str());
+        if (exists(from) && std::rename(from.c_str(), (target + side).c_str()) != 0) {
+            log("store: cannot move %s aside to %s%s", from.c_str(), target.c_str(), side);
+            moved = false;
+        }
     }
+    if (!moved) return false;
     log("store: moved the damaged store to %s and started a fresh one", target.c_str());
+    return true;
 }
 
 sqlite3_stmt* SqliteDefaults::lookUp(const std::string& key, Type wanted) {

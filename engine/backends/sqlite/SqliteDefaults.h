@@ -19,8 +19,10 @@ class SqliteDefaults final : public UserDefaults {
 
     // Opens or creates the store file. A file that is not a store of ours (not a database,
     // failing its integrity check, or with another table layout) or cannot be read is renamed to
-    // "<file>.damaged-<timestamp>" with a log line and a fresh store is started in its place. If
-    // not even a fresh file can be made, the store lives in memory for this run.
+    // "<file>.damaged-<timestamp>" (its WAL and shared-memory files beside it) with a log line and
+    // a fresh store is started in its place. Nothing is ever deleted: if the file or a side file
+    // cannot be moved aside, or not even a fresh file can be made, the store lives in memory for
+    // this run.
     explicit SqliteDefaults(std::string path);
     ~SqliteDefaults() override;
     SqliteDefaults(const SqliteDefaults&) = delete;
@@ -50,7 +52,7 @@ class SqliteDefaults final : public UserDefaults {
     bool openFile();
     bool openAt(const char* location, std::string* why);
     void closeDb();
-    void moveAside();
+    bool moveAside();  // false when the file (or a side file of it) stayed where it was
     sqlite3_stmt* lookUp(const std::string& key, Type wanted);
     void store(const std::string& key, Type type, int32_t number, const std::string* text);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -260,6 +261,43 @@ INSTANTIATE_TEST_SUITE_P(
                     Damage{"otherLayout", otherLayout}, Damage{"brokenPages", brokenPages},
                     Damage{"unreadable", unreadable}, Damage{"folderInTheWay", folderInTheWay}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteDefaults, ADamagedStoresWalIsNeverDeletedEvenWhenItsNameAsideIsTaken) {
+    TempDir dir;
+    std::string path = SqliteDefaults::pathIn(dir.folder());
+    // SQLite itself replays or drops a WAL beside a file it can open; beside one it cannot
+    // open at all, the WAL is left to us.
+    folderInTheWay(path);
+    const std::vector<uint8_t> wal(100, 0x33);
+    kdtest::writeBytes(path + "-wal", wal);
+    // Folders (not empty, so nothing can be renamed onto them) where the WAL would go for the
+    // next few seconds' names.
+    std::time_t now = std::time(nullptr);
+    for (std::time_t t = now; t < now + 4; ++t) {
+        char stamp[32];
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+        std::string blocker = path + ".damaged-" + stamp + "-wal";
+        std::filesystem::create_directory(blocker);
+        kdtest::writeBytes(blocker + "/inside", {1});
+    }
+    LogCapture logs;
+    {
+        SqliteDefaults store(path);
+        store.setInt("fresh", 3);
+        EXPECT_EQ(store.getInt("fresh"), 3);
+    }
+    EXPECT_EQ(logs.count("moved the damaged store"), 1u) << logs.all();
+    size_t kept = 0;
+    for (const std::string& name : dir.namesStartingWith("user-defaults.sqlite"))
+        if (std::filesystem::is_regular_file(dir.file(name)) &&
+            kdtest::readBytes(dir.file(name)) == wal)
+            ++kept;
+    EXPECT_EQ(kept, 1u) << "the damaged store's WAL was lost";
+    SqliteDefaults reopened(path);
+    EXPECT_EQ(reopened.getInt("fresh"), 3);
+}
 
 TEST(SqliteDefaults, AFolderThatCannotHoldTheFileKeepsValuesForTheRun) {
     TempDir dir;
