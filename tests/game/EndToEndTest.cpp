@@ -118,6 +118,42 @@ TEST(EndToEnd, LaunchTraceFollowsTheLaunchSequenceInOrderAndOnTime) {
     EXPECT_EQ(dumps[1]["scene"].asString(), "HelloWorld");
 }
 
+// Tags of every node of that name in a dumped tree, in drawing order.
+void tagsOf(const engine::Json& node, const std::string& name, std::vector<int>& out) {
+    if (node.isArray()) {
+        for (const auto& n : node.asArray())
+            tagsOf(n, name, out);
+        return;
+    }
+    if (node["name"].isString() && node["name"].asString() == name)
+        out.push_back(static_cast<int>(node["tag"].asNumber()));
+    tagsOf(node["children"], name, out);
+}
+
+TEST(EndToEnd, QuickSettingsTapsSendEveryPairHomeWithItsTags) {
+    // Open, close, open, close within one slide: both pairs slide back at once, each still the
+    // overlay's sound (tag 1) and home (tag 2) button until it removes itself.
+    const std::string text =
+        "seed 0\nlaunch\nwait 1.3\ntap @playItem\nwait 1.1\ntap @playItem\nwait 1.1\n"
+        "tap @settingsButton\ntap @settingsButton\ntap @settingsButton\ntap @settingsButton\n"
+        "dump\nwait 0.5\ndump\n";
+    playertest::Run run = playertest::runScript(playertest::gameBinary(), text);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto dumps = run.events("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    struct Want {
+        const char* name;
+        int tag;
+    };
+    for (const Want w : {Want{"soundButton", 1}, Want{"homeButton", 2}}) {
+        std::vector<int> sliding, after;
+        tagsOf(dumps[0]["nodes"], w.name, sliding);
+        tagsOf(dumps[1]["nodes"], w.name, after);
+        EXPECT_EQ(sliding, std::vector<int>({w.tag, w.tag})) << w.name;
+        EXPECT_TRUE(after.empty()) << w.name;
+    }
+}
+
 class Screenshots : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(Screenshots, EveryScreenAtTheWindowSize) {
