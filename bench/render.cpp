@@ -9,6 +9,8 @@
 // Screenshot/*: read-back and PNG writing of a 768 x 1024 frame.
 
 #include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -337,6 +339,8 @@ void Screenshot_ReadPixels(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.readPixels().rgba.data());
 }
 
+// Our writer (deflate level 1, "up" filter) against SDL_image's libpng writer, which the codec
+// used before it saved through ours.
 template <bool kOurs>
 void Screenshot_Png(benchmark::State& state) {
     OffscreenContext& ctx = context(768, 1024);
@@ -345,14 +349,19 @@ void Screenshot_Png(benchmark::State& state) {
     renderer.render(scene.list, ctx.size(), {0, 0, 0, 255});
     const Image frame = renderer.readPixels();
     const std::string path = assetsFolder() + "shot.png";
-    SdlImageCodec codec;
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame.rgba.data()),
+                                                           frame.width, frame.height, 32,
+                                                           frame.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGB24, 0);
     for (auto _ : state) {
         if (kOurs) {
             writePng(frame, path, true);
         } else {
-            codec.savePng(frame, path, true);
+            IMG_SavePNG(rgb, path.c_str());
         }
     }
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(rgba);
     state.counters["bytes"] = static_cast<double>(fs::file_size(path));
 }
 
@@ -367,7 +376,7 @@ BENCHMARK_TEMPLATE(Screenshot_Png, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_TEMPLATE(Screenshot_Png, false)
-    ->Name("Screenshot_Png/codec")
+    ->Name("Screenshot_Png/sdl_image")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
