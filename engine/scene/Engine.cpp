@@ -314,6 +314,9 @@ void Engine::dispatchBegan(const Touch& touch) {
     }
     // The incoming scene of a fade takes touches only when the fade ends.
     if (!running_ || isInTransition()) return;
+    // No finger lands outside the screen: a touch that begins there (a tool's script aiming at
+    // a button still parked off screen) reaches nothing.
+    if (!Rect({0, 0}, windowSize_).contains(touch.location)) return;
     Ref<Scene> scene = running_;
 
     auto menus = topMostFirst<Menu>(scene.get(), true,

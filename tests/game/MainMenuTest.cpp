@@ -131,6 +131,15 @@ TEST_F(MainMenu, MoreGamesAndRateUsRiseAfterEightTenths) {
     EXPECT_NEAR_PT(host.find("rateUsItem")->position(), 0.19f * W, 0.1f * H);
 }
 
+TEST_F(MainMenu, MoreGamesAndRateUsCannotBePressedWhileBelowTheWindow) {
+    host.advanceTo(0.3);
+    const size_t before = host.bridge().sent.size();
+    host.tapNode("moreGamesItem");
+    host.tapNode("rateUsItem");
+    EXPECT_EQ(host.bridge().sent.size(), before);
+    EXPECT_EQ(host.audio().count("effect-stop"), 0u);  // the siren goes on
+}
+
 TEST_F(MainMenu, PlayWobblesEveryOnePointTwoSeconds) {
     engine::Node* play = host.find("playItem");
     host.advanceTo(1.2);

@@ -65,6 +65,31 @@ TEST_F(TouchTest, AMenuItemClaimsATouchThatBeginsOnItAndLayersGetTheRest) {
     EXPECT_EQ(senders.size(), 2u);
 }
 
+// A button parked off screen (sliding in later) cannot be pressed: no finger lands there.
+TEST_F(TouchTest, TouchesThatBeginOutsideTheWindowReachNothing) {
+    const engine::Size w = host().window();
+    struct Case {
+        engine::Vec2 where;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{200, -100}, false},
+        {{-1, 500}, false},
+        {{w.width + 1, 500}, false},
+        {{300, w.height + 0.5f}, false},
+        {{0, 0}, true},
+        {{w.width, w.height}, true},
+    };
+    for (const Case& c : cases) {
+        layer->events.clear();
+        item->setPosition(c.where);
+        host().tap(c.where);
+        EXPECT_EQ(senders.size(), c.inside ? 1u : 0u) << c.where.x << "," << c.where.y;
+        EXPECT_TRUE(layer->events.empty()) << c.where.x << "," << c.where.y;
+        senders.clear();
+    }
+}
+
 TEST_F(TouchTest, SelectedImageShowsWhileTheFingerIsOnTheItem) {
     host().down({200, 200});
     EXPECT_TRUE(item->isSelected());
