@@ -1,6 +1,7 @@
 #include "engine/scene/Engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/scene/Application.h"
 #include "engine/scene/DrawList.h"
@@ -95,7 +96,14 @@ void Engine::enterForeground() {
 // --- loop -------------------------------------------------------------------------------------
 
 void Engine::passTime(double seconds) {
-    if (seconds <= 0) return;
+    if (!(seconds > 0)) return;
+    // Whole intervals stay on the frame grid, so a time reads (and prints) the same whether
+    // its frames ran or passed while the loop was stopped.
+    const double intervals = std::round(seconds / interval_);
+    if (intervals >= 1 && intervals < 1e15 && std::fabs(intervals * interval_ - seconds) < 1e-9) {
+        framesSinceBase_ += static_cast<uint64_t>(intervals);
+        return;
+    }
     timeBase_ = time() + seconds;
     framesSinceBase_ = 0;
 }

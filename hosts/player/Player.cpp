@@ -33,6 +33,8 @@ namespace {
 constexpr int kDefaultWidth = 768;
 constexpr int kDefaultHeight = 1024;
 constexpr int kFinger = 0;
+// Rounding noise in sums of frame intervals, far below a frame.
+constexpr double kTieSlack = 1e-9;
 
 // A data folder made for one run and removed with it, so runs without --data repeat exactly.
 class TemporaryFolder {
@@ -90,6 +92,9 @@ class Runner {
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
     uint32_t seed_ = 0;
+    // The script's virtual clock: what its waits and frames add up to. The engine's time
+    // follows it frame by frame, to the nearest frame while the loop runs.
+    double clock_ = 0;
     std::unique_ptr<HeadlessServices> services_;
     std::unique_ptr<engine::Engine> engine_;
     Screenshots screenshots_;
@@ -158,6 +163,7 @@ void Runner::touch(Op op, engine::Vec2 p) {
 
 void Runner::step() {
     if (ended()) return;
+    clock_ += engine_->animationInterval();
     services_->settleNetwork();
     if (!engine_->frame()) {
         engine_->passTime(engine_->animationInterval());
@@ -172,18 +178,21 @@ void Runner::step() {
 }
 
 void Runner::wait(double seconds) {
-    const double target = engine_->time() + seconds;
+    // The script's clock moves by exactly S; frames follow it to the nearest whole frame, so
+    // many short waits add up like one long one (ten of 0.01 s are 6 frames, not 10).
+    const double target = clock_ + seconds;
     while (!ended()) {
         if (!engine_->isLoopRunning()) {
             // Nothing runs while the loop is stopped; the rest of the time passes at once.
             double left = target - engine_->time();
             if (left > 0) engine_->passTime(left);
-            return;
+            break;
         }
-        // Frame by frame, to the nearest whole frame.
-        if (engine_->time() + engine_->animationInterval() / 2 >= target) return;
+        // Half a frame or more still to go: one more frame (ties round up).
+        if (engine_->time() + engine_->animationInterval() / 2 > target + kTieSlack) break;
         step();
     }
+    clock_ = target;
 }
 
 int Runner::shot(const Command& c) {
@@ -209,6 +218,7 @@ int Runner::execute(const Command& c) {
     engine::Vec2 a, b;
     switch (c.op) {
         case Op::Size:
+            if (engine_) return kContinue;  // the window is made at launch (warned about)
             width_ = c.width;
             height_ = c.height;
             return kContinue;
@@ -387,6 +397,10 @@ int runPlayer(const PlayerOptions& options) {
         std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), scriptError.line,
                      scriptError.message.c_str());
         return kExitScriptError;
+    }
+    for (const ScriptError& warning : script->warnings) {
+        std::fprintf(stderr, "%s:%d: warning: %s\n", options.script.c_str(), warning.line,
+                     warning.message.c_str());
     }
 
     TemporaryFolder temporary;

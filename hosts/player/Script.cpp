@@ -1,5 +1,6 @@
 #include "hosts/player/Script.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -18,20 +19,41 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Splits a line at blanks; a token that starts with '#' begins a comment.
+// Where the line's comment begins: the first '#' (one written \# is a literal '#', for store
+// values), or the end of the line.
+size_t commentStart(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == '#') {
+            ++i;
+        } else if (line[i] == '#') {
+            return i;
+        }
+    }
+    return line.size();
+}
+
+// Splits a line (its comment already cut off) at blanks.
 std::vector<Token> tokenize(std::string_view line) {
     std::vector<Token> tokens;
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && isBlank(line[i]))
             ++i;
-        if (i >= line.size() || line[i] == '#') break;
+        if (i >= line.size()) break;
         size_t start = i;
         while (i < line.size() && !isBlank(line[i]))
             ++i;
         tokens.push_back({line.substr(start, i - start), start});
     }
     return tokens;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    }
+    return true;
 }
 
 std::string quoted(std::string_view s) {
@@ -77,29 +99,38 @@ class LineParser {
     std::string message_;
 };
 
-bool LineParser::number(std::string_view text, const char* what, double& out) {
+// Numbers as people write them: "+5" and ".5" too (from_chars takes no '+').
+std::string_view unsigned_(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    return text;
+}
+
+bool LineParser::number(std::string_view written, const char* what, double& out) {
+    const std::string_view text = unsigned_(written);
     double value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
-        return fail(quoted(keyword()) + ": " + what + " must be a number, got " + quoted(text));
+        return fail(quoted(keyword()) + ": " + what + " must be a number, got " + quoted(written));
     }
     out = value;
     return true;
 }
 
-bool LineParser::integer(std::string_view text, const char* what, long long low, long long high,
+bool LineParser::integer(std::string_view written, const char* what, long long low, long long high,
                          long long& out) {
+    const std::string_view text = unsigned_(written);
     long long value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) {
         return fail(quoted(keyword()) + ": " + what + " must be a whole number, got " +
-                    quoted(text));
+                    quoted(written));
     }
     if (value < low || value > high) {
         return fail(quoted(keyword()) + ": " + what + " must be from " + std::to_string(low) +
-                    " to " + std::to_string(high) + ", got " + quoted(text));
+                    " to " + std::to_string(high) + ", got " + quoted(written));
     }
     out = value;
     return true;
@@ -148,7 +179,8 @@ bool LineParser::store() {
     command_.key = std::string(arg(0));
     std::string_view type = arg(1);
     if (type == "string") {
-        // The value is the rest of the line, blanks inside it kept; '#' is part of it.
+        // The value is the rest of the line up to its comment, blanks inside it kept; \#
+        // stands for a '#' in the value.
         size_t start = tokens_[2].offset + tokens_[2].text.size();
         while (start < line_.size() && isBlank(line_[start]))
             ++start;
@@ -156,7 +188,12 @@ bool LineParser::store() {
         while (end > start && isBlank(line_[end - 1]))
             --end;
         command_.storeType = StoreType::String;
-        command_.stringValue = std::string(line_.substr(start, end - start));
+        std::string value;
+        for (size_t i = start; i < end; ++i) {
+            if (line_[i] == '\\' && i + 1 < end && line_[i + 1] == '#') continue;
+            value += line_[i];
+        }
+        command_.stringValue = std::move(value);
         return true;
     }
     if (type != "bool" && type != "int") {
@@ -169,9 +206,9 @@ bool LineParser::store() {
     std::string_view value = arg(2);
     if (type == "bool") {
         command_.storeType = StoreType::Bool;
-        if (value == "true" || value == "1") {
+        if (equalsNoCase(value, "true") || value == "1") {
             command_.boolValue = true;
-        } else if (value == "false" || value == "0") {
+        } else if (equalsNoCase(value, "false") || value == "0") {
             command_.boolValue = false;
         } else {
             return fail("'store': a bool is true or false, got " + quoted(value));
@@ -296,16 +333,14 @@ bool LineParser::parse() {
     return fail("unknown command " + quoted(keyword()));
 }
 
-// Commands that act on the running game need `launch` first; `size` only means something before
-// it, and the library is loaded once.
+// Commands that act on the running game need `launch` first, and the library is loaded once.
+// `size` after `launch` is let through (its warning comes from parseScript).
 bool checkOrder(const Command& c, bool launched, std::string* message) {
     switch (c.op) {
         case Op::Seed:
         case Op::Store:
-            return true;
         case Op::Size:
-            if (launched) *message = "'size' after 'launch' has no effect (use 'init W H')";
-            return !launched;
+            return true;
         case Op::Launch:
             if (launched) *message = "'launch' again: the library is loaded once a run";
             return !launched;
@@ -341,6 +376,7 @@ std::optional<Script> parseScript(std::string_view text, ScriptError* error) {
             *error = {lineNumber, "the line holds a NUL byte (is this a text file?)"};
             return std::nullopt;
         }
+        line = line.substr(0, commentStart(line));
         std::vector<Token> tokens = tokenize(line);
         if (tokens.empty()) continue;
         Command command;
@@ -354,6 +390,13 @@ std::optional<Script> parseScript(std::string_view text, ScriptError* error) {
         if (!checkOrder(command, launched, &message)) {
             *error = {lineNumber, message};
             return std::nullopt;
+        }
+        if (command.op == Op::Size && launched) {
+            // Harmless, but surely not what was meant: say so and run on.
+            script.warnings.push_back(
+                {lineNumber,
+                 "'size' after 'launch' changes nothing (a further native-init is "
+                 "'init W H')"});
         }
         if (command.op == Op::Launch) launched = true;
         script.commands.push_back(std::move(command));

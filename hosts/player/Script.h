@@ -57,13 +57,14 @@ struct Command {
     std::string group, name;  // reply GROUP NAME; shot NAME (in name)
 };
 
-struct Script {
-    std::vector<Command> commands;
-};
-
 struct ScriptError {
     int line = 0;
     std::string message;
+};
+
+struct Script {
+    std::vector<Command> commands;
+    std::vector<ScriptError> warnings;  // lines that run but are likely mistakes
 };
 
 // Largest window side `size` and `init` accept, and the longest `wait` (a day of play).

@@ -72,7 +72,7 @@ TEST(PlayerTrace, AShortScriptGivesExactlyThisTrace) {
         "reply DemoSelectors demoReply\n"
         "wait 0.05\n"
         "state\n"
-        "store deviceName string Test Phone #1\n"
+        "store deviceName string Test Phone \\#1  # a comment\n"
         "back\n"  // the demo ends the engine: the app closes
         "dump\n";
     playertest::Run run = playertest::runScript(playertest::demoBinary(), script);
@@ -198,6 +198,26 @@ TEST(PlayerTrace, TheTraceGoesToStdoutWhenNoFileIsNamed) {
     playertest::Run verbose =
         playertest::runScript(playertest::demoBinary(), "launch\nback\n", options);
     EXPECT_NE(verbose.err.find("demo: back key, closing"), std::string::npos) << verbose.err;
+}
+
+// The script's clock adds up its waits exactly; frames follow it to the nearest frame. Times
+// print the same whichever way they were reached (frames run, or passed while stopped).
+TEST(PlayerTrace, ShortWaitsAddUpLikeOneLongOne) {
+    std::string script = "launch\n";
+    for (int i = 0; i < 10; ++i)
+        script += "wait 0.01\n";             // 0.1 s: 6 frames, not 10
+    script += "state\nwait 0.025\nstate\n";  // 1.5 frames: a tie rounds up
+    script += "background\nwait 1\ntap 5 5\nforeground\nwait 0.5\nstate\n";
+    playertest::Run run = playertest::runScript(playertest::demoBinary(), script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto states = run.events("state");
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0]["t"].dump(), Json(6 * kFrame).dump());
+    EXPECT_EQ(states[1]["t"].dump(), Json(8 * kFrame).dump());
+    // While stopped the time catches up with the clock (0.125 s, not the 8 frames' 0.133),
+    // then the tap's two frames and 0.5 s of frames follow.
+    EXPECT_NEAR(states[2]["t"].asNumber(), 0.125 + 1 + 2 * kFrame + 0.5, 1e-9);
+    EXPECT_EQ(states[2]["fields"]["fireworks"].asNumber(), 1);  // the tap waited, then arrived
 }
 
 TEST(PlayerTrace, WaitRoundsToWholeFramesAndTimePassesWhileInTheBackground) {

@@ -16,7 +16,7 @@ TEST(ScriptParse, ReadsEveryCommandAndItsArguments) {
         "\n"
         "size 600 800\r\n"
         "seed 4294967295\n"
-        "store cp_app_name string   Doctor #1 &  co  \n"
+        "store cp_app_name string   Doctor \\#1 &  co  # who made it\n"
         "store sound bool false\n"
         "store count int -2147483648\n"
         "launch\n"
@@ -46,7 +46,8 @@ TEST(ScriptParse, ReadsEveryCommandAndItsArguments) {
     EXPECT_EQ(c[0].width, 600);
     EXPECT_EQ(c[0].height, 800);
     EXPECT_EQ(c[1].seed, 4294967295u);
-    // A string value is the rest of the line: inner blanks and '#' kept, the ends trimmed.
+    // A string value is the rest of the line up to its comment: inner blanks kept, the ends
+    // trimmed, \# for a '#'.
     EXPECT_EQ(c[2].key, "cp_app_name");
     EXPECT_EQ(c[2].storeType, player::StoreType::String);
     EXPECT_EQ(c[2].stringValue, "Doctor #1 &  co");
@@ -83,6 +84,49 @@ TEST(ScriptParse, ReadsEveryCommandAndItsArguments) {
     EXPECT_EQ(c[19].op, Op::Dump);
     EXPECT_EQ(c[20].op, Op::State);
     EXPECT_EQ(c[20].line, 23);
+}
+
+// Scripts written from the command table alone: comments anywhere, numbers and bools as people
+// write them, `seed`, `store` and `size` in any place.
+TEST(ScriptParse, AcceptsWhatTheCommandTableLeavesOpen) {
+    const char* text =
+        "seed 1 # first\n"
+        "launch#go\n"
+        "tap +10 .5#the corner\n"
+        "wait 0.5# settle\n"
+        "drag -20 -30.25 +5e1 1E2 +3\n"
+        "store sound bool TRUE # in capitals\n"
+        "store music bool False\n"
+        "store volume int +7\n"
+        "store deviceName string Pixel 7   # the phone\n"
+        "seed 9\n"
+        "size 320 480\n"
+        "#\n";
+    player::ScriptError error;
+    auto script = player::parseScript(text, &error);
+    ASSERT_TRUE(script) << error.line << ": " << error.message;
+    const auto& c = script->commands;
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[0].seed, 1u);
+    EXPECT_EQ(c[1].op, Op::Launch);
+    EXPECT_FLOAT_EQ(c[2].targets[0].x, 10);
+    EXPECT_FLOAT_EQ(c[2].targets[0].y, 0.5f);
+    EXPECT_DOUBLE_EQ(c[3].seconds, 0.5);
+    EXPECT_FLOAT_EQ(c[4].targets[0].x, -20);
+    EXPECT_FLOAT_EQ(c[4].targets[0].y, -30.25f);
+    EXPECT_FLOAT_EQ(c[4].targets[1].x, 50);
+    EXPECT_FLOAT_EQ(c[4].targets[1].y, 100);
+    EXPECT_EQ(c[4].steps, 3);
+    EXPECT_TRUE(c[5].boolValue);
+    EXPECT_FALSE(c[6].boolValue);
+    EXPECT_EQ(c[7].intValue, 7);
+    EXPECT_EQ(c[8].stringValue, "Pixel 7");
+    EXPECT_EQ(c[9].seed, 9u);  // reseeds from there on
+    // `size` after `launch` runs (it changes nothing) with a warning for its line.
+    EXPECT_EQ(c[10].op, Op::Size);
+    ASSERT_EQ(script->warnings.size(), 1u);
+    EXPECT_EQ(script->warnings[0].line, 11);
+    EXPECT_NE(script->warnings[0].message.find("'size' after 'launch'"), std::string::npos);
 }
 
 TEST(ScriptParse, EmptyValuesEmptyScriptsAndWindowsFiles) {
@@ -160,10 +204,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"tap 1 2\nlaunch\n", 1, "'tap' before 'launch'"},
         BadScript{"wait 1\n", 1, "'wait' before 'launch'"},
         BadScript{"launch\nlaunch\n", 2, "'launch' again"},
-        BadScript{"launch\nsize 100 100\n", 2, "'size' after 'launch'"},
+        BadScript{"launch\ntap ++1 2\n", 2, "X must be a number, got '++1'"},
+        BadScript{"launch\ntap +-1 2\n", 2, "X must be a number, got '+-1'"},
+        BadScript{"launch\nwait +\n", 2, "S must be a number, got '+'"},
+        BadScript{"launch\nwait 1s\n", 2, "S must be a number, got '1s'"},
         // Comments and blank lines still count as lines; a bad last line stops the lot.
         BadScript{"# intro\n\n   launch\nwait 1 # ok\nwait 2\nbogus\n", 6,
                   "unknown command 'bogus'"}));
+
+// A likely mistake that harms nothing runs, with a warning that names its line.
+TEST(ScriptErrors, SizeAfterLaunchWarnsAndTheRunGoesOn) {
+    playertest::Run run = playertest::runScript(playertest::demoBinary(),
+                                                "size 300 400\nlaunch\nsize 100 100\ndump\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("script.kdscript:3: warning: 'size' after 'launch' changes nothing"),
+              std::string::npos)
+        << run.err;
+    auto dumps = run.events("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["nodes"]["w"].asNumber(), 300);
+}
 
 TEST(ScriptErrors, AMissingScriptFileIsAScriptError) {
     playertest::Run run = playertest::runCommand(

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/scene/Application.h"
 #include "engine/scene/DrawList.h"
 #include "tests/engine/scene/SceneTest.h"
@@ -59,6 +61,28 @@ TEST_F(EngineTest, StoppedLoopRunsNothingAndResumesWithoutATimeJump) {
     EXPECT_EQ(loops[1]["op"].asString(), "start");
     EXPECT_EQ(loops[2].dump(),
               R"({"t":11,"ev":"loop","op":"interval","value":0.03333333333333333})");
+}
+
+// Traces compare times as text: a time reached partly while stopped must print exactly as the
+// same number of frames run one by one (3 + 1 + 3 frames of 1/60 s, against 7 frames).
+TEST_F(EngineTest, WholeFramesPassedWhileStoppedStayOnTheFrameGrid) {
+    engine::Engine& e = host().engine();
+    const double interval = e.animationInterval();
+    host().frames(3);
+    e.stopLoop();
+    e.passTime(interval);
+    e.startLoop();
+    host().frames(3);
+    EXPECT_EQ(Json(e.time()).dump(), Json(7 * interval).dump());
+    e.stopLoop();
+    e.passTime(118 * interval);  // 2 s less the 7 frames, as a sum
+    EXPECT_EQ(Json(e.time()).dump(), Json(125 * interval).dump());
+    // Time that is not whole frames still passes in full.
+    e.passTime(0.005);
+    EXPECT_NEAR(e.time(), 125 * interval + 0.005, 1e-12);
+    e.passTime(-1);  // refused: time never runs back
+    e.passTime(std::nan(""));
+    EXPECT_NEAR(e.time(), 125 * interval + 0.005, 1e-12);
 }
 
 TEST_F(EngineTest, ReplacedSceneStopsAtOnceAndIsReleasedWhenTheFadeEnds) {
