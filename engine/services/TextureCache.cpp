@@ -2,18 +2,16 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/services/Log.h"
+#include "engine/services/PictureHeader.h"
 
 namespace engine {
 namespace {
 
 std::atomic<uint64_t> nextTextureId{1};
-
-uint32_t bigEndian32(const uint8_t* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
 
 // A picture file whose size is known and whose pixels are decoded on first use.
 class FileTexture : public Texture {
@@ -75,18 +73,12 @@ std::string FileTextureCache::resolve(const std::string& file) const {
 }
 
 std::optional<std::pair<int, int>> FileTextureCache::pngSize(std::span<const uint8_t> b) {
-    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    // Signature, then the IHDR chunk: length (13), "IHDR", width, height.
-    if (b.size() < 24) return std::nullopt;
-    for (int i = 0; i < 8; ++i)
-        if (b[i] != kSignature[i]) return std::nullopt;
-    if (b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return std::nullopt;
-    const uint32_t w = bigEndian32(&b[16]);
-    const uint32_t h = bigEndian32(&b[20]);
-    if (w == 0 || h == 0 || w > static_cast<uint32_t>(kMaxImageSide) ||
-        h > static_cast<uint32_t>(kMaxImageSide))
+    const std::optional<PictureHeader> header = readPictureHeader(b);
+    if (!header || std::strcmp(header->format, "PNG") != 0) return std::nullopt;
+    if (header->width <= 0 || header->height <= 0 || header->width > kMaxImageSide ||
+        header->height > kMaxImageSide)
         return std::nullopt;
-    return std::pair<int, int>{static_cast<int>(w), static_cast<int>(h)};
+    return std::pair<int, int>{header->width, header->height};
 }
 
 std::optional<std::pair<int, int>> FileTextureCache::pngFileSize(const std::string& path) {

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "engine/backends/headless/offscreen/PngWriter.h"
-#include "engine/backends/sdl/PictureHeader.h"
+#include "engine/services/PictureHeader.h"
 #include "engine/services/Log.h"
 
 namespace engine {

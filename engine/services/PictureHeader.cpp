@@ -1,4 +1,4 @@
-#include "engine/backends/sdl/PictureHeader.h"
+#include "engine/services/PictureHeader.h"
 
 #include <algorithm>
 #include <cstdlib>
