@@ -66,7 +66,10 @@ class TemporaryFolder {
 class Runner {
   public:
     Runner(const PlayerOptions& options, engine::Paths paths, TraceWriter& trace)
-        : options_(options), paths_(std::move(paths)), trace_(trace) {}
+        : options_(options),
+          paths_(std::move(paths)),
+          trace_(trace),
+          screenshots_(options.drawEveryFrame) {}
     ~Runner();
 
     int run(const Script& script);

@@ -1,5 +1,7 @@
 #include "hosts/player/Screenshots.h"
 
+#include <cstdlib>
+
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
 #include "engine/backends/headless/offscreen/PngWriter.h"
@@ -8,7 +10,7 @@
 
 namespace player {
 
-Screenshots::Screenshots() = default;
+Screenshots::Screenshots(bool everyFrame) : everyFrame_(everyFrame) {}
 
 Screenshots::~Screenshots() {
     // The renderer deletes its GL objects, so its context must still be current.
@@ -21,6 +23,12 @@ bool Screenshots::ready(engine::Engine& engine, std::string* error) {
     engine::Size size = engine.windowSize();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (!context_) {
+        // llvmpipe starts two pools of worker threads per core with the display, which lives
+        // for the process. A few shots gain little from them, and at exit the sanitizer
+        // build's leak check must stop and scan every one (thirty-odd on this machine): now
+        // and then its tracer crashed on them and the run exited 134. With no workers it
+        // rasterises on this thread, with the same bytes. An explicit LP_NUM_THREADS wins.
+        if (!everyFrame_) setenv("LP_NUM_THREADS", "0", 0);
         context_ = engine::OffscreenContext::create(w, h, error);
         if (!context_) return false;
         renderer_ = std::make_unique<engine::GlesRenderer>();

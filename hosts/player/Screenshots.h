@@ -15,7 +15,9 @@ namespace player {
 
 class Screenshots {
   public:
-    Screenshots();
+    // `everyFrame`: every frame will be drawn (--draw-every-frame), so the rasteriser keeps its
+    // threads; otherwise it draws on the calling thread (see ready()).
+    explicit Screenshots(bool everyFrame = false);
     ~Screenshots();
     Screenshots(const Screenshots&) = delete;
     Screenshots& operator=(const Screenshots&) = delete;
@@ -29,6 +31,7 @@ class Screenshots {
     bool ready(engine::Engine& engine, std::string* error);
     std::unique_ptr<engine::OffscreenContext> context_;
     std::unique_ptr<engine::GlesRenderer> renderer_;
+    bool everyFrame_ = false;
 };
 
 }  // namespace player
