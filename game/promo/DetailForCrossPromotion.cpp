@@ -1,12 +1,20 @@
 #include "game/promo/DetailForCrossPromotion.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include <pugixml.hpp>
 
 #include "engine/scene/Engine.h"
 #include "engine/services/Log.h"
 #include "game/app/Bridge.h"
 #include "game/app/BridgeMessages.h"
 #include "game/app/Keys.h"
+#include "game/support/Nodes.h"
+#include "game/support/helping.h"
 
 namespace game {
 
@@ -19,12 +27,38 @@ constexpr char kFeedQuery[] =
     "&ratina=YES&current_date=2014/09/26&session_length=%28null%29"
     "&bundle_id=com.kidsdoctor.dentist&platform=Android&brand_id=WVX";
 constexpr char kFeedTag[] = "GET test1";
+constexpr char kPictureName[] = "img%d.png";
+
+// Entry i of a list, or "" when a "$" inside some value left that list shorter.
+std::string entryOf(const std::vector<std::string>& list, size_t i, const char* key) {
+    if (i < list.size()) return list[i];
+    engine::log("promotion list '%s' has %zu entries, no entry %zu; stored empty", key, list.size(),
+                i);
+    return {};
+}
 }  // namespace
+
+std::vector<std::string> splitstring::androidSpliteString(const std::string& text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find('$', start);
+        if (at == std::string::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
 
 std::string DetailForCrossPromotion::serverAddress() {
     // The host sets where the promotion server is; the game writes no host of its own.
     const char* server = std::getenv("KD_PROMO_SERVER");
-    return server ? std::string(server) : std::string();
+    std::string address = server ? std::string(server) : std::string();
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    return address;
 }
 
 std::string DetailForCrossPromotion::feedUrl() {
@@ -37,7 +71,8 @@ void DetailForCrossPromotion::callForInformation(engine::Node* layer) {
     Engine* e = Engine::current();
     if (!e->defaults().getBool(keys::kShouldDownloadXML)) return;
     e->defaults().setBool(keys::kShouldDownloadXML, false);
-    // The selector keeps this client alive for the rest of the run.
+    // The selector keeps this client alive for the rest of the run; the layer is only its
+    // target, held weakly by the bridge, so a call after the menu has gone is dropped.
     engine::Ref<DetailForCrossPromotion> self(this);
     e->bridge().registerSelector(msg::kSelectorGroup, msg::kSelectorDeviceInfo, layer,
                                  [self](engine::Node* target, const engine::BridgeParams& data) {
@@ -59,20 +94,135 @@ void DetailForCrossPromotion::downloadFile(const std::string& url) {
     }
     engine::Ref<DetailForCrossPromotion> self(this);
     Engine::current()->http().get(url, kFeedTag, [self](const engine::HttpResponse& response) {
-        self->onHttpRequestCompleted(response);
+        self->onHttpRequestCompleted(&response);
     });
 }
 
-void DetailForCrossPromotion::onHttpRequestCompleted(const engine::HttpResponse& response) {
-    engine::log("response code: %d", response.statusCode);
-    if (!response.succeeded) {
+void DetailForCrossPromotion::onHttpRequestCompleted(const engine::HttpResponse* response) {
+    if (!response) return;
+    engine::log("response code: %d", response->statusCode);
+    if (!response->succeeded) {
         engine::log("response failed");
-        engine::log("error buffer: %s", response.error.c_str());
+        engine::log("error buffer: %s", response->error.c_str());
         return;
     }
-    // Reading the feed into the game list comes with the feed client's own work.
-    engine::log("promotion feed received (%zu bytes); feed reading is not built yet",
-                response.body.size());
+    mainParsing(response->body);
+}
+
+int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
+    if (!parsed) {
+        engine::log("promotion feed is not XML (%s at offset %td); the stored list stays",
+                    parsed.description(), parsed.offset);
+        return -1;
+    }
+    // <xml> holds one container (whatever its name) whose <game> children are the games.
+    const pugi::xml_node container = doc.child("xml").first_child();
+    std::string names, urls, promos, images;
+    int count = 0;
+    for (pugi::xml_node g = container.child("game"); g; g = g.next_sibling("game")) {
+        if (count > 0) {
+            names += '$';
+            urls += '$';
+            promos += '$';
+            images += '$';
+        }
+        names += g.child("name").text().get();
+        urls += g.child("url").text().get();
+        promos += g.child("promotext").text().get();
+        images += g.child("image").text().get();
+        ++count;
+    }
+    if (count == 0) {
+        engine::log("promotion feed holds no game; the stored list stays");
+        return -1;
+    }
+    std::printf("TotalApp    %d\n", count);
+    std::fflush(stdout);
+    engine::UserDefaults& store = Engine::current()->defaults();
+    store.setString(keys::kCpAppName, names);
+    store.setString(keys::kCpAppUrl, urls);
+    store.setString(keys::kCpAppPromo, promos);
+    store.setString(keys::kCpAppImageUrl, images);
+    setNextItemtoShow();
+    return 0;
+}
+
+void DetailForCrossPromotion::setNextItemtoShow() {
+    engine::UserDefaults& store = Engine::current()->defaults();
+    const std::string joinedNames = store.getString(keys::kCpAppName);
+    if (joinedNames.size() <= 4) return;
+    const std::vector<std::string> names = splitstring::androidSpliteString(joinedNames);
+    const std::vector<std::string> urls =
+        splitstring::androidSpliteString(store.getString(keys::kCpAppUrl));
+    const std::vector<std::string> promos =
+        splitstring::androidSpliteString(store.getString(keys::kCpAppPromo));
+    const std::vector<std::string> images =
+        splitstring::androidSpliteString(store.getString(keys::kCpAppImageUrl));
+
+    std::vector<std::string> shuffled = names;
+    helping::randomArray(shuffled);
+    const std::string& chosen =
+        shuffled[static_cast<size_t>(helping::randomInt(0, static_cast<int>(shuffled.size()) - 1))];
+    // With duplicate names the first game of that name wins.
+    size_t index = 0;
+    while (names[index] != chosen)
+        ++index;
+    engine::log("Compare String Are %s    With   %s", names[index].c_str(), chosen.c_str());
+    engine::log("OK %d", static_cast<int>(index));
+
+    const std::string pictureUrl = entryOf(images, index, keys::kCpAppImageUrl);
+    store.setString(keys::kAppToShowName, names[index]);
+    store.setString(keys::kAppToShowUrl, entryOf(urls, index, keys::kCpAppUrl));
+    store.setString(keys::kAppToShowPromo, entryOf(promos, index, keys::kCpAppPromo));
+    store.setString(keys::kAppToShowImageUrl, pictureUrl);
+    store.flush();
+    downLoadImage(pictureUrl);
+}
+
+void DetailForCrossPromotion::downLoadImage(const std::string& pictureUrl) {
+    engine::log("image Name %s", pictureUrl.c_str());
+    // Our own name, never one from the feed: the file lands in the writable folder only.
+    const std::string fileName = withNumber(kPictureName, helping::randomInt(1, 100));
+    // The HTTP client takes http(s) URLs only; anything else fails at once and is logged below.
+    engine::Ref<DetailForCrossPromotion> self(this);
+    Engine::current()->http().get(pictureUrl, fileName,
+                                  [self, fileName](const engine::HttpResponse& response) {
+                                      self->onImageDownLoaded(&response, fileName);
+                                  });
+}
+
+void DetailForCrossPromotion::onImageDownLoaded(const engine::HttpResponse* response,
+                                                const std::string& fileName) {
+    if (!response) {
+        engine::log("No Response");
+        return;
+    }
+    engine::log("response code: %d", response->statusCode);
+    if (!response->succeeded) {
+        engine::log("response failed");
+        engine::log("error buffer: %s", response->error.c_str());
+        return;
+    }
+    Engine* e = Engine::current();
+    const std::string path = e->paths().writable + fileName;
+    // The codec refuses pictures that are too large, with a log line of its own.
+    const std::optional<engine::Image> image = e->images().decode(response->body);
+    bool saved = false;
+    if (!image || image->empty()) {
+        engine::log("promo picture %s: the %zu bytes received are no picture", fileName.c_str(),
+                    response->body.size());
+    } else if (!(saved = e->images().savePng(*image, path, true))) {
+        engine::log("promo picture could not be saved to %s", path.c_str());
+    }
+    if (!saved) {
+        // An older picture of the same name would be shown for the new app: take it away, so
+        // the pop-up finds nothing and shows nothing.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+    e->defaults().setString(keys::kAppToShowImageBuffer, path);
 }
 
 }  // namespace game

@@ -1,13 +1,28 @@
 #include "game/promo/ShowCrossPromo.h"
 
+#include <climits>
+#include <memory>
+#include <optional>
+
+#include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
 #include "engine/services/Log.h"
+#include "engine/services/TextureCache.h"
+#include "game/app/Bridge.h"
+#include "game/app/BridgeMessages.h"
 #include "game/app/Keys.h"
+#include "game/promo/DetailForCrossPromotion.h"
+#include "game/support/Nodes.h"
 #include "game/support/State.h"
+#include "game/support/Utils.h"
 
 namespace game {
 
 using engine::Engine;
+namespace act = engine::act;
 
 bool ShowCrossPromo::init() {
     if (!Layer::init()) return false;
@@ -15,35 +30,179 @@ bool ShowCrossPromo::init() {
     setTouchEnabled(true);
     engine::log("SHow Cros promotion");
     winSize = Engine::current()->windowSize();
-    createScreen();
-    return true;
+    return createScreen();
 }
 
-void ShowCrossPromo::createScreen() {
+bool ShowCrossPromo::createScreen() {
     engine::log("SHow Cros promotion 2");
     engine::UserDefaults& store = Engine::current()->defaults();
     appName = store.getString(keys::kAppToShowName);
     if (appName.size() <= 3) {
-        showsNothing_ = true;
-        return;
+        engine::log("cross-promotion: no app to offer yet");
+        return false;
     }
     appLink = store.getString(keys::kAppToShowUrl);
     promoText = store.getString(keys::kAppToShowPromo);
     picturePath = store.getString(keys::kAppToShowImageBuffer);
-    // The board, its picture, labels and buttons come with the pop-up's own work; until then a
-    // stored app is not offered either.
-    engine::log("cross-promotion board is not built yet; '%s' is not offered", appName.c_str());
-    showsNothing_ = true;
+
+    const float W = winSize.width;
+    const float H = winSize.height;
+
+    backdrop = newSprite("cp_transparent_bg.png", "backdrop");
+    Utils::makeFullSize(backdrop);
+    backdrop->setPosition(0.5f * W, 0.5f * H);
+    addChild(backdrop);
+
+    board = newSprite("cp_popup_bg.png", "board");
+    Utils::makeMultiResolution(board);
+    // Starts below the bottom edge and slides up.
+    board->setPosition(0.5f * W, -0.6f * board->boundingBox().size.height);
+    addChild(board);
+
+    picture = loadPicture();
+    if (!picture) {
+        // The picture is still on its way or never came: offer nothing. The layer is released
+        // with what was built so far; none of it ever joined the scene.
+        engine::log("cross-promotion: no picture for '%s' at '%s'; nothing offered",
+                    appName.c_str(), picturePath.c_str());
+        return false;
+    }
+    const engine::Size b = board->contentSize();
+    picture->setPosition(0.1f * b.width, 0.82f * b.height);
+    picture->setScale(picture->scale() * 0.3f);
+    board->addChild(picture);
+
+    nameLabel = engine::Label::create(appName, "bold", Utils::getWidth(25),
+                                      {0.6f * b.width, 0.3f * b.height}, engine::TextAlign::Left);
+    if (nameLabel) {
+        nameLabel->setName("nameLabel");
+        nameLabel->setAnchor({0, 1});
+        nameLabel->setColor({1, 0, 0});
+        nameLabel->setPosition(0.22f * b.width, 0.91f * b.height);
+        board->addChild(nameLabel);
+    }
+
+    promoLabel = engine::Label::create(promoText, "", Utils::getWidth(20),
+                                       {0.7f * b.width, 0.2f * b.height}, engine::TextAlign::Left);
+    if (promoLabel) {
+        promoLabel->setName("promoLabel");
+        promoLabel->setAnchor({0, 1});
+        promoLabel->setColor({0, 0, 0});
+        promoLabel->setPosition(0.2f * b.width, 0.63f * b.height);
+        board->addChild(promoLabel);
+    }
+
+    okButton = newItem(
+        "cp_ok_button.png", "cp_ok_button_hover.png", [this] { okButtonClick(); }, "okButton");
+    okButton->setPosition(0.75f * b.width, 0.2f * b.height);
+    notNowButton = newItem(
+        "cp_notnow_button.png", "cp_notnow_button_hover.png", [this] { notNowButtonClick(); },
+        "notNowButton");
+    notNowButton->setPosition(0.25f * b.width, okButton->position().y);
+    menu = engine::Menu::create({okButton, notNowButton});
+    menu->setName("menu");
+    menu->setPosition(0, 0);
+    board->addChild(menu, INT_MAX);
+
+    animateScreenFromTop();
+
+    // The next pop-up offers the next draw; this one keeps the copies taken above.
+    DetailForCrossPromotion::create()->setNextItemtoShow();
+    return true;
 }
 
-void ShowCrossPromo::onEnter() {
-    Layer::onEnter();
-    // Nothing of an empty pop-up stays in the scene, not even the layer.
-    if (showsNothing_) removeSceneFromParent();
+engine::Sprite* ShowCrossPromo::loadPicture() const {
+    if (picturePath.empty()) return nullptr;
+    // Decoded now and not through the cache by name: the file is overwritten by later
+    // downloads of the same number, and a file that is no picture must give no sprite.
+    std::optional<engine::Image> image = Engine::current()->images().load(picturePath);
+    if (!image || image->empty()) return nullptr;
+    auto texture = std::make_shared<engine::ImageTexture>(picturePath, std::move(*image));
+    engine::Sprite* sprite = engine::Sprite::create(texture);
+    if (sprite) sprite->setName("picture");
+    return sprite;
+}
+
+void ShowCrossPromo::animateScreenFromTop() {
+    const float x = board->position().x;
+    board->run(act::sequence(act::moveTo(0.6, {x, 0.52f * winSize.height}),
+                             act::moveTo(0.07, {x, 0.5f * winSize.height})));
+}
+
+void ShowCrossPromo::animateScreentoDown() {
+    const float x = board->position().x;
+    const float out = winSize.height + 0.6f * board->boundingBox().size.height;
+    board->run(act::sequence(act::moveTo(0.07, {x, 0.48f * winSize.height}),
+                             act::moveTo(0.6, {x, out}),
+                             act::call([this] { removeSceneFromParent(); })));
 }
 
 void ShowCrossPromo::removeSceneFromParent() {
     removeFromParent();
+}
+
+void ShowCrossPromo::notNowButtonClick() {
+    animateScreentoDown();
+}
+
+void ShowCrossPromo::okButtonClick() {
+    const std::string report = downloadReportUrl(appName);
+    bridge::sendOne(msg::kOpenCrossPromoteApp, msg::kAppUrl, appLink);
+    hitToServer(report);
+    removeSceneFromParent();
+}
+
+void ShowCrossPromo::hitToServer(const std::string& url) {
+    if (url.empty()) {
+        engine::log("no promotion server is set; the download is not reported");
+        return;
+    }
+    // The layer is gone by the time the answer comes; the handler keeps it until then.
+    engine::Ref<ShowCrossPromo> self(this);
+    Engine::current()->http().get(url, "", [self](const engine::HttpResponse& response) {
+        self->onHttpRequestCompleted(&response);
+    });
+}
+
+void ShowCrossPromo::onHttpRequestCompleted(const engine::HttpResponse* response) {
+    if (!response) return;
+    engine::log("response code: %d", response->statusCode);
+    if (!response->succeeded) {
+        engine::log("response failed");
+        engine::log("error buffer: %s", response->error.c_str());
+    }
+}
+
+std::string ShowCrossPromo::encodeQueryValue(const std::string& value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(value.size());
+    for (const char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string ShowCrossPromo::downloadReportUrl(const std::string& name) {
+    const std::string server = DetailForCrossPromotion::serverAddress();
+    if (server.empty()) return {};
+    engine::UserDefaults& store = Engine::current()->defaults();
+    auto stored = [&store](const char* key) { return encodeQueryValue(store.getString(key)); };
+    return server + "/download.php?user_id=" + stored(keys::kUuid) +
+           "&device_name=" + stored(keys::kDeviceName) +
+           "&os_version=" + stored(keys::kVersionName) + "&downloaded=" + encodeQueryValue(name) +
+           "&current_date=" + stored(keys::kCurrentDate) +
+           "&bundle_id=" + stored(keys::kPackageName) + "&platform=IOS&brand_id=VX";
 }
 
 void ShowCrossPromo::describeState(engine::Json& fields) const {
@@ -51,7 +210,15 @@ void ShowCrossPromo::describeState(engine::Json& fields) const {
         .set("appLink", appLink)
         .set("promoText", promoText)
         .set("picturePath", picturePath)
-        .set("winSize", state::size(winSize));
+        .set("winSize", state::size(winSize))
+        .set("backdrop", state::ref(backdrop))
+        .set("board", state::ref(board))
+        .set("picture", state::ref(picture))
+        .set("menu", state::ref(menu))
+        .set("nameLabel", state::ref(nameLabel))
+        .set("promoLabel", state::ref(promoLabel))
+        .set("okButton", state::ref(okButton))
+        .set("notNowButton", state::ref(notNowButton));
 }
 
 }  // namespace game

@@ -1,0 +1,233 @@
+// The whole cross-promotion round in the headless player against a promotion server on
+// 127.0.0.1: the Java side's answer fetches the feed and the picture, and six seconds after a
+// return to the foreground the pop-up offers the app that was drawn.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/player/PlayerRun.h"
+#include "tests/support/Png.h"
+
+namespace {
+
+// Serves the feed at /cpp.php, pictures under /pic/ and the download report; keeps the
+// request lines.
+class PromoServer {
+  public:
+    PromoServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        listen(fd_, 16);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~PromoServer() {
+        stop_ = true;
+        thread_.join();
+        close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::vector<std::string> requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+  private:
+    std::string feed() const {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml><apps>"
+               "<game><name>Happy Vet Clinic</name><url>https://store.test/vet</url>"
+               "<promotext><![CDATA[Care for puppies & kittens!]]></promotext>"
+               "<image>" +
+               url() +
+               "/pic/vet.png</image></game>"
+               "<game><name>Tooth Fairy Dentist</name><url>https://store.test/tooth</url>"
+               "<promotext>Brush every day with the tooth fairy.</promotext>"
+               "<image>" +
+               url() +
+               "/pic/tooth.png</image></game>"
+               "</apps></xml>\n";
+    }
+    // A round badge: a coloured disc with a white ring on a pale square.
+    static std::string picture(uint8_t r, uint8_t g, uint8_t b) {
+        const int n = 240;
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const double d = std::hypot(x - n / 2.0, y - n / 2.0);
+                const bool disc = d < 100, ring = d >= 100 && d < 112;
+                rgba.push_back(disc ? r : ring ? 255 : 235);
+                rgba.push_back(disc ? g : ring ? 255 : 240);
+                rgba.push_back(disc ? b : ring ? 255 : 250);
+                rgba.push_back(255);
+            }
+        std::vector<uint8_t> png = testhost::encodePng(n, n, rgba);
+        return std::string(png.begin(), png.end());
+    }
+    void serve() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            int client = accept(fd_, nullptr, nullptr);
+            if (client < 0) continue;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = read(client, buffer, sizeof buffer);
+                if (n <= 0) break;
+                request.append(buffer, static_cast<size_t>(n));
+            }
+            const std::string line = request.substr(0, request.find("\r\n"));
+            {
+                std::lock_guard lock(mutex_);
+                requests_.push_back(line);
+            }
+            std::string body, type = "text/plain", status = "200 OK";
+            if (line.rfind("GET /cpp.php?", 0) == 0) {
+                body = feed(), type = "text/xml";
+            } else if (line.rfind("GET /pic/vet.png ", 0) == 0) {
+                body = picture(230, 80, 60), type = "image/png";
+            } else if (line.rfind("GET /pic/tooth.png ", 0) == 0) {
+                body = picture(60, 150, 230), type = "image/png";
+            } else if (line.rfind("GET /download.php?", 0) == 0) {
+                body = "ok";
+            } else {
+                body = "nope", status = "404 Not Found";
+            }
+            const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                                      "\r\nContent-Length: " + std::to_string(body.size()) +
+                                      "\r\nConnection: close\r\n\r\n" + body;
+            size_t sent = 0;
+            while (sent < reply.size()) {
+                ssize_t n = write(client, reply.data() + sent, reply.size() - sent);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            close(client);
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+};
+
+const engine::Json* findNode(const engine::Json& node, const std::string& name) {
+    if (node["name"].asString() == name) return &node;
+    const engine::Json& kids = node["children"];
+    for (size_t i = 0; i < kids.size(); ++i)
+        if (const engine::Json* found = findNode(kids.at(i), name)) return found;
+    return nullptr;
+}
+
+// The last value the store was given for `key` before time t.
+std::string storedBefore(const playertest::Run& run, const std::string& key, double t) {
+    std::string value;
+    for (const auto& e : run.events("store"))
+        if (e["op"].asString() == "set" && e["key"].asString() == key && e["t"].asNumber() < t)
+            value = e["value"].asString();
+    return value;
+}
+
+TEST(PromoEndToEnd, TheFeedAndPictureArriveAndThePopupOffersTheDrawnApp) {
+    PromoServer server;
+    playertest::RunOptions options;
+    options.extraArgs = {"--promo-server", server.url()};
+    playertest::Run run = playertest::runScript(playertest::gameBinary(),
+                                                "launch\n"
+                                                "wait 0.1\n"
+                                                "reply HelloWorldSelectors getInformationOfDevice\n"
+                                                "wait 0.5\n"
+                                                "background\n"
+                                                "foreground\n"
+                                                "wait 6.5\n"
+                                                "shot rising\n"
+                                                "wait 0.5\n"
+                                                "shot popup\n"
+                                                "dump\n",
+                                                options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.badLines.empty());
+    EXPECT_NE(run.out.find("TotalApp    2\n"), std::string::npos) << run.out;
+
+    // Feed, its picture, and at the pop-up the next draw's picture.
+    const auto http = run.events("http");
+    ASSERT_EQ(http.size(), 6u) << run.err;
+    EXPECT_EQ(http[0]["op"].asString(), "request");
+    EXPECT_EQ(http[0]["url"].asString(),
+              server.url() +
+                  "/cpp.php?user_id=6B29FC40-CA47-1067-B31D-00DD010662DA&device_name=iPad"
+                  "&os_version=6.0&ratina=YES&current_date=2014/09/26&session_length=%28null%29"
+                  "&bundle_id=com.kidsdoctor.dentist&platform=Android&brand_id=WVX");
+    EXPECT_EQ(http[0]["tag"].asString(), "GET test1");
+    EXPECT_EQ(http[1]["op"].asString(), "response");
+    EXPECT_TRUE(http[1]["ok"].asBool());
+    EXPECT_EQ(http[1]["code"].asNumber(), 200);
+    EXPECT_EQ(http[2]["op"].asString(), "request");
+    const std::string tag = http[2]["tag"].asString();
+    EXPECT_EQ(tag.rfind("img", 0), 0u) << tag;
+    EXPECT_TRUE(http[3]["ok"].asBool());
+    EXPECT_EQ(http[3]["tag"].asString(), tag);
+    // The pop-up's fresh client asks for the next picture.
+    EXPECT_EQ(http[4]["op"].asString(), "request");
+    EXPECT_EQ(http[4]["url"].asString().rfind(server.url() + "/pic/", 0), 0u);
+    EXPECT_GT(http[4]["t"].asNumber(), 6.5);
+    EXPECT_LT(http[4]["t"].asNumber(), 7.1);
+
+    // The store: the game list, the drawn app, the picture's path (written after its answer).
+    const double popupTime = http[4]["t"].asNumber();
+    EXPECT_EQ(storedBefore(run, "cp_app_name", popupTime), "Happy Vet Clinic$Tooth Fairy Dentist");
+    EXPECT_EQ(storedBefore(run, "cp_app_promo", popupTime),
+              "Care for puppies & kittens!$Brush every day with the tooth fairy.");
+    const std::string shown = storedBefore(run, "APPP_TO_SHOW_NAME", popupTime);
+    ASSERT_TRUE(shown == "Happy Vet Clinic" || shown == "Tooth Fairy Dentist") << shown;
+    const std::string path = storedBefore(run, "APPP_TO_SHOW_IMAGE_BUFFER", popupTime);
+    EXPECT_EQ(path.size() >= tag.size() ? path.substr(path.size() - tag.size()) : "", tag);
+    EXPECT_EQ(playertest::pngSize(path), (std::pair<int, int>{240, 240}));
+    bool flushed = false;
+    for (const auto& e : run.events("store"))
+        if (e["op"].asString() == "flush" && e["t"].asNumber() > 0.1) flushed = true;
+    EXPECT_TRUE(flushed);
+
+    // The pop-up on the main menu: settled in the middle, showing the drawn app.
+    const auto dumps = run.events("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["scene"].asString(), "HelloWorld");
+    const engine::Json* popup = findNode(dumps[0]["nodes"], "ShowCrossPromo");
+    ASSERT_NE(popup, nullptr);
+    const engine::Json* board = findNode(*popup, "board");
+    ASSERT_NE(board, nullptr);
+    EXPECT_NEAR((*board)["wy"].asNumber(), 512, 0.01);
+    EXPECT_EQ((*findNode(*popup, "nameLabel"))["text"].asString(), shown);
+    EXPECT_EQ((*findNode(*popup, "picture"))["image"].asString(), path);
+    for (const char* name : {"backdrop", "promoLabel", "okButton", "notNowButton"})
+        EXPECT_NE(findNode(*popup, name), nullptr) << name;
+    EXPECT_EQ(playertest::pngSize(run.shots / "popup.png"), (std::pair<int, int>{768, 1024}));
+
+    // The server saw the feed request and both picture requests, nothing else.
+    const auto lines = server.requests();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("GET /cpp.php?user_id=", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("GET /pic/", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("GET /pic/", 0), 0u);
+}
+
+}  // namespace
