@@ -142,6 +142,29 @@ TEST(PlayerTrace, AShortScriptGivesExactlyThisTrace) {
     }
 }
 
+// A reply nobody registered is dropped in the next frame, traced and logged; the script's
+// last reply, with no frame after it, never arrives.
+TEST(PlayerTrace, AReplyToNoSelectorIsDroppedInTheNextFrame) {
+    playertest::Run run = playertest::runScript(
+        playertest::demoBinary(),
+        "launch\nreply DemoSelectors noSuchReply\nwait 0.01\nreply DemoSelectors demoReply\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<Json> calls;
+    for (const Json& e : run.events("selector")) {
+        if (e["op"].asString() != "register") calls.push_back(e);
+    }
+    ASSERT_EQ(calls.size(), 1u);
+    expectSame(
+        calls[0],
+        event(kFrame, "selector",
+              obj().set("op", "dropped").set("group", "DemoSelectors").set("name", "noSuchReply")),
+        "dropped");
+    bool logged = false;
+    for (const Json& e : run.events("log"))
+        logged = logged || e["text"].asString().find("noSuchReply") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
 // Finds the node of that name in a dump tree.
 const Json* findNode(const Json& node, const std::string& name) {
     if (node["name"].asString() == name) return &node;

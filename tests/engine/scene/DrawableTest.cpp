@@ -74,6 +74,30 @@ TEST_F(DrawableTest, SpriteDrawsOneQuadWithItsRectColourAndOpacity) {
     EXPECT_EQ(v[0].a, 100);
 }
 
+// Opacity is a node's own: a faded parent does not fade its children, whatever their order.
+TEST_F(DrawableTest, OpacityIsNotInheritedByChildren) {
+    engine::Layer* layer = runLayer();
+    layer->setOpacity(10);
+    for (uint8_t parentOpacity : {uint8_t(0), uint8_t(60)}) {
+        layer->removeAllChildren();
+        auto* parent = engine::Sprite::create("big200x80.png");
+        parent->setOpacity(parentOpacity);
+        layer->addChild(parent);
+        auto* above = engine::Sprite::create("box100x50.png");
+        auto* below = engine::Sprite::create("box100x50b.png");
+        below->setOpacity(200);
+        parent->addChild(above, 1);
+        parent->addChild(below, -1);
+        engine::DrawList list = draw();
+        std::vector<uint8_t> alphas;
+        for (size_t i = 0; i < list.vertices().size(); i += 4)
+            alphas.push_back(list.vertices()[i].a);
+        // In drawing order: below (z < 0), the parent, above.
+        const std::vector<uint8_t> expected{200, parentOpacity, 255};
+        EXPECT_EQ(alphas, expected) << "parent opacity " << int(parentOpacity);
+    }
+}
+
 TEST_F(DrawableTest, MenuItemsFromFilesAndDump) {
     engine::Layer* layer = runLayer();
     layer->setName("HelloWorld");
