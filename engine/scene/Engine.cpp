@@ -403,7 +403,9 @@ void Engine::dispatchEnded(const Touch& ended, bool cancelled) {
 }
 
 void Engine::deliverBackKey() {
-    if (!running_ || isInTransition()) return;
+    // Unlike touches, the key does not wait for a fade: the incoming scene is the running one
+    // from the moment of the change, and the outgoing scene has stopped.
+    if (!running_) return;
     Ref<Scene> scene = running_;
     auto layers = topMostFirst<Layer>(
         scene.get(), false, [](Layer* l) { return l->isRunning() && l->isBackKeyEnabled(); });

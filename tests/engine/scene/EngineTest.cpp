@@ -185,21 +185,32 @@ TEST_F(EngineTest, BackKeyGoesToBackEnabledLayersOfTheRunningSceneTopMostFirst) 
     // A layer that replaces the scene from the back key: the rest of the old scene hears nothing.
     got.clear();
     upper->setBackKeyEnabled(false);
+    auto* next = engine::Scene::create();
+    auto* incoming = engine::make<BackLayer>();
+    incoming->log = &got;
+    incoming->id = "incoming";
+    incoming->setBackKeyEnabled(true);
+    next->addChild(incoming);
     struct Leaver : BackLayer {
+        engine::Scene* next = nullptr;
         void backKeyPressed() override {
             BackLayer::backKeyPressed();
-            engine::Engine::current()->replaceScene(engine::Scene::create(), {1.0, {}});
+            engine::Engine::current()->replaceScene(next, {1.0, {}});
         }
     };
     auto* leaver = engine::make<Leaver>();
     leaver->log = &got;
     leaver->id = "leaver";
+    leaver->next = next;
     leaver->setBackKeyEnabled(true);
     scene->addChild(leaver, 10);
     host().back();
     EXPECT_EQ(got, (std::vector<std::string>{"leaver"}));
-    host().back();  // during the fade nothing hears it
-    EXPECT_EQ(got.size(), 1u);
+    // During the fade the key goes to the incoming scene, which is already the running one; the
+    // stopped outgoing scene hears nothing.
+    ASSERT_TRUE(host().engine().isInTransition());
+    host().back();
+    EXPECT_EQ(got, (std::vector<std::string>{"leaver", "incoming"}));
 }
 
 TEST_F(EngineTest, EndTracesExitAndStopsFrames) {
