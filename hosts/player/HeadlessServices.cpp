@@ -57,7 +57,7 @@ void HeadlessServices::settleNetwork() {
     engine::CurlHttpClient* http = backends_->http;
     if (http->pendingCount() == 0) return;
     // Bounded by the client's own total time-out, plus a margin for its bookkeeping.
-    http->waitForResponse(std::chrono::seconds(35));
+    http->waitForAll(std::chrono::seconds(35));
 }
 
 }  // namespace player
