@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "engine/services/Json.h"
 
 namespace player {
@@ -16,8 +18,22 @@ TraceWriter::~TraceWriter() {
 bool TraceWriter::open(const std::string& path, std::string* error) {
     close();
     if (path.empty() || path == "-") {
-        file_ = stdout;
-        ownsFile_ = false;
+        // The trace takes the process's stdout for itself: whatever else the game or a library
+        // prints there (the feed client's diagnostic line, say) goes to stderr instead, so
+        // stdout stays pure JSON Lines.
+        std::fflush(stdout);
+        const int traceFd = ::dup(STDOUT_FILENO);
+        std::FILE* trace = traceFd >= 0 ? ::fdopen(traceFd, "w") : nullptr;
+        if (!trace) {
+            if (traceFd >= 0) ::close(traceFd);
+            file_ = stdout;  // cannot split: share stdout as before
+            ownsFile_ = false;
+            return true;
+        }
+        savedStdout_ = ::dup(STDOUT_FILENO);
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        file_ = trace;
+        ownsFile_ = true;
         return true;
     }
     // The trace's folder is made like the shots' folder.
@@ -51,6 +67,12 @@ void TraceWriter::close() {
     if (file_ && !ownsFile_) std::fflush(file_);
     file_ = nullptr;
     ownsFile_ = false;
+    if (savedStdout_ >= 0) {
+        std::fflush(stdout);
+        ::dup2(savedStdout_, STDOUT_FILENO);
+        ::close(savedStdout_);
+        savedStdout_ = -1;
+    }
 }
 
 }  // namespace player

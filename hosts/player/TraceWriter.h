@@ -18,7 +18,9 @@ class TraceWriter {
     TraceWriter(const TraceWriter&) = delete;
     TraceWriter& operator=(const TraceWriter&) = delete;
 
-    // An empty path means stdout. False, with *error set, when the file cannot be created.
+    // An empty path (or "-") means stdout, which the trace then has to itself: other output
+    // to stdout goes to stderr until close(). False, with *error set, when the file cannot be
+    // created.
     bool open(const std::string& path, std::string* error);
     void write(const engine::Json& event);
     void close();
@@ -28,7 +30,8 @@ class TraceWriter {
   private:
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
-    bool failed_ = false;  // a write failed; reported once
+    bool failed_ = false;   // a write failed; reported once
+    int savedStdout_ = -1;  // the process's stdout while the trace has it
     size_t lines_ = 0;
 };
 

@@ -231,3 +231,20 @@ TEST(PromoEndToEnd, TheFeedAndPictureArriveAndThePopupOffersTheDrawnApp) {
 }
 
 }  // namespace
+
+// With the trace on stdout, the feed client's diagnostic line must not land inside it.
+TEST(PromoEndToEnd, ATraceOnStdoutStaysPureJsonLines) {
+    PromoServer server;
+    playertest::RunOptions options;
+    options.traceToStdout = true;
+    options.extraArgs = {"--promo-server", server.url()};
+    playertest::Run run = playertest::runScript(playertest::gameBinary(),
+                                                "launch\n"
+                                                "reply HelloWorldSelectors getInformationOfDevice\n"
+                                                "wait 0.5\n",
+                                                options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.badLines.empty()) << run.badLines.front();
+    EXPECT_FALSE(run.events("http").empty());
+    EXPECT_NE(run.err.find("TotalApp    2\n"), std::string::npos) << run.err;
+}
