@@ -2,133 +2,68 @@
 // 127.0.0.1: the Java side's answer fetches the feed and the picture, and six seconds after a
 // return to the foreground the pop-up offers the app that was drawn.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/player/PlayerRun.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/Png.h"
 
 namespace {
 
-// Serves the feed at /cpp.php, pictures under /pic/ and the download report; keeps the
-// request lines.
-class PromoServer {
-  public:
-    PromoServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(fd_, 16);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~PromoServer() {
-        stop_ = true;
-        thread_.join();
-        close(fd_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    std::vector<std::string> requests() {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
+// The feed, with its pictures on the same server.
+std::string feed(const std::string& origin) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml><apps>"
+           "<game><name>Happy Vet Clinic</name><url>https://store.test/vet</url>"
+           "<promotext><![CDATA[Care for puppies & kittens!]]></promotext>"
+           "<image>" +
+           origin +
+           "/pic/vet.png</image></game>"
+           "<game><name>Tooth Fairy Dentist</name><url>https://store.test/tooth</url>"
+           "<promotext>Brush every day with the tooth fairy.</promotext>"
+           "<image>" +
+           origin +
+           "/pic/tooth.png</image></game>"
+           "</apps></xml>\n";
+}
 
-  private:
-    std::string feed() const {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml><apps>"
-               "<game><name>Happy Vet Clinic</name><url>https://store.test/vet</url>"
-               "<promotext><![CDATA[Care for puppies & kittens!]]></promotext>"
-               "<image>" +
-               url() +
-               "/pic/vet.png</image></game>"
-               "<game><name>Tooth Fairy Dentist</name><url>https://store.test/tooth</url>"
-               "<promotext>Brush every day with the tooth fairy.</promotext>"
-               "<image>" +
-               url() +
-               "/pic/tooth.png</image></game>"
-               "</apps></xml>\n";
-    }
-    // A round badge: a coloured disc with a white ring on a pale square.
-    static std::string picture(uint8_t r, uint8_t g, uint8_t b) {
-        const int n = 240;
-        std::vector<uint8_t> rgba;
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                const double d = std::hypot(x - n / 2.0, y - n / 2.0);
-                const bool disc = d < 100, ring = d >= 100 && d < 112;
-                rgba.push_back(disc ? r : ring ? 255 : 235);
-                rgba.push_back(disc ? g : ring ? 255 : 240);
-                rgba.push_back(disc ? b : ring ? 255 : 250);
-                rgba.push_back(255);
-            }
-        std::vector<uint8_t> png = testhost::encodePng(n, n, rgba);
-        return std::string(png.begin(), png.end());
-    }
-    void serve() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0) continue;
-            int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) continue;
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = read(client, buffer, sizeof buffer);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
-            const std::string line = request.substr(0, request.find("\r\n"));
-            {
-                std::lock_guard lock(mutex_);
-                requests_.push_back(line);
-            }
-            std::string body, type = "text/plain", status = "200 OK";
-            if (line.rfind("GET /cpp.php?", 0) == 0) {
-                body = feed(), type = "text/xml";
-            } else if (line.rfind("GET /pic/vet.png ", 0) == 0) {
-                body = picture(230, 80, 60), type = "image/png";
-            } else if (line.rfind("GET /pic/tooth.png ", 0) == 0) {
-                body = picture(60, 150, 230), type = "image/png";
-            } else if (line.rfind("GET /download.php?", 0) == 0) {
-                body = "ok";
-            } else {
-                body = "nope", status = "404 Not Found";
-            }
-            const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
-                                      "\r\nContent-Length: " + std::to_string(body.size()) +
-                                      "\r\nConnection: close\r\n\r\n" + body;
-            size_t sent = 0;
-            while (sent < reply.size()) {
-                ssize_t n = write(client, reply.data() + sent, reply.size() - sent);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-            close(client);
+// A round badge: a coloured disc with a white ring on a pale square.
+std::string picture(uint8_t r, uint8_t g, uint8_t b) {
+    const int n = 240;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const double d = std::hypot(x - n / 2.0, y - n / 2.0);
+            const bool disc = d < 100, ring = d >= 100 && d < 112;
+            rgba.push_back(disc ? r : ring ? 255 : 235);
+            rgba.push_back(disc ? g : ring ? 255 : 240);
+            rgba.push_back(disc ? b : ring ? 255 : 250);
+            rgba.push_back(255);
         }
-    }
+    std::vector<uint8_t> png = testhost::encodePng(n, n, rgba);
+    return std::string(png.begin(), png.end());
+}
 
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex mutex_;
-    std::vector<std::string> requests_;
-};
+// The promotion server: the feed at /cpp.php, pictures under /pic/ and the download report.
+kdtest::HttpResponse promo(const kdtest::HttpRequest& request) {
+    using kdtest::HttpResponse;
+    auto typed = [](std::string body, const char* type) {
+        return HttpResponse::text(200, std::move(body)).header("Content-Type", type);
+    };
+    if (request.method == "GET") {
+        if (request.target.rfind("/cpp.php?", 0) == 0)
+            return typed(feed(request.origin), "text/xml");
+        if (request.target == "/pic/vet.png") return typed(picture(230, 80, 60), "image/png");
+        if (request.target == "/pic/tooth.png") return typed(picture(60, 150, 230), "image/png");
+        if (request.target.rfind("/download.php?", 0) == 0) return typed("ok", "text/plain");
+    }
+    return HttpResponse::text(404, "nope").header("Content-Type", "text/plain");
+}
 
 const engine::Json* findNode(const engine::Json& node, const std::string& name) {
     if (node["name"].asString() == name) return &node;
@@ -148,7 +83,7 @@ std::string storedBefore(const playertest::Run& run, const std::string& key, dou
 }
 
 TEST(PromoEndToEnd, TheFeedAndPictureArriveAndThePopupOffersTheDrawnApp) {
-    PromoServer server;
+    kdtest::LocalHttpServer server(promo);
     playertest::RunOptions options;
     options.extraArgs = {"--promo-server", server.url()};
     playertest::Run run = playertest::runScript(playertest::gameBinary(),
@@ -223,18 +158,18 @@ TEST(PromoEndToEnd, TheFeedAndPictureArriveAndThePopupOffersTheDrawnApp) {
     EXPECT_EQ(playertest::pngSize(run.shots / "popup.png"), (std::pair<int, int>{768, 1024}));
 
     // The server saw the feed request and both picture requests, nothing else.
-    const auto lines = server.requests();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].rfind("GET /cpp.php?user_id=", 0), 0u);
-    EXPECT_EQ(lines[1].rfind("GET /pic/", 0), 0u);
-    EXPECT_EQ(lines[2].rfind("GET /pic/", 0), 0u);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].line.rfind("GET /cpp.php?user_id=", 0), 0u);
+    EXPECT_EQ(requests[1].line.rfind("GET /pic/", 0), 0u);
+    EXPECT_EQ(requests[2].line.rfind("GET /pic/", 0), 0u);
 }
 
 }  // namespace
 
 // With the trace on stdout, the feed client's diagnostic line must not land inside it.
 TEST(PromoEndToEnd, ATraceOnStdoutStaysPureJsonLines) {
-    PromoServer server;
+    kdtest::LocalHttpServer server(promo);
     playertest::RunOptions options;
     options.traceToStdout = true;
     options.extraArgs = {"--promo-server", server.url()};

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "ServiceTestSupport.h"
-#include "TestHttpServer.h"
 #include "engine/backends/curl/CurlHttpClient.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace {
 
@@ -17,6 +17,29 @@ using namespace std::chrono_literals;
 using engine::CurlHttpClient;
 using engine::CurlHttpOptions;
 using engine::HttpResponse;
+
+constexpr size_t kEightMb = 8u * 1024u * 1024u;
+
+// The paths the client is tried against; every answer closes its connection.
+kdtest::HttpResponse answer(const kdtest::HttpRequest& request) {
+    using kdtest::HttpResponse;
+    const std::string& path = request.method == "GET" ? request.path : std::string();
+    if (path == "/ok") return HttpResponse::text(200, "hello");
+    if (path == "/missing") return HttpResponse::text(404, "nope");
+    if (path == "/silent") return HttpResponse::never();
+    if (path == "/hang-up") return HttpResponse::closeOnly();
+    if (path == "/exact") return HttpResponse::text(200, std::string(kEightMb, 'x'));
+    if (path == "/big") return HttpResponse::text(200, std::string(kEightMb + 1, 'x'));
+    if (path == "/big-chunked") {
+        // No length announced: the client only finds out while it reads.
+        HttpResponse r = HttpResponse::text(200, std::string(kEightMb + 1, 'y'));
+        r.send = HttpResponse::Send::Chunked;
+        return r;
+    }
+    if (path == "/redirect") return HttpResponse::redirect(302, "/ok");
+    if (path == "/to-file") return HttpResponse::redirect(302, "file:///etc/hostname");
+    return HttpResponse::text(400, "");
+}
 
 CurlHttpOptions shortTimeouts() {
     CurlHttpOptions o;
@@ -42,7 +65,7 @@ std::string text(const HttpResponse& r) {
 }
 
 TEST(CurlHttpClient, ResponsesReportSuccessStatusBodyAndError) {
-    kdtest::TestHttpServer server;
+    kdtest::LocalHttpServer server(answer);
     kdtest::FullListener full;
     struct Case {
         const char* name;
@@ -58,12 +81,14 @@ TEST(CurlHttpClient, ResponsesReportSuccessStatusBodyAndError) {
         {"200", server.url("/ok"), 5000ms, true, 200, 5, "hello", ""},
         {"404", server.url("/missing"), 5000ms, false, 404, 4, "nope", "404"},
         {"redirect followed", server.url("/redirect"), 5000ms, true, 200, 5, "hello", ""},
-        {"exactly 8 MB", server.url("/exact"), 5000ms, true, 200, kdtest::kEightMb, "", ""},
+        {"exactly 8 MB", server.url("/exact"), 5000ms, true, 200, kEightMb, "", ""},
         {"8 MB + 1 announced", server.url("/big"), 5000ms, false, 200, 0, "",
          "response body exceeds 8 mb"},
         {"8 MB + 1 chunked", server.url("/big-chunked"), 5000ms, false, 200, 0, "",
          "response body exceeds 8 mb"},
         {"redirect to file://", server.url("/to-file"), 5000ms, false, 302, 0, "", "file"},
+        {"closed without a reply", server.url("/hang-up"), 5000ms, false, 0, 0, "",
+         "empty reply|nothing"},
         {"connection refused", "http://127.0.0.1:" + std::to_string(kdtest::closedPort()) + "/ok",
          5000ms, false, 0, 0, "", "refused|couldn't connect"},
         {"never answers", server.url("/silent"), 300ms, false, 0, 0, "", "time"},
@@ -104,7 +129,7 @@ TEST(CurlHttpClient, ResponsesReportSuccessStatusBodyAndError) {
 }
 
 TEST(CurlHttpClient, OnlyHttpAndHttpsAreFetchedAndTheRefusalComesAtDelivery) {
-    kdtest::TestHttpServer server;
+    kdtest::LocalHttpServer server(answer);
     CurlHttpClient client(shortTimeouts());
     kdtest::LogCapture logs;
     const std::vector<std::string> urls = {"file:///etc/hostname",
@@ -140,7 +165,7 @@ TEST(CurlHttpClient, OnlyHttpAndHttpsAreFetchedAndTheRefusalComesAtDelivery) {
 }
 
 TEST(CurlHttpClient, ManyRequestsAreDeliveredOnTheCallingThreadWithTheirTags) {
-    kdtest::TestHttpServer server;
+    kdtest::LocalHttpServer server(answer);
     CurlHttpClient client(shortTimeouts());
     const auto mainThread = std::this_thread::get_id();
     std::vector<std::string> tags;
@@ -170,7 +195,7 @@ TEST(CurlHttpClient, ManyRequestsAreDeliveredOnTheCallingThreadWithTheirTags) {
 }
 
 TEST(CurlHttpClient, TracesEachRequestAndResponse) {
-    kdtest::TestHttpServer server;
+    kdtest::LocalHttpServer server(answer);
     CurlHttpClient client(shortTimeouts());
     kdtest::TraceCapture trace("http");
     fetch(client, server.url("/ok"), "feed");
@@ -192,7 +217,7 @@ TEST(CurlHttpClient, TracesEachRequestAndResponse) {
 }
 
 TEST(CurlHttpClient, WaitingForAllReturnsWhenEveryRequestHasItsResponse) {
-    kdtest::TestHttpServer server;
+    kdtest::LocalHttpServer server(answer);
     CurlHttpOptions options = shortTimeouts();
     options.totalTimeout = 400ms;  // /silent ends as a time-out, well after /ok
     CurlHttpClient client(options);
@@ -220,7 +245,7 @@ TEST(CurlHttpClient, WaitingForAllReturnsWhenEveryRequestHasItsResponse) {
 }
 
 TEST(CurlHttpClient, ShuttingDownWithTransfersUnderWayNeitherHangsNorCallsHandlers) {
-    kdtest::TestHttpServer server;
+    kdtest::LocalHttpServer server(answer);
     bool called = false;
     // What a handler holds is released on the client's own thread, as the game's objects
     // require, even when the worker had the transfer under way.
