@@ -8,12 +8,15 @@
 //   Layout.cpp          CreateScreen, the room
 //   Expressions.cpp     the patient's faces and the idle animations
 //   ChartAndExits.cpp   the diagnosis chart and the two ways out
-//   TaskFlow.cpp        the tray switch and the checklist buttons (task flow)
-// Touch routing and the ten tasks join as files of their own, each adding its fields below.
+//   TaskFlow.cpp        the tray switch (Basic / Advance) and the Advance button's wobble
+//   Checklist.cpp       the checklist chart and its ticks
+//   Completion.cpp      the end-of-task celebration, hand-over, progress bar, fireworks, heart
+// The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/ProgressTimer.h"
@@ -53,8 +56,30 @@ class TreatmentScene : public engine::Layer {
     // --- task flow buttons (TaskFlow.cpp) -------------------------------------------------
     void BtnBasicClick();
     void btnAdvanceClick();
-    void btnCheckListClick();
+    void ButtonMoveAnimation();
+    void btnAniamtionComp();
+    void advanceButtonAnim();
     void DroperClick();
+
+    // --- checklist (Checklist.cpp) ----------------------------------------------------------
+    void btnCheckListClick();
+    void btnCrossTap();
+    // Whether task k (1..10) is finished, by its completion flags.
+    bool taskFinished(int k) const;
+
+    // --- celebrations and shared task steps (Completion.cpp) ------------------------------
+    // The star beside the finished task's button, its fireworks, the checklist button's jelly.
+    void completeTask(engine::Sprite* button, engine::Layer* tray);
+    // Task k (1..10) is finished: the active flag moves on to task k + 1.
+    void handOverTask(int k);
+    void createProgressBar();
+    void progress();
+    // The bar of a finished task: full, then gone with its border.
+    void finishProgressBar();
+    void FireWorks(engine::Vec2 point);
+    void HeartAnimation();
+    void EnableTouch();
+    void btnNextAnim();
 
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;

@@ -1,0 +1,61 @@
+#pragma once
+// A treatment room on the test host, and the steps that bring it to a given point of play
+// without the tasks: flags are set directly where a task is not the subject of the test.
+
+#include <string>
+
+#include "engine/scene/Sprite.h"
+#include "game/support/Utils.h"
+#include "game/treatment/Scenarios.h"
+#include "game/treatment/TreatmentScene.h"
+#include "tests/game/GameHost.h"
+
+namespace gametest {
+
+struct OpenRoom {
+    explicit OpenRoom(int scenario = 1, int patient = 1, bool sound = true,
+                      engine::Size window = {768, 1024})
+        : host(window) {
+        host.defaults().values["characerSelect"] = int32_t{patient};
+        host.defaults().values["sound"] = sound;
+        host.run(game::scenarioScene(scenario));
+        room = host.screen<game::TreatmentScene>();
+    }
+    // The chart slides in and the continue button sends it away: the room takes touches.
+    void pressContinue() {
+        host.advanceTo(2.0);
+        EXPECT_TRUE(host.tapNode("continueButton"));
+        host.advance(0.3);
+    }
+    // Basic tasks done, Advance pressed, the switch over: task 6 is due.
+    void enterAdvanced() {
+        room->basicTaskActive.fill(false);
+        EXPECT_TRUE(host.tapNode("advanceButton"));
+        host.advance(0.6);
+    }
+    // Only task k (1..10) is due and its tool armed.
+    void onlyTask(int k) {
+        room->basicTaskActive.fill(false);
+        room->basicToolArmed.fill(false);
+        room->advanceTaskActive.fill(false);
+        room->advanceToolArmed.fill(false);
+        if (k <= 5) {
+            room->basicTaskActive[k - 1] = room->basicToolArmed[k - 1] = true;
+        } else {
+            room->advanceTaskActive[k - 6] = room->advanceToolArmed[k - 6] = true;
+        }
+    }
+    engine::Vec2 centreOf(engine::Node* n) { return n->parent()->toWorld(n->position()); }
+    std::string face() { return room->patient->imageName(); }
+    std::string faceOf(const char* pattern) { return room->patientImage(pattern); }
+
+    GameHost host;
+    game::TreatmentScene* room = nullptr;
+};
+
+inline std::string imageOf(const engine::Node* n) {
+    auto* s = dynamic_cast<const engine::Sprite*>(n);
+    return s ? s->imageName() : "";
+}
+
+}  // namespace gametest
