@@ -11,6 +11,9 @@
 //   TaskFlow.cpp        the tray switch (Basic / Advance) and the Advance button's wobble
 //   Checklist.cpp       the checklist chart and its ticks
 //   Completion.cpp      the end-of-task celebration, hand-over, progress bar, fireworks, heart
+//   TouchRouting.cpp    touch began / moved / ended: picking up, dragging, putting tools away
+//   ToolTable.cpp       per task: tray, button, tool picture, tag, and its hooks
+//   TaskHooks.cpp       the tasks' pick-up extras (hint arrows) and their drag branches
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -80,6 +83,36 @@ class TreatmentScene : public engine::Layer {
     void HeartAnimation();
     void EnableTouch();
     void btnNextAnim();
+
+    // --- touch routing (TouchRouting.cpp) -------------------------------------------------
+    void touchesBegan(const std::vector<engine::Touch>& touches) override;
+    void touchesMoved(const std::vector<engine::Touch>& touches) override;
+    void touchesEnded(const std::vector<engine::Touch>& touches) override;
+    // A pulsing hint arrow, child of parent at the point of its space.
+    engine::Sprite* hintArrow(engine::Node* parent, engine::Vec2 at, const char* name);
+
+    // --- the tasks' hooks (TaskHooks.cpp): pick-up extras return true to end the touch-began
+    // call; drag branches run on every move while the current tool carries their tag.
+    bool washPickUp();
+    bool dropPickUp();
+    bool brushPickUp();
+    bool tweezerPickUp();
+    bool nailPickUp();
+    bool injectionPickUp();
+    bool stethoscopePickUp();
+    bool icePickUp();
+    bool dressingPickUp();
+    bool medicinePickUp();
+    void washMove(engine::Vec2 p);
+    void dropMove(engine::Vec2 p);
+    void brushMove(engine::Vec2 p);
+    void tweezerMove(engine::Vec2 p);
+    void nailMove(engine::Vec2 p);
+    void injectionMove(engine::Vec2 p);
+    void stethoscopeMove(engine::Vec2 p);
+    void iceMove(engine::Vec2 p);
+    void dressingMove(engine::Vec2 p);
+    void medicineMove(engine::Vec2 p);
 
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
@@ -154,6 +187,27 @@ class TreatmentScene : public engine::Layer {
     std::array<bool, 5> advanceToolArmed{};
     engine::Sprite* currentTool = nullptr;
     bool toolInUse = false;
+    bool dragFaceShown = false;
+
+    // Hint arrows of the last pick-up, by task (the stethoscope's is a turning circle).
+    engine::Sprite* washArrow = nullptr;
+    engine::Sprite* dropArrow = nullptr;
+    engine::Sprite* brushArrow = nullptr;
+    engine::Sprite* nailArrow = nullptr;
+    engine::Sprite* chestTarget = nullptr;
+    engine::Sprite* iceArrow = nullptr;
+    engine::Sprite* dressingArrow = nullptr;
+    engine::Sprite* medicineArrow = nullptr;
+
+    // Task state that the release reads (set by the tasks).
+    bool teethScreenOpen = false;
+    bool handZoomOpen = false;
+    bool injectionScreenOpen = false;
+    bool trayOut = false;
+    bool washCompleted = false;
+    // Nail cleaning: which hand the arrow points at.
+    bool handZoomClosed = false;
+    bool rightHandStarted = false;
 
     // Completion flags, read by the checklist.
     std::array<bool, 4> dirtCleared{};
@@ -176,6 +230,11 @@ class TreatmentScene : public engine::Layer {
     explicit TreatmentScene(const Scenario& s) : scenario(s) {}
 
   private:
+    // The finger the room follows; others are ignored until it lifts (or touch is switched
+    // off under it, which ends its delivery).
+    int trackedTouch = -1;
+    uint32_t trackedEpoch = 0;
+
     void buildRoomAndPatient();
     void buildButtons();
     void buildTrays();

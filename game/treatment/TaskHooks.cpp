@@ -1,0 +1,127 @@
+// The ten tasks' hooks into the touch routing: what a pick-up adds to the new tool (the hint
+// arrow over the task's target, and the guards that come before it) and the drag branch of
+// each tool. Each task moves its hooks into a file of its own when it is built, adding its
+// tool tip and effects at the places marked; until then a drag only moves the tool.
+
+#include "engine/scene/Action.h"
+#include "game/support/Nodes.h"
+#include "game/support/Utils.h"
+#include "game/treatment/TreatmentScene.h"
+
+namespace game {
+
+namespace act = engine::act;
+
+namespace {
+// Arrows stand this far above the point they show.
+float above() {
+    return Utils::getHeight(50);
+}
+
+engine::Vec2 of(engine::Node* parent, float fx, float fy) {
+    const engine::Size s = parent->contentSize();
+    return {fx * s.width, fy * s.height};
+}
+}  // namespace
+
+// --- pick-up extras ----------------------------------------------------------------------------
+
+bool TreatmentScene::washPickUp() {
+    // Every spot already clean (say the last went during a drag): the eye drops are due.
+    if (dirtCleared[0] && dirtCleared[1] && dirtCleared[2] && dirtCleared[3]) {
+        handOverTask(1);
+        return true;
+    }
+    // (wash: the bubbles that travel with the tool go here)
+    const engine::Vec2 spot = foamDirt[0]->position();
+    washArrow = hintArrow(patient, {spot.x, spot.y + above()}, "washArrow");
+    return false;
+}
+
+bool TreatmentScene::dropPickUp() {
+    // The patient's own place in the room, read as a point of its space.
+    const engine::Vec2 at = patient->position();
+    dropArrow = hintArrow(patient, {at.x, at.y + above()}, "dropArrow");
+    return false;
+}
+
+bool TreatmentScene::brushPickUp() {
+    // (tooth brushing: the brush tip goes here)
+    if (teethDone) return true;
+    const engine::Vec2 at = patient->position();
+    brushArrow = hintArrow(patient, {at.x, at.y + above()}, "brushArrow");
+    if (teethScreenOpen) return true;
+    // (tooth brushing: the brush foam goes here)
+    return false;
+}
+
+bool TreatmentScene::tweezerPickUp() {
+    // (tweezers: the tip goes here; this task has no arrow)
+    return false;
+}
+
+bool TreatmentScene::nailPickUp() {
+    // (nail cleaning: the cleaner tip goes here)
+    // The old arrow stops pulsing and stays where it is.
+    if (nailArrow) nailArrow->stopAllActions();
+    if (!handZoomClosed) {
+        nailArrow = hintArrow(blanket, of(blanket, 0.2f, 0.97f), "nailArrow");  // left hand
+        return true;
+    }
+    if (!rightHandStarted)
+        nailArrow = hintArrow(blanket, of(blanket, 0.75f, 0.97f), "nailArrow");  // right hand
+    return false;
+}
+
+bool TreatmentScene::injectionPickUp() {
+    // (injection: the needle tip goes here; this task has no arrow)
+    return false;
+}
+
+bool TreatmentScene::stethoscopePickUp() {
+    // (stethoscope: the chest-piece tip goes here)
+    if (!stethoscopeDone) {
+        // A turning circle over the chest instead of an arrow.
+        chestTarget = newSprite("red_circle.png", "chestTarget");
+        blanket->addChild(chestTarget);
+        chestTarget->setPosition(of(blanket, 0.5f, 0.85f));
+        chestTarget->run(act::forever(act::rotateBy(10.1, 360)));
+    }
+    return false;
+}
+
+bool TreatmentScene::icePickUp() {
+    if (iceDone) return true;
+    const engine::Vec2 mark = iceFever->position();
+    iceArrow = hintArrow(patient, {mark.x, mark.y + above()}, "iceArrow");
+    return false;
+}
+
+bool TreatmentScene::dressingPickUp() {
+    // Always the first wound, whichever are still open.
+    const engine::Vec2 wound = woundCut[0]->position();
+    dressingArrow = hintArrow(patient, {wound.x, wound.y + above()}, "dressingArrow");
+    return false;
+}
+
+bool TreatmentScene::medicinePickUp() {
+    // (medicine: the syrup on the spoon goes here)
+    const engine::Vec2 mouth = mouthCollider->position();
+    medicineArrow = hintArrow(patient, {mouth.x, mouth.y + above()}, "medicineArrow");
+    return false;
+}
+
+// --- drag branches: the tasks' work on their targets -----------------------------------------
+
+void TreatmentScene::washMove(engine::Vec2) {}
+void TreatmentScene::dropMove(engine::Vec2) {}
+void TreatmentScene::brushMove(engine::Vec2) {}
+void TreatmentScene::tweezerMove(engine::Vec2) {}
+void TreatmentScene::nailMove(engine::Vec2) {}
+void TreatmentScene::injectionMove(engine::Vec2) {}
+void TreatmentScene::stethoscopeMove(engine::Vec2) {}
+void TreatmentScene::iceMove(engine::Vec2) {}
+void TreatmentScene::dressingMove(engine::Vec2) {}
+void TreatmentScene::medicineMove(engine::Vec2) {}
+
+}  // namespace game
