@@ -26,18 +26,6 @@ engine::Vec2 of(engine::Node* parent, float fx, float fy) {
 
 // --- pick-up extras ----------------------------------------------------------------------------
 
-bool TreatmentScene::washPickUp() {
-    // Every spot already clean (say the last went during a drag): the eye drops are due.
-    if (dirtCleared[0] && dirtCleared[1] && dirtCleared[2] && dirtCleared[3]) {
-        handOverTask(1);
-        return true;
-    }
-    // (wash: the bubbles that travel with the tool go here)
-    const engine::Vec2 spot = foamDirt[0]->position();
-    washArrow = hintArrow(patient, {spot.x, spot.y + above()}, "washArrow");
-    return false;
-}
-
 bool TreatmentScene::dropPickUp() {
     // The patient's own place in the room, read as a point of its space.
     const engine::Vec2 at = patient->position();
@@ -113,7 +101,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::washMove(engine::Vec2) {}
 void TreatmentScene::dropMove(engine::Vec2) {}
 void TreatmentScene::brushMove(engine::Vec2) {}
 void TreatmentScene::tweezerMove(engine::Vec2) {}

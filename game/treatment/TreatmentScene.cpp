@@ -119,6 +119,8 @@ void TreatmentScene::describeState(engine::Json& f) const {
         .set("injectionScreenOpen", injectionScreenOpen)
         .set("trayOut", trayOut)
         .set("washCompleted", washCompleted)
+        .set("washBarCreated", washBarCreated)
+        .set("washBarRemoved", washBarRemoved)
         .set("handZoomClosed", handZoomClosed)
         .set("rightHandStarted", rightHandStarted)
         .set("dirtCleared", list(dirtCleared))

@@ -13,7 +13,8 @@
 //   Completion.cpp      the end-of-task celebration, hand-over, progress bar, fireworks, heart
 //   TouchRouting.cpp    touch began / moved / ended: picking up, dragging, putting tools away
 //   ToolTable.cpp       per task: tray, button, tool picture, tag, and its hooks
-//   TaskHooks.cpp       the tasks' pick-up extras (hint arrows) and their drag branches
+//   TaskHooks.cpp       the pick-up extras (hint arrows) and drag branches of tasks not yet built
+//   TaskWash.cpp        task 1, the wash
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -205,6 +206,9 @@ class TreatmentScene : public engine::Layer {
     bool injectionScreenOpen = false;
     bool trayOut = false;
     bool washCompleted = false;
+    // Wash: its progress bar made on the first movement, and filled and removed at completion.
+    bool washBarCreated = false;
+    bool washBarRemoved = false;
     // Nail cleaning: which hand the arrow points at.
     bool handZoomClosed = false;
     bool rightHandStarted = false;
