@@ -54,6 +54,8 @@ void TreatmentScene::btnAdvanceClick() {
     if (any(basicTaskActive) || buttonsMoving || advanceTrayShown) return;
     advanceTaskActive = {true, false, false, false, false};
     advanceToolArmed = {true, false, false, false, false};
+    // A wobble still under way would end after the switch and leave the front button small.
+    advanceButton->stopAllActions();
     ButtonMoveAnimation();
 }
 

@@ -149,6 +149,25 @@ TEST(TrayButtons, TheAdvanceButtonWobblesEverySecondUntilPressed) {
     EXPECT_FALSE(s.advanceTrayShown);
 }
 
+// The front button is at full scale after the switch wherever in its wobble the press lands
+// (a wobble's last step would otherwise win and leave it at the back button's scale).
+TEST(TrayButtons, AdvancePressedDuringItsWobbleEndsAtFullScale) {
+    for (double into : {1.0 / 60, 0.05, 0.3, 0.7}) {
+        OpenRoom r;
+        r.pressContinue();
+        game::TreatmentScene& s = *r.room;
+        s.basicTaskActive.fill(false);
+        s.handOverTask(5);
+        r.host.advanceTo(r.host.now() + 1.0 + into);
+        ASSERT_TRUE(r.host.tapNode("advanceButton"));
+        r.host.advance(1.0);
+        EXPECT_TRUE(s.advanceTrayShown) << into;
+        EXPECT_FLOAT_EQ(s.advanceButton->scaleX(), s.advanceButtonScale) << into;
+        EXPECT_FLOAT_EQ(s.advanceButton->scaleY(), s.advanceButtonScale) << into;
+        EXPECT_EQ(s.advanceButton->zOrder(), 100) << into;
+    }
+}
+
 // --- checklist ---------------------------------------------------------------------------------
 
 std::vector<bool> ticks(const game::TreatmentScene& s) {
