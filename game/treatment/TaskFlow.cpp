@@ -84,7 +84,4 @@ void TreatmentScene::advanceButtonAnim() {
     helping::createJellyAnimationOnce(advanceButton);
 }
 
-// The big dropper of the eye-drop task; it does its work with that task.
-void TreatmentScene::DroperClick() {}
-
 }  // namespace game

@@ -26,13 +26,6 @@ engine::Vec2 of(engine::Node* parent, float fx, float fy) {
 
 // --- pick-up extras ----------------------------------------------------------------------------
 
-bool TreatmentScene::dropPickUp() {
-    // The patient's own place in the room, read as a point of its space.
-    const engine::Vec2 at = patient->position();
-    dropArrow = hintArrow(patient, {at.x, at.y + above()}, "dropArrow");
-    return false;
-}
-
 bool TreatmentScene::brushPickUp() {
     // (tooth brushing: the brush tip goes here)
     if (teethDone) return true;
@@ -101,7 +94,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::dropMove(engine::Vec2) {}
 void TreatmentScene::brushMove(engine::Vec2) {}
 void TreatmentScene::tweezerMove(engine::Vec2) {}
 void TreatmentScene::nailMove(engine::Vec2) {}

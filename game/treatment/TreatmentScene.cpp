@@ -121,6 +121,7 @@ void TreatmentScene::describeState(engine::Json& f) const {
         .set("washCompleted", washCompleted)
         .set("washBarCreated", washBarCreated)
         .set("washBarRemoved", washBarRemoved)
+        .set("dropCount", dropCount)
         .set("handZoomClosed", handZoomClosed)
         .set("rightHandStarted", rightHandStarted)
         .set("dirtCleared", list(dirtCleared))

@@ -15,6 +15,7 @@
 //   ToolTable.cpp       per task: tray, button, tool picture, tag, and its hooks
 //   TaskHooks.cpp       the pick-up extras (hint arrows) and drag branches of tasks not yet built
 //   TaskWash.cpp        task 1, the wash
+//   TaskEyeDrops.cpp    task 2, the eye drops (with the big dropper's DroperClick)
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -63,7 +64,6 @@ class TreatmentScene : public engine::Layer {
     void ButtonMoveAnimation();
     void btnAniamtionComp();
     void advanceButtonAnim();
-    void DroperClick();
 
     // --- checklist (Checklist.cpp) ----------------------------------------------------------
     void btnCheckListClick();
@@ -114,6 +114,11 @@ class TreatmentScene : public engine::Layer {
     void iceMove(engine::Vec2 p);
     void dressingMove(engine::Vec2 p);
     void medicineMove(engine::Vec2 p);
+
+    // --- eye drops (TaskEyeDrops.cpp) ----------------------------------------------------------
+    // The big dropper's tap: a drop on each treated eye, the fourth tap ends the round.
+    void DroperClick();
+    void hideDropWater(engine::Sprite* drop);
 
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
@@ -209,6 +214,8 @@ class TreatmentScene : public engine::Layer {
     // Wash: its progress bar made on the first movement, and filled and removed at completion.
     bool washBarCreated = false;
     bool washBarRemoved = false;
+    // Eye drops: taps on the big dropper since it last appeared.
+    int32_t dropCount = 0;
     // Nail cleaning: which hand the arrow points at.
     bool handZoomClosed = false;
     bool rightHandStarted = false;

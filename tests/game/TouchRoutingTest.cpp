@@ -260,14 +260,15 @@ TEST(TouchRouting, TheLastToolIsDraggedEvenWhenHidden) {
     r.pressContinue();
     TreatmentScene& s = *r.room;
     r.onlyTask(2);
-    r.host.drag(r.centreOf(s.dropperButton), {400, 600});
+    // Away from the eyes, which would bring the big dropper in.
+    r.host.drag(r.centreOf(s.dropperButton), {120, 150});
     engine::Sprite* dropper = s.currentTool;
     ASSERT_NE(dropper, nullptr);
     EXPECT_FALSE(dropper->visible());
-    r.host.drag(kEmptyFloor, {200, 700});
+    r.host.drag(kEmptyFloor, {680, 200});
     EXPECT_EQ(s.currentTool, dropper);
     EXPECT_FALSE(dropper->visible());
-    EXPECT_NEAR_PT(dropper->position(), 200, 700);
+    EXPECT_NEAR_PT(dropper->position(), 680, 200);
 }
 
 struct ReleaseCase {
@@ -372,8 +373,8 @@ TEST(TouchRouting, SwitchingTouchOffUnderAFingerEndsThatTouch) {
 
     // Back on, the next touch is followed again and its end re-arms.
     s.EnableTouch();
-    r.host.drag(kEmptyFloor, {250, 650}, 5, /*id=*/1);
-    EXPECT_NEAR_PT(dropper->position(), 250, 650);
+    r.host.drag(kEmptyFloor, {650, 300}, 5, /*id=*/1);  // away from the eyes
+    EXPECT_NEAR_PT(dropper->position(), 650, 300);
     EXPECT_TRUE(s.basicToolArmed[1]);
     EXPECT_FALSE(s.emptySlot->visible());
 }
