@@ -26,16 +26,6 @@ engine::Vec2 of(engine::Node* parent, float fx, float fy) {
 
 // --- pick-up extras ----------------------------------------------------------------------------
 
-bool TreatmentScene::brushPickUp() {
-    // (tooth brushing: the brush tip goes here)
-    if (teethDone) return true;
-    const engine::Vec2 at = patient->position();
-    brushArrow = hintArrow(patient, {at.x, at.y + above()}, "brushArrow");
-    if (teethScreenOpen) return true;
-    // (tooth brushing: the brush foam goes here)
-    return false;
-}
-
 bool TreatmentScene::tweezerPickUp() {
     // (tweezers: the tip goes here; this task has no arrow)
     return false;
@@ -94,7 +84,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::brushMove(engine::Vec2) {}
 void TreatmentScene::tweezerMove(engine::Vec2) {}
 void TreatmentScene::nailMove(engine::Vec2) {}
 void TreatmentScene::injectionMove(engine::Vec2) {}

@@ -16,6 +16,7 @@
 //   TaskHooks.cpp       the pick-up extras (hint arrows) and drag branches of tasks not yet built
 //   TaskWash.cpp        task 1, the wash
 //   TaskEyeDrops.cpp    task 2, the eye drops (with the big dropper's DroperClick)
+//   TaskTeeth.cpp       task 3, tooth brushing and its zoom screen
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -120,6 +121,12 @@ class TreatmentScene : public engine::Layer {
     void DroperClick();
     void hideDropWater(engine::Sprite* drop);
 
+    // --- tooth brushing (TaskTeeth.cpp) --------------------------------------------------------
+    void CreateTeethScreen();
+    // Sends the zoom away and completes the task.
+    void MoveBackTeethScreen();
+    void soundBrush();
+
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
 
@@ -216,6 +223,14 @@ class TreatmentScene : public engine::Layer {
     bool washBarRemoved = false;
     // Eye drops: taps on the big dropper since it last appeared.
     int32_t dropCount = 0;
+    // Tooth brushing: the brush head's hit area (made at each pick-up), the zoom screen with its
+    // magnifier, teeth and dirt, and the rubs left on the dirt (also its opacity).
+    engine::Sprite* brushTip = nullptr;
+    engine::Sprite* teethScreen = nullptr;
+    engine::Sprite* teethLens = nullptr;
+    engine::Sprite* teethPicture = nullptr;
+    engine::Sprite* teethDirt = nullptr;
+    int32_t brushLeft = 0;
     // Nail cleaning: which hand the arrow points at.
     bool handZoomClosed = false;
     bool rightHandStarted = false;

@@ -1,0 +1,224 @@
+// Tooth brushing: the brush head (not the brush) at the mouth opens the zoom once; rubs over
+// the teeth fade the dirt with a scrub sound at most every 0.11 s; the 256th rub sends the zoom
+// away and completes the task.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/scene/ParticleSystem.h"
+#include "game/support/helping.h"
+#include "tests/game/RoomFixture.h"
+
+namespace gametest {
+namespace {
+
+using game::helping;
+using game::TreatmentScene;
+
+struct Teeth : OpenRoom {
+    explicit Teeth(bool sound = true) : OpenRoom(1, 1, sound) {
+        pressContinue();
+        onlyTask(3);  // the earlier tasks are not the subject here
+    }
+    void takeBrush() { host.down(centreOf(room->brushButton)); }
+    // Where the brush must stand for its head to be on the mouth.
+    engine::Vec2 headOnMouth() {
+        engine::Sprite* brush = room->currentTool;
+        const engine::Vec2 tip = brush->toWorld(room->brushTip->position());
+        const engine::Vec2 mouth = centreOf(room->mouthCollider);
+        const engine::Vec2 at = brush->position();
+        return {mouth.x - (tip.x - at.x), mouth.y - (tip.y - at.y)};
+    }
+    void openZoom() {
+        takeBrush();
+        host.move(headOnMouth());
+        ASSERT_TRUE(room->teethScreenOpen);
+    }
+    engine::Vec2 onDirt() { return centreOf(room->teethDirt); }
+    size_t plays(const std::string& file) {
+        const auto ops = host.audioOps();
+        return std::count(ops.begin(), ops.end(), "effect-play " + file);
+    }
+};
+
+TEST(Teeth, ThePickUpMakesTheHiddenHeadTheFoamAndTheArrow) {
+    Teeth t;
+    t.takeBrush();
+    TreatmentScene& s = *t.room;
+    ASSERT_NE(s.brushTip, nullptr);
+    EXPECT_EQ(s.brushTip->parent(), s.currentTool);
+    EXPECT_FALSE(s.brushTip->visible());
+    EXPECT_FLOAT_EQ(s.brushTip->scale(), 0.5f);
+    const engine::Size b = s.currentTool->contentSize();
+    EXPECT_NEAR_PT(s.brushTip->position(), 0.98f * b.width, 0.8f * b.height);
+    auto* foam = dynamic_cast<engine::ParticleSystem*>(t.host.find("foam"));
+    ASSERT_NE(foam, nullptr);
+    EXPECT_EQ(foam->parent(), s.currentTool);
+    EXPECT_EQ(foam->zOrder(), -1);
+    EXPECT_EQ(foam->config().duration, -1);
+    EXPECT_NEAR_PT(foam->position(), 0.85f * b.width, 0.5f * b.height);
+    ASSERT_NE(s.brushArrow, nullptr);
+    EXPECT_EQ(s.brushArrow->parent(), s.patient);
+}
+
+TEST(Teeth, OnlyTheHeadAtTheMouthOpensTheZoom) {
+    Teeth t;
+    TreatmentScene& s = *t.room;
+    t.takeBrush();
+    // The brush over the mouth with its head beside it: found along the brush's length.
+    const engine::Vec2 mouth = t.centreOf(s.mouthCollider);
+    const float bw = s.currentTool->boundingBox().size.width;
+    const engine::Rect mouthRect = helping::childRect(s.patient, s.mouthCollider);
+    std::optional<engine::Vec2> body;
+    for (float f = -0.5f; f <= 0.5f && !body; f += 0.05f) {
+        s.currentTool->setPosition(mouth.x + f * bw, mouth.y);
+        if (s.currentTool->boundingBox().intersects(mouthRect) &&
+            !helping::childToChildCollision(s.patient, s.mouthCollider, s.currentTool, s.brushTip))
+            body = s.currentTool->position();
+    }
+    ASSERT_TRUE(body);
+    t.host.move(*body);
+    EXPECT_FALSE(s.teethScreenOpen);
+    EXPECT_EQ(s.teethScreen, nullptr);
+
+    t.host.move(t.headOnMouth());
+    EXPECT_TRUE(s.teethScreenOpen);
+    EXPECT_TRUE(s.toolInUse);
+    EXPECT_EQ(s.currentTool->zOrder(), 100);
+    EXPECT_EQ(t.plays("ch_toothbrush.mp3"), 1u);
+    ASSERT_NE(s.teethScreen, nullptr);
+    EXPECT_EQ(s.teethScreen->parent(), &s);
+    EXPECT_EQ(s.teethScreen->zOrder(), 0);
+    EXPECT_NEAR_PT(s.teethScreen->position(), 0.5f * s.winSize.width, 0.5f * s.winSize.height);
+    EXPECT_FLOAT_EQ(s.teethScreen->scaleX() * s.teethScreen->contentSize().width, s.winSize.width);
+    EXPECT_EQ(s.teethLens->parent(), s.teethScreen);
+    EXPECT_FLOAT_EQ(s.teethLens->scaleY(), s.teethScreen->scaleX() / s.teethScreen->scaleY());
+    const engine::Size sc = s.teethScreen->contentSize(), lc = s.teethLens->contentSize(),
+                       tc = s.teethPicture->contentSize();
+    EXPECT_NEAR_PT(s.teethLens->position(), 0.65f * sc.width, 0.3f * sc.height);
+    EXPECT_EQ(s.teethPicture->parent(), s.teethLens);
+    EXPECT_EQ(s.teethPicture->zOrder(), -1);
+    EXPECT_NEAR_PT(s.teethPicture->position(), 0.384f * lc.width, 0.71f * lc.height);
+    EXPECT_EQ(s.teethDirt->parent(), s.teethPicture);
+    EXPECT_NEAR_PT(s.teethDirt->position(), 0.5f * tc.width, 0.53f * tc.height);
+    ASSERT_NE(s.progressBar, nullptr);
+
+    // Once open it is never built again.
+    engine::Sprite* screen = s.teethScreen;
+    t.host.move(*body);
+    t.host.move(t.headOnMouth());
+    EXPECT_EQ(s.teethScreen, screen);
+    EXPECT_EQ(t.host.findAll("teethScreen").size(), 1u);
+    EXPECT_EQ(t.plays("ch_toothbrush.mp3"), 1u);
+}
+
+TEST(Teeth, RubsFadeTheDirtAndTheBarOffTheTeethNothingCounts) {
+    Teeth t;
+    TreatmentScene& s = *t.room;
+    t.openZoom();
+    const int32_t start = s.brushLeft;  // the opening move may already have rubbed
+    const float bar = s.progressBar->percentage();
+    t.host.move({20, 1000});  // off the teeth
+    ASSERT_FALSE(helping::childCollision(s.teethPicture, s.teethDirt, s.currentTool));
+    EXPECT_EQ(s.brushLeft, start);
+    for (int r = 1; r <= 20; ++r) {
+        t.host.move(t.onDirt());
+        EXPECT_EQ(s.brushLeft, start - r);
+        EXPECT_EQ(s.teethDirt->opacity(), start - r);
+    }
+    EXPECT_NEAR(s.progressBar->percentage(), bar + 20 * 0.4f, 1e-3);
+}
+
+TEST(Teeth, TheScrubSoundComesAtMostOnceAPending) {
+    for (bool sound : {true, false}) {
+        Teeth t(sound);
+        t.openZoom();
+        t.host.advance(0.5);
+        const size_t before = t.plays("filler.mp3");
+        // Six rubs within 0.1 s ask six times; one sound plays, 0.11 s after the first.
+        for (int i = 0; i < 6; ++i)
+            t.host.move(t.onDirt());
+        EXPECT_EQ(t.plays("filler.mp3"), before) << sound;
+        t.host.advance(0.05);
+        EXPECT_EQ(t.plays("filler.mp3"), before + (sound ? 1 : 0)) << sound;
+        t.host.advance(0.5);
+        EXPECT_EQ(t.plays("filler.mp3"), before + (sound ? 1 : 0)) << sound;
+    }
+}
+
+TEST(Teeth, WhileTheZoomIsOpenTheButtonOnlyJelliesAndALetGoBrushStays) {
+    Teeth t;
+    TreatmentScene& s = *t.room;
+    t.openZoom();
+    engine::Sprite* brush = s.currentTool;
+    t.host.up({300, 300});
+    EXPECT_TRUE(brush->visible());
+    t.host.advance(1.0);
+    t.takeBrush();
+    EXPECT_EQ(s.currentTool, brush);
+    EXPECT_EQ(t.host.findAll("tool").size(), 1u);
+    EXPECT_TRUE(s.brushButton->isRunningAnyAction());
+    EXPECT_EQ(t.face(), t.faceOf("character-%d-scrad.png"));
+    t.host.up(t.centreOf(s.brushButton));
+    // Any drag brings it back under the finger.
+    t.host.down({600, 80});
+    t.host.move({610, 90});
+    EXPECT_NEAR_PT(brush->position(), 610, 90);
+}
+
+TEST(Teeth, TheLastRubSendsTheZoomAwayAndCompletes) {
+    Teeth t;
+    TreatmentScene& s = *t.room;
+    t.openZoom();
+    int rubs = 0;
+    while (s.brushLeft > 0 && rubs < 300) {
+        t.host.move(t.onDirt());
+        ++rubs;
+    }
+    ASSERT_EQ(s.brushLeft, 0);
+    EXPECT_EQ(s.teethDirt->opacity(), 0);
+    EXPECT_TRUE(s.teethDirt->visible());
+    EXPECT_FALSE(s.teethDone);
+    const size_t fireworks = t.host.findAll("fireworks").size();
+    t.host.move(t.onDirt());  // the 256th
+    EXPECT_TRUE(s.teethDone);
+    EXPECT_FALSE(s.teethScreenOpen);
+    EXPECT_FALSE(s.toolInUse);
+    EXPECT_FALSE(s.teethDirt->visible());
+    EXPECT_TRUE(s.brushButton->visible());
+    EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, false, false, true, false}));
+    EXPECT_EQ(t.host.findAll("fireworks").size(), fireworks + 2);  // at the brush, at the star
+    EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
+    EXPECT_EQ(s.progressBorder, nullptr);
+    EXPECT_EQ(t.host.find("progressBorder"), nullptr);
+    EXPECT_FALSE(s.isTouchEnabled());
+    // Never released since the pick-up: emptySlot still stands in the button's place.
+    EXPECT_TRUE(s.emptySlot->visible());
+    engine::Sprite* brush = s.currentTool;
+    EXPECT_TRUE(brush->visible());
+    t.host.advance(0.2);
+    EXPECT_NEAR_PT(s.teethScreen->position(), 2.48f * s.winSize.width, 0.5f * s.winSize.height);
+    EXPECT_EQ(s.teethScreen->parent(), &s);
+    t.host.advance(0.15);
+    EXPECT_TRUE(s.isTouchEnabled());
+    EXPECT_FALSE(brush->visible());
+    EXPECT_TRUE(s.taskFinished(3));
+
+    // Later drags move the hidden brush and change nothing.
+    t.host.down({600, 80});
+    t.host.move(t.headOnMouth());
+    t.host.move(t.centreOf(s.teethDirt));
+    EXPECT_EQ(s.brushLeft, -1);
+    EXPECT_FALSE(s.teethScreenOpen);
+    EXPECT_EQ(t.host.findAll("teethScreen").size(), 1u);
+    t.host.up({600, 80});
+    EXPECT_FALSE(s.emptySlot->visible());
+    // The brush button is no longer the due task's.
+    t.takeBrush();
+    EXPECT_EQ(s.currentTool, brush);
+}
+
+}  // namespace
+}  // namespace gametest
