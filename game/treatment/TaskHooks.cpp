@@ -26,11 +26,6 @@ engine::Vec2 of(engine::Node* parent, float fx, float fy) {
 
 // --- pick-up extras ----------------------------------------------------------------------------
 
-bool TreatmentScene::tweezerPickUp() {
-    // (tweezers: the tip goes here; this task has no arrow)
-    return false;
-}
-
 bool TreatmentScene::nailPickUp() {
     // (nail cleaning: the cleaner tip goes here)
     // The old arrow stops pulsing and stays where it is.
@@ -84,7 +79,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::tweezerMove(engine::Vec2) {}
 void TreatmentScene::nailMove(engine::Vec2) {}
 void TreatmentScene::injectionMove(engine::Vec2) {}
 void TreatmentScene::stethoscopeMove(engine::Vec2) {}

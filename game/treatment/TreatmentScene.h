@@ -17,6 +17,7 @@
 //   TaskWash.cpp        task 1, the wash
 //   TaskEyeDrops.cpp    task 2, the eye drops (with the big dropper's DroperClick)
 //   TaskTeeth.cpp       task 3, tooth brushing and its zoom screen
+//   TaskTweezers.cpp    task 4, the germs picked into the dish
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -127,6 +128,12 @@ class TreatmentScene : public engine::Layer {
     void MoveBackTeethScreen();
     void soundBrush();
 
+    // --- tweezers (TaskTweezers.cpp) -----------------------------------------------------------
+    // The dish comes in, receives the held germ, goes back.
+    void MoveTray();
+    void ClipOnTray();
+    void MoveBackTray();
+
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
 
@@ -231,6 +238,12 @@ class TreatmentScene : public engine::Layer {
     engine::Sprite* teethPicture = nullptr;
     engine::Sprite* teethDirt = nullptr;
     int32_t brushLeft = 0;
+    // Tweezers: the tip (made at each pick-up), a germ held, which germs have left the patient
+    // (each becomes picked when the dish receives a germ), and the completion run.
+    engine::Sprite* tweezerTip = nullptr;
+    bool germCarried = false;
+    std::array<bool, 4> germTaken{};
+    bool tweezersCompleted = false;
     // Nail cleaning: which hand the arrow points at.
     bool handZoomClosed = false;
     bool rightHandStarted = false;
