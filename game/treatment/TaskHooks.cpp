@@ -26,19 +26,6 @@ engine::Vec2 of(engine::Node* parent, float fx, float fy) {
 
 // --- pick-up extras ----------------------------------------------------------------------------
 
-bool TreatmentScene::nailPickUp() {
-    // (nail cleaning: the cleaner tip goes here)
-    // The old arrow stops pulsing and stays where it is.
-    if (nailArrow) nailArrow->stopAllActions();
-    if (!handZoomClosed) {
-        nailArrow = hintArrow(blanket, of(blanket, 0.2f, 0.97f), "nailArrow");  // left hand
-        return true;
-    }
-    if (!rightHandStarted)
-        nailArrow = hintArrow(blanket, of(blanket, 0.75f, 0.97f), "nailArrow");  // right hand
-    return false;
-}
-
 bool TreatmentScene::injectionPickUp() {
     // (injection: the needle tip goes here; this task has no arrow)
     return false;
@@ -79,7 +66,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::nailMove(engine::Vec2) {}
 void TreatmentScene::injectionMove(engine::Vec2) {}
 void TreatmentScene::stethoscopeMove(engine::Vec2) {}
 void TreatmentScene::iceMove(engine::Vec2) {}

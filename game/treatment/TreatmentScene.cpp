@@ -132,6 +132,14 @@ void TreatmentScene::describeState(engine::Json& f) const {
         .set("germCarried", germCarried)
         .set("germTaken", list(germTaken))
         .set("tweezersCompleted", tweezersCompleted)
+        .set("nailCleanerTip", ref(nailCleanerTip))
+        .set("leftHandStarted", leftHandStarted)
+        .set("nailScreen", ref(nailScreen))
+        .set("nailLens", ref(nailLens))
+        .set("zoomHand", ref(zoomHand))
+        .set("nailDirt", refs(nailDirt))
+        .set("nailLeft", list(nailLeft))
+        .set("nailClean", list(nailClean))
         .set("handZoomClosed", handZoomClosed)
         .set("rightHandStarted", rightHandStarted)
         .set("dirtCleared", list(dirtCleared))
@@ -153,6 +161,7 @@ void TreatmentScene::describeState(engine::Json& f) const {
     numbered(f, "woundCut", woundCut);
     numbered(f, "germ", germ);
     numbered(f, "foamDirt", foamDirt);
+    numbered(f, "nailDirt", nailDirt);
 }
 
 }  // namespace game

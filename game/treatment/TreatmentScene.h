@@ -18,6 +18,7 @@
 //   TaskEyeDrops.cpp    task 2, the eye drops (with the big dropper's DroperClick)
 //   TaskTeeth.cpp       task 3, tooth brushing and its zoom screen
 //   TaskTweezers.cpp    task 4, the germs picked into the dish
+//   TaskNails.cpp       task 5, nail cleaning and the two hand zooms
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -134,6 +135,19 @@ class TreatmentScene : public engine::Layer {
     void ClipOnTray();
     void MoveBackTray();
 
+    // --- nail cleaning (TaskNails.cpp) -----------------------------------------------------------
+    void CreateLeftHandZoom();
+    void CreateRightHandZoom();
+    // One scrape of nail 1 .. 5 by the cleaner at the point.
+    void RemoveNailDirt(engine::Sprite* dirt, engine::Vec2 point);
+    void RemoveNailDirt1(engine::Sprite* dirt, engine::Vec2 point);
+    void RemoveNailDirt2(engine::Sprite* dirt, engine::Vec2 point);
+    void RemoveNailDirt3(engine::Sprite* dirt, engine::Vec2 point);
+    void RemoveNailDirt4(engine::Sprite* dirt, engine::Vec2 point);
+    // Sends the hand zoom away; after the second hand it completes the task.
+    void MoveBackNailScreen();
+    void soundClippers();
+
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
 
@@ -244,6 +258,17 @@ class TreatmentScene : public engine::Layer {
     bool germCarried = false;
     std::array<bool, 4> germTaken{};
     bool tweezersCompleted = false;
+    // Nail cleaning: the cleaner's tip (made at each pick-up), the hand zoom on screen (the left
+    // one's sprites stay in the scene off to the right), and per nail of that hand the scrapes
+    // left (also the dirt's opacity) and whether it is clean.
+    engine::Sprite* nailCleanerTip = nullptr;
+    bool leftHandStarted = false;
+    engine::Sprite* nailScreen = nullptr;
+    engine::Sprite* nailLens = nullptr;
+    engine::Sprite* zoomHand = nullptr;
+    std::array<engine::Sprite*, 5> nailDirt{};
+    std::array<int32_t, 5> nailLeft{};
+    std::array<bool, 5> nailClean{};
     // Nail cleaning: which hand the arrow points at.
     bool handZoomClosed = false;
     bool rightHandStarted = false;
@@ -279,6 +304,9 @@ class TreatmentScene : public engine::Layer {
     void buildTrays();
     void placeRoom();
     void buildMonitorAndChart();
+    void buildHandZoom(const char* hand, const std::array<engine::Vec2, 5>& nails,
+                       float thumbRotation);
+    void scrapeNail(size_t k, engine::Vec2 point);
 
     const Scenario& scenario;
 };
