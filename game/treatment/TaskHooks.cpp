@@ -26,11 +26,6 @@ engine::Vec2 of(engine::Node* parent, float fx, float fy) {
 
 // --- pick-up extras ----------------------------------------------------------------------------
 
-bool TreatmentScene::injectionPickUp() {
-    // (injection: the needle tip goes here; this task has no arrow)
-    return false;
-}
-
 bool TreatmentScene::stethoscopePickUp() {
     // (stethoscope: the chest-piece tip goes here)
     if (!stethoscopeDone) {
@@ -66,7 +61,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::injectionMove(engine::Vec2) {}
 void TreatmentScene::stethoscopeMove(engine::Vec2) {}
 void TreatmentScene::iceMove(engine::Vec2) {}
 void TreatmentScene::dressingMove(engine::Vec2) {}

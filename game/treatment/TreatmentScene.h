@@ -19,6 +19,7 @@
 //   TaskTeeth.cpp       task 3, tooth brushing and its zoom screen
 //   TaskTweezers.cpp    task 4, the germs picked into the dish
 //   TaskNails.cpp       task 5, nail cleaning and the two hand zooms
+//   TaskInjection.cpp   task 6, the injection and its zoom screen
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -148,6 +149,15 @@ class TreatmentScene : public engine::Layer {
     void MoveBackNailScreen();
     void soundClippers();
 
+    // --- injection (TaskInjection.cpp) ----------------------------------------------------------
+    void CreateInjcetionScreen();
+    // The injection's steps, each scheduled once by the one before.
+    void InjectionAnimation();
+    void InjectionAnimation2();
+    void RemoveInjection();
+    // Sends the zoom away and completes the task.
+    void MoveBackInjectionScreen();
+
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
 
@@ -272,6 +282,14 @@ class TreatmentScene : public engine::Layer {
     // Nail cleaning: which hand the arrow points at.
     bool handZoomClosed = false;
     bool rightHandStarted = false;
+    // Injection: the needle's hit area (made at each pick-up) and the zoom screen, built once,
+    // with the body and the turning circle the needle must reach.
+    engine::Sprite* injectionTip = nullptr;
+    engine::Sprite* injectionScreen = nullptr;
+    engine::Sprite* injectionLens = nullptr;
+    engine::Sprite* zoomBody = nullptr;
+    engine::Sprite* injectionTarget = nullptr;
+    bool injectionScreenCreated = false;
 
     // Completion flags, read by the checklist.
     std::array<bool, 4> dirtCleared{};

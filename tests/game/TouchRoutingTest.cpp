@@ -230,8 +230,10 @@ TEST_P(Tools, TheDueButtonGivesItsToolAndTheReleasePutsItAway) {
         EXPECT_TRUE(arrow->visible());
         EXPECT_TRUE(arrow->isRunningAnyAction());
     }
-    r.host.move({500, 400});
-    r.host.up({500, 400});
+    // (500, 400) would put the needle on the injection's circle.
+    const engine::Vec2 to = c.task == 6 ? engine::Vec2{60, 960} : engine::Vec2{500, 400};
+    r.host.move(to);
+    r.host.up(to);
     for (int i = 0; i < 10; ++i) {
         // The ice pack and the sponge have work left.
         const bool keptAway = (c.task == 8 && i == 7) || (c.task == 1 && i == 0);
@@ -239,7 +241,8 @@ TEST_P(Tools, TheDueButtonGivesItsToolAndTheReleasePutsItAway) {
     }
     // Only the ice pack (work left) and the sponge stay out, with emptySlot in their place.
     const bool stays = c.tag == 1 || c.tag == 9;
-    EXPECT_EQ(s.currentTool->visible(), stays);
+    // The syringe's move opened its zoom screen, so it stays too, but its button is back.
+    EXPECT_EQ(s.currentTool->visible(), stays || c.tag == 7);
     EXPECT_EQ(s.emptySlot->visible(), stays);
     if (c.tag == 1) {
         EXPECT_FALSE(s.foamButton->visible());
