@@ -17,26 +17,9 @@ namespace {
 float above() {
     return Utils::getHeight(50);
 }
-
-engine::Vec2 of(engine::Node* parent, float fx, float fy) {
-    const engine::Size s = parent->contentSize();
-    return {fx * s.width, fy * s.height};
-}
 }  // namespace
 
 // --- pick-up extras ----------------------------------------------------------------------------
-
-bool TreatmentScene::stethoscopePickUp() {
-    // (stethoscope: the chest-piece tip goes here)
-    if (!stethoscopeDone) {
-        // A turning circle over the chest instead of an arrow.
-        chestTarget = newSprite("red_circle.png", "chestTarget");
-        blanket->addChild(chestTarget);
-        chestTarget->setPosition(of(blanket, 0.5f, 0.85f));
-        chestTarget->run(act::forever(act::rotateBy(10.1, 360)));
-    }
-    return false;
-}
 
 bool TreatmentScene::icePickUp() {
     if (iceDone) return true;
@@ -61,7 +44,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::stethoscopeMove(engine::Vec2) {}
 void TreatmentScene::iceMove(engine::Vec2) {}
 void TreatmentScene::dressingMove(engine::Vec2) {}
 void TreatmentScene::medicineMove(engine::Vec2) {}

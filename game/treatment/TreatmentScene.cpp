@@ -148,6 +148,7 @@ void TreatmentScene::describeState(engine::Json& f) const {
         .set("zoomBody", ref(zoomBody))
         .set("injectionTarget", ref(injectionTarget))
         .set("injectionScreenCreated", injectionScreenCreated)
+        .set("stethoscopeTip", ref(stethoscopeTip))
         .set("dirtCleared", list(dirtCleared))
         .set("leftEyeDone", leftEyeDone)
         .set("rightEyeDone", rightEyeDone)

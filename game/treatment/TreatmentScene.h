@@ -20,6 +20,7 @@
 //   TaskTweezers.cpp    task 4, the germs picked into the dish
 //   TaskNails.cpp       task 5, nail cleaning and the two hand zooms
 //   TaskInjection.cpp   task 6, the injection and its zoom screen
+//   TaskStethoscope.cpp task 7, the stethoscope and the heart monitor's visit
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -158,6 +159,11 @@ class TreatmentScene : public engine::Layer {
     // Sends the zoom away and completes the task.
     void MoveBackInjectionScreen();
 
+    // --- stethoscope (TaskStethoscope.cpp) ------------------------------------------------------
+    // The heart monitor's visit: in, beating; out, completing the task.
+    void MoveStethescopeMachine();
+    void MoveBackStethescopeMachine();
+
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
 
@@ -290,6 +296,8 @@ class TreatmentScene : public engine::Layer {
     engine::Sprite* zoomBody = nullptr;
     engine::Sprite* injectionTarget = nullptr;
     bool injectionScreenCreated = false;
+    // Stethoscope: the chest piece's hit area (made at each pick-up); its circle is chestTarget.
+    engine::Sprite* stethoscopeTip = nullptr;
 
     // Completion flags, read by the checklist.
     std::array<bool, 4> dirtCleared{};

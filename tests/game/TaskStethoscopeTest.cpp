@@ -1,0 +1,163 @@
+// The stethoscope: a new turning circle over the chest at each pick-up; the chest piece on it
+// hands over to the ice pack at once and keeps the stethoscope there while the monitor comes
+// in, beats seven times with its sound, and leaves completing the task.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/support/helping.h"
+#include "tests/game/RoomFixture.h"
+
+namespace gametest {
+namespace {
+
+using game::helping;
+using game::TreatmentScene;
+using game::Utils;
+
+const engine::Vec2 kAway{600, 80};
+constexpr double kFrame = 1.0 / 60;
+
+struct Stethoscope : OpenRoom {
+    explicit Stethoscope(bool sound = true) : OpenRoom(1, 1, sound) {
+        pressContinue();
+        enterAdvanced();
+        onlyTask(7);
+    }
+    void take() { host.down(centreOf(room->stethoscopeButton)); }
+    // Where the stethoscope must stand for its chest piece to be on the point.
+    engine::Vec2 pieceAt(engine::Vec2 p) {
+        engine::Sprite* tool = room->currentTool;
+        const engine::Vec2 tip = tool->toWorld(room->stethoscopeTip->position());
+        const engine::Vec2 at = tool->position();
+        return {p.x - (tip.x - at.x), p.y - (tip.y - at.y)};
+    }
+    void hit() { host.move(pieceAt(centreOf(room->chestTarget))); }
+    size_t plays(const std::string& op) {
+        const auto ops = host.audioOps();
+        return std::count(ops.begin(), ops.end(), op);
+    }
+};
+
+TEST(Stethoscope, EachPickUpAddsACircleOnlyTheNewestShowsAndALetGoHidesThemAll) {
+    Stethoscope t;
+    TreatmentScene& s = *t.room;
+    t.take();
+    ASSERT_NE(s.stethoscopeTip, nullptr);
+    EXPECT_EQ(s.stethoscopeTip->parent(), s.currentTool);
+    EXPECT_FALSE(s.stethoscopeTip->visible());
+    EXPECT_FLOAT_EQ(s.stethoscopeTip->scale(), 0.5f);
+    const engine::Size c = s.currentTool->contentSize();
+    EXPECT_NEAR_PT(s.stethoscopeTip->position(), 0.98f * c.width, 0.9f * c.height);
+    const engine::Size b = s.blanket->contentSize();
+    for (int round = 1; round <= 3; ++round) {
+        if (round > 1) t.take();
+        const auto circles = t.host.findAll("chestTarget");
+        ASSERT_EQ(circles.size(), size_t(round));
+        for (engine::Node* circle : circles) {
+            EXPECT_EQ(circle->parent(), s.blanket);
+            EXPECT_NEAR_PT(circle->position(), 0.5f * b.width, 0.85f * b.height);
+            EXPECT_EQ(circle->visible(), circle == s.chestTarget) << round;
+        }
+        EXPECT_TRUE(s.chestTarget->isRunningAnyAction());
+        t.host.move(kAway);
+        ASSERT_FALSE(helping::childToChildCollision(s.currentTool, s.stethoscopeTip, s.blanket,
+                                                    s.chestTarget));
+        t.host.up(kAway);
+        for (engine::Node* circle : t.host.findAll("chestTarget"))
+            EXPECT_FALSE(circle->visible()) << round;
+        EXPECT_FALSE(s.currentTool->visible());
+        EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
+    }
+}
+
+TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
+    for (bool sound : {true, false}) {
+        Stethoscope t(sound);
+        TreatmentScene& s = *t.room;
+        t.take();
+        engine::Sprite* tool = s.currentTool;
+        t.hit();
+        const double hitAt = t.host.now();
+        // At the hit: the ice pack is due, touch is off, the circle gone, the stethoscope placed.
+        EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
+        EXPECT_FALSE(s.isTouchEnabled());
+        EXPECT_FALSE(s.chestTarget->visible());
+        const engine::Vec2 c = s.chestTarget->position();
+        const engine::Vec2 placed = s.blanket->toWorld({0.36f * c.x, 0.9f * c.y});
+        // The blanket breathes on after the move's frame, so the point drifts a little.
+        EXPECT_NEAR(tool->position().x, placed.x, 0.5f);
+        EXPECT_NEAR(tool->position().y, placed.y, 0.5f);
+        EXPECT_TRUE(tool->visible());
+
+        t.host.advanceTo(hitAt + 0.15);
+        EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(1320.96f),
+                       Utils::getHeight(204.8f));
+        EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), 0u);
+        t.host.advanceTo(hitAt + 0.25);
+        EXPECT_EQ(s.stethoscopeMachine->zOrder(), 100);
+        EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), sound ? 1u : 0u);
+        t.host.advanceTo(hitAt + 0.65);
+        EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(552.96f),
+                       Utils::getHeight(204.8f));
+
+        // Beats counted as the heart starts to swell, up to the monitor's leaving.
+        int beats = 0;
+        bool swollen = false;
+        while (t.host.now() < hitAt + 5.65) {
+            t.host.advance(kFrame);
+            const bool now = s.heart->scale() > s.heartScale + 1e-4f;
+            if (now && !swollen) ++beats;
+            swollen = now;
+            EXPECT_FALSE(s.stethoscopeDone && t.host.now() < hitAt + 5.65);
+        }
+        EXPECT_EQ(beats, 7) << sound;
+        EXPECT_EQ(t.plays("effects-pause-all"), 0u);
+        t.host.advanceTo(hitAt + 5.75);
+        EXPECT_TRUE(s.stethoscopeDone);
+        EXPECT_TRUE(s.taskFinished(7));
+        EXPECT_EQ(t.plays("effects-pause-all"), 1u);  // the heartbeat stops, switch or not
+        EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
+        EXPECT_TRUE(s.isTouchEnabled());
+        EXPECT_FALSE(tool->visible());
+        EXPECT_TRUE(s.stethoscopeButton->visible());
+        EXPECT_FALSE(s.emptySlot->visible());
+        EXPECT_FALSE(s.toolInUse);
+        t.host.advance(1.0);
+        EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(921.6f),
+                       Utils::getHeight(204.8f));
+        EXPECT_FLOAT_EQ(s.heart->scale(), s.heartScale);
+        t.host.advance(1.0);
+        EXPECT_FLOAT_EQ(s.heart->scale(), s.heartScale);  // no beat after the visit
+    }
+}
+
+TEST(Stethoscope, AfterTheTaskTheHiddenStethoscopeOnTheCircleChangesNothing) {
+    Stethoscope t;
+    TreatmentScene& s = *t.room;
+    t.take();
+    t.hit();
+    t.host.advance(7.0);
+    ASSERT_TRUE(s.stethoscopeDone);
+    engine::Sprite* tool = s.currentTool;
+    const size_t circles = t.host.findAll("chestTarget").size();
+    t.host.down(kAway);
+    t.host.move(t.pieceAt(t.centreOf(s.chestTarget)));
+    ASSERT_TRUE(helping::childToChildCollision(tool, s.stethoscopeTip, s.blanket, s.chestTarget));
+    t.host.advance(1.0);
+    EXPECT_TRUE(s.isTouchEnabled());
+    EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), 1u);
+    EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
+    EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(921.6f),
+                   Utils::getHeight(204.8f));
+    EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
+    t.host.up(kAway);
+    // The stethoscope button is no longer the due task's, and no circle is added.
+    t.take();
+    EXPECT_EQ(s.currentTool, tool);
+    EXPECT_EQ(t.host.findAll("chestTarget").size(), circles);
+}
+
+}  // namespace
+}  // namespace gametest
