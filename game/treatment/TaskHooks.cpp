@@ -21,13 +21,6 @@ float above() {
 
 // --- pick-up extras ----------------------------------------------------------------------------
 
-bool TreatmentScene::icePickUp() {
-    if (iceDone) return true;
-    const engine::Vec2 mark = iceFever->position();
-    iceArrow = hintArrow(patient, {mark.x, mark.y + above()}, "iceArrow");
-    return false;
-}
-
 bool TreatmentScene::dressingPickUp() {
     // Always the first wound, whichever are still open.
     const engine::Vec2 wound = woundCut[0]->position();
@@ -44,7 +37,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::iceMove(engine::Vec2) {}
 void TreatmentScene::dressingMove(engine::Vec2) {}
 void TreatmentScene::medicineMove(engine::Vec2) {}
 

@@ -149,6 +149,7 @@ void TreatmentScene::describeState(engine::Json& f) const {
         .set("injectionTarget", ref(injectionTarget))
         .set("injectionScreenCreated", injectionScreenCreated)
         .set("stethoscopeTip", ref(stethoscopeTip))
+        .set("iceBarCreated", iceBarCreated)
         .set("dirtCleared", list(dirtCleared))
         .set("leftEyeDone", leftEyeDone)
         .set("rightEyeDone", rightEyeDone)

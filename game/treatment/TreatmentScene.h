@@ -21,6 +21,7 @@
 //   TaskNails.cpp       task 5, nail cleaning and the two hand zooms
 //   TaskInjection.cpp   task 6, the injection and its zoom screen
 //   TaskStethoscope.cpp task 7, the stethoscope and the heart monitor's visit
+//   TaskIce.cpp         task 8, the ice pack on the fever mark
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -298,6 +299,8 @@ class TreatmentScene : public engine::Layer {
     bool injectionScreenCreated = false;
     // Stethoscope: the chest piece's hit area (made at each pick-up); its circle is chestTarget.
     engine::Sprite* stethoscopeTip = nullptr;
+    // Ice pack: its progress bar, made once on the first movement.
+    bool iceBarCreated = false;
 
     // Completion flags, read by the checklist.
     std::array<bool, 4> dirtCleared{};

@@ -1,0 +1,145 @@
+// The ice pack: the first movement makes the bar and blocks the other tools; each movement
+// over the fever mark fades it one step; the 256th completes the task and sends the mark out
+// of reach. Let go before that, the pack stays on the patient.
+
+#include <gtest/gtest.h>
+
+#include "game/support/helping.h"
+#include "tests/game/RoomFixture.h"
+
+namespace gametest {
+namespace {
+
+using game::helping;
+using game::TreatmentScene;
+
+const engine::Vec2 kAway{600, 80};
+
+struct Ice : OpenRoom {
+    Ice() : OpenRoom(1, 1) {
+        pressContinue();
+        enterAdvanced();
+        onlyTask(8);
+    }
+    void take() { host.down(centreOf(room->iceButton)); }
+    engine::Vec2 onMark() { return centreOf(room->iceFever); }
+    void rub(int times) {
+        const engine::Vec2 p = onMark();
+        for (int i = 0; i < times; ++i)
+            host.move(p);
+    }
+};
+
+TEST(Ice, ALetGoWithoutMovingLeavesThePackOutButCountsAndBlocksNothing) {
+    Ice t;
+    TreatmentScene& s = *t.room;
+    t.take();
+    ASSERT_NE(s.iceArrow, nullptr);
+    EXPECT_EQ(s.iceArrow->parent(), s.patient);
+    const engine::Vec2 mark = s.iceFever->position();
+    EXPECT_NEAR_PT(s.iceArrow->position(), mark.x, mark.y + game::Utils::getHeight(50));
+    engine::Sprite* pack = s.currentTool;
+    const engine::Vec2 at = pack->position();
+    t.host.up(at);
+    EXPECT_TRUE(pack->visible());
+    EXPECT_NEAR_PT(pack->position(), at.x, at.y);
+    EXPECT_FALSE(s.iceButton->visible());
+    EXPECT_TRUE(s.emptySlot->visible());
+    EXPECT_TRUE(s.iceArrow->visible());
+    EXPECT_FALSE(s.toolInUse);
+    EXPECT_FALSE(s.iceBarCreated);
+    EXPECT_EQ(s.progressBorder, nullptr);
+    EXPECT_EQ(s.iceFeverLeft, 255);
+}
+
+TEST(Ice, MovesAwayCountNothingButMakeTheBarOnceAndKeepThePackOnThePatient) {
+    Ice t;
+    TreatmentScene& s = *t.room;
+    t.take();
+    engine::Sprite* pack = s.currentTool;
+    t.host.move(kAway);
+    ASSERT_FALSE(helping::childCollision(s.patient, s.iceFever, pack));
+    EXPECT_TRUE(s.toolInUse);
+    EXPECT_TRUE(s.iceBarCreated);
+    ASSERT_NE(s.progressBar, nullptr);
+    EXPECT_FLOAT_EQ(s.progressBar->percentage(), 0);
+    EXPECT_EQ(s.iceFeverLeft, 255);
+    t.rub(3);
+    t.host.up(kAway);
+    EXPECT_EQ(t.host.findAll("progressBorder").size(), 1u);
+    EXPECT_TRUE(pack->visible());
+    EXPECT_TRUE(s.toolInUse);
+    EXPECT_TRUE(s.iceArrow->visible());
+    // Every button only jellies now, the ice pack's too; a drag brings the pack back.
+    t.host.advance(1.0);
+    t.take();
+    EXPECT_EQ(s.currentTool, pack);
+    EXPECT_TRUE(s.iceButton->isRunningAnyAction());
+    t.host.up(t.centreOf(s.iceButton));
+    t.host.down(kAway);
+    t.rub(2);
+    EXPECT_NEAR_PT(pack->position(), t.onMark().x, t.onMark().y);
+    EXPECT_EQ(s.iceFeverLeft, 250);  // the count was kept
+    EXPECT_EQ(s.iceFever->opacity(), 250);
+    EXPECT_EQ(t.host.findAll("progressBorder").size(), 1u);
+}
+
+TEST(Ice, The256thRubCompletesAndTheMarkGoesOutOfReach) {
+    Ice t;
+    TreatmentScene& s = *t.room;
+    t.take();
+    engine::Sprite* pack = s.currentTool;
+    struct Stage {
+        int rubs;  // in all
+        int opacity;
+        float bar;
+    };
+    int done = 0;
+    for (const Stage& st : {Stage{1, 254, 0.4f}, Stage{250, 5, 100}, Stage{255, 0, 100}}) {
+        t.rub(st.rubs - done);
+        done = st.rubs;
+        EXPECT_EQ(s.iceFever->opacity(), st.opacity) << st.rubs;
+        EXPECT_EQ(s.iceFeverLeft, 255 - st.rubs);
+        EXPECT_NEAR(s.progressBar->percentage(), st.bar, 1e-3) << st.rubs;
+        EXPECT_TRUE(s.iceFever->visible());
+        EXPECT_FALSE(s.iceDone);
+    }
+    const size_t fireworks = t.host.findAll("fireworks").size();
+    const engine::Vec2 wasAt = t.onMark();
+    t.rub(1);
+    EXPECT_TRUE(s.iceDone);
+    EXPECT_TRUE(s.taskFinished(8));
+    EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, false, true, false}));
+    EXPECT_EQ(t.host.findAll("fireworks").size(), fireworks + 2);  // at the finger, at the star
+    EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
+    EXPECT_FALSE(s.iceFever->visible());
+    EXPECT_NEAR_PT(s.iceFever->position(), s.winSize.width, -0.5f * s.winSize.height);
+    EXPECT_FALSE(pack->visible());
+    EXPECT_TRUE(s.iceButton->visible());
+    EXPECT_FALSE(s.emptySlot->visible());
+    EXPECT_FALSE(s.toolInUse);
+    EXPECT_EQ(s.progressBorder, nullptr);
+    EXPECT_EQ(t.host.find("progressBorder"), nullptr);
+    t.host.up(kAway);
+    EXPECT_FALSE(s.iceArrow->visible());
+    EXPECT_FALSE(pack->visible());
+
+    // Later drags of the hidden pack, over where the mark was or anywhere on the screen, count
+    // nothing: no finger reaches the mark now.
+    t.host.down(kAway);
+    for (int i = 0; i < 5; ++i)
+        t.host.move(wasAt);
+    for (float y = 0; y <= s.winSize.height; y += 64)
+        for (float x = 0; x <= s.winSize.width; x += 64)
+            t.host.move({x, y});
+    EXPECT_EQ(s.iceFeverLeft, -1);
+    EXPECT_EQ(t.host.find("progressBorder"), nullptr);
+    EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
+    t.host.up(kAway);
+    EXPECT_FALSE(s.toolInUse);
+    t.take();  // no longer the due task's
+    EXPECT_EQ(s.currentTool, pack);
+}
+
+}  // namespace
+}  // namespace gametest
