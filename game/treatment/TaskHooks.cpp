@@ -21,13 +21,6 @@ float above() {
 
 // --- pick-up extras ----------------------------------------------------------------------------
 
-bool TreatmentScene::dressingPickUp() {
-    // Always the first wound, whichever are still open.
-    const engine::Vec2 wound = woundCut[0]->position();
-    dressingArrow = hintArrow(patient, {wound.x, wound.y + above()}, "dressingArrow");
-    return false;
-}
-
 bool TreatmentScene::medicinePickUp() {
     // (medicine: the syrup on the spoon goes here)
     const engine::Vec2 mouth = mouthCollider->position();
@@ -37,7 +30,6 @@ bool TreatmentScene::medicinePickUp() {
 
 // --- drag branches: the tasks' work on their targets -----------------------------------------
 
-void TreatmentScene::dressingMove(engine::Vec2) {}
 void TreatmentScene::medicineMove(engine::Vec2) {}
 
 }  // namespace game

@@ -150,6 +150,7 @@ void TreatmentScene::describeState(engine::Json& f) const {
         .set("injectionScreenCreated", injectionScreenCreated)
         .set("stethoscopeTip", ref(stethoscopeTip))
         .set("iceBarCreated", iceBarCreated)
+        .set("woundDressed", list(woundDressed))
         .set("dirtCleared", list(dirtCleared))
         .set("leftEyeDone", leftEyeDone)
         .set("rightEyeDone", rightEyeDone)

@@ -22,6 +22,7 @@
 //   TaskInjection.cpp   task 6, the injection and its zoom screen
 //   TaskStethoscope.cpp task 7, the stethoscope and the heart monitor's visit
 //   TaskIce.cpp         task 8, the ice pack on the fever mark
+//   TaskDressing.cpp    task 9, bandage or cream on the three wounds
 // The ten tasks join as files of their own, each adding its fields below.
 
 #include <array>
@@ -165,6 +166,10 @@ class TreatmentScene : public engine::Layer {
     void MoveStethescopeMachine();
     void MoveBackStethescopeMachine();
 
+    // --- dressing (TaskDressing.cpp) ------------------------------------------------------------
+    // The completion check after each placement.
+    void FadeOutCream();
+
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
 
@@ -301,6 +306,8 @@ class TreatmentScene : public engine::Layer {
     engine::Sprite* stethoscopeTip = nullptr;
     // Ice pack: its progress bar, made once on the first movement.
     bool iceBarCreated = false;
+    // Dressing: which wounds the tool has reached (never cleared).
+    std::array<bool, 3> woundDressed{};
 
     // Completion flags, read by the checklist.
     std::array<bool, 4> dirtCleared{};
