@@ -151,6 +151,7 @@ void TreatmentScene::describeState(engine::Json& f) const {
         .set("stethoscopeTip", ref(stethoscopeTip))
         .set("iceBarCreated", iceBarCreated)
         .set("woundDressed", list(woundDressed))
+        .set("syrupDose", ref(syrupDose))
         .set("dirtCleared", list(dirtCleared))
         .set("leftEyeDone", leftEyeDone)
         .set("rightEyeDone", rightEyeDone)

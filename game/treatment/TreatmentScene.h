@@ -13,7 +13,6 @@
 //   Completion.cpp      the end-of-task celebration, hand-over, progress bar, fireworks, heart
 //   TouchRouting.cpp    touch began / moved / ended: picking up, dragging, putting tools away
 //   ToolTable.cpp       per task: tray, button, tool picture, tag, and its hooks
-//   TaskHooks.cpp       the pick-up extras (hint arrows) and drag branches of tasks not yet built
 //   TaskWash.cpp        task 1, the wash
 //   TaskEyeDrops.cpp    task 2, the eye drops (with the big dropper's DroperClick)
 //   TaskTeeth.cpp       task 3, tooth brushing and its zoom screen
@@ -23,7 +22,8 @@
 //   TaskStethoscope.cpp task 7, the stethoscope and the heart monitor's visit
 //   TaskIce.cpp         task 8, the ice pack on the fever mark
 //   TaskDressing.cpp    task 9, bandage or cream on the three wounds
-// The ten tasks join as files of their own, each adding its fields below.
+//   TaskMedicine.cpp    task 10, the spoon of syrup, and the end of the round
+// Each task is a file of its own, with its hooks and its fields below.
 
 #include <array>
 #include <cstdint>
@@ -99,7 +99,7 @@ class TreatmentScene : public engine::Layer {
     // A pulsing hint arrow, child of parent at the point of its space.
     engine::Sprite* hintArrow(engine::Node* parent, engine::Vec2 at, const char* name);
 
-    // --- the tasks' hooks (TaskHooks.cpp): pick-up extras return true to end the touch-began
+    // --- the tasks' hooks (in each task's file): pick-up extras return true to end the touch-began
     // call; drag branches run on every move while the current tool carries their tag.
     bool washPickUp();
     bool dropPickUp();
@@ -169,6 +169,11 @@ class TreatmentScene : public engine::Layer {
     // --- dressing (TaskDressing.cpp) ------------------------------------------------------------
     // The completion check after each placement.
     void FadeOutCream();
+
+    // --- medicine (TaskMedicine.cpp) ------------------------------------------------------------
+    // The syrup shrinks away and the next-patient button comes; then the task completes.
+    void MedDrinkAnimation();
+    void RemoveMed();
 
     // A patient picture of this scene's patient: "%d" becomes patientNumber.
     std::string patientImage(const char* pattern) const;
@@ -308,6 +313,8 @@ class TreatmentScene : public engine::Layer {
     bool iceBarCreated = false;
     // Dressing: which wounds the tool has reached (never cleared).
     std::array<bool, 3> woundDressed{};
+    // Medicine: the syrup on the spoon (a fresh one at each pick-up).
+    engine::Sprite* syrupDose = nullptr;
 
     // Completion flags, read by the checklist.
     std::array<bool, 4> dirtCleared{};
