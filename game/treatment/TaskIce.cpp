@@ -24,6 +24,9 @@ void TreatmentScene::iceMove(engine::Vec2 p) {
         createProgressBar();
         iceBarCreated = true;
     }
+    // Done: the mark is parked out of reach, and a finger aimed at it anyway (a script can
+    // move off screen) must not complete the task again.
+    if (iceDone) return;
     if (!helping::childCollision(patient, iceFever, currentTool)) return;
     progress();
     const int32_t n = iceFeverLeft;

@@ -132,6 +132,8 @@ TEST(Ice, The256thRubCompletesAndTheMarkGoesOutOfReach) {
     for (float y = 0; y <= s.winSize.height; y += 64)
         for (float x = 0; x <= s.winSize.width; x += 64)
             t.host.move({x, y});
+    // Not even a move onto the parked mark itself, off screen, counts again.
+    t.host.move(s.patient->toWorld(s.iceFever->position()));
     EXPECT_EQ(s.iceFeverLeft, -1);
     EXPECT_EQ(t.host.find("progressBorder"), nullptr);
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
