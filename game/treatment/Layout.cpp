@@ -4,6 +4,7 @@
 #include "engine/scene/Engine.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
+#include "game/treatment/Placement.h"
 #include "game/treatment/TreatmentScene.h"
 
 namespace game {
@@ -15,11 +16,6 @@ constexpr float kToolSlotY[5] = {778.24f, 645.12f, 512.0f, 378.88f, 245.76f};
 // The front tray button and the one behind it.
 constexpr engine::Vec2 kFrontButton{92.16f, 921.6f};
 constexpr engine::Vec2 kBackButton{230.4f, 942.08f};
-
-engine::Vec2 of(engine::Node* parent, float fx, float fy) {
-    const engine::Size s = parent->contentSize();
-    return {fx * s.width, fy * s.height};
-}
 
 engine::Sprite* childSprite(engine::Node* parent, const std::string& file, const std::string& name,
                             engine::Vec2 at) {

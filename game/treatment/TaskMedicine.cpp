@@ -8,6 +8,7 @@
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "game/treatment/Placement.h"
 #include "game/treatment/TreatmentScene.h"
 
 namespace game {
@@ -17,10 +18,6 @@ namespace act = engine::act;
 namespace {
 constexpr double kNextPatientWobble = 1.3;
 
-engine::Vec2 of(engine::Node* parent, float fx, float fy) {
-    const engine::Size s = parent->contentSize();
-    return {fx * s.width, fy * s.height};
-}
 }  // namespace
 
 bool TreatmentScene::medicinePickUp() {

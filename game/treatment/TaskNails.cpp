@@ -11,6 +11,7 @@
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "game/treatment/Placement.h"
 #include "game/treatment/TreatmentScene.h"
 
 namespace game {
@@ -18,13 +19,7 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr int kAboveZoomZ = 100;
 constexpr int32_t kScrape = 3;  // 85 scrapes take a nail's dirt from 255 to 0
-
-engine::Vec2 of(engine::Node* parent, float fx, float fy) {
-    const engine::Size s = parent->contentSize();
-    return {fx * s.width, fy * s.height};
-}
 
 // One hand's zoom: its picture, and its nails as fractions of the hand, the fifth (the thumb)
 // turned.

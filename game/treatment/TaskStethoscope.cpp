@@ -7,6 +7,7 @@
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "game/treatment/Placement.h"
 #include "game/treatment/TreatmentScene.h"
 
 namespace game {
@@ -18,10 +19,6 @@ constexpr int kAboveRoomZ = 100;
 constexpr double kBeat = 0.7;
 constexpr double kListening = 5.5;
 
-engine::Vec2 of(engine::Node* parent, float fx, float fy) {
-    const engine::Size s = parent->contentSize();
-    return {fx * s.width, fy * s.height};
-}
 }  // namespace
 
 bool TreatmentScene::stethoscopePickUp() {
