@@ -259,28 +259,35 @@ void Engine::finishTransition() {
 
 // --- input ------------------------------------------------------------------------------------
 
-void Engine::touchBegan(int id, Vec2 p) {
-    input_.push_back({InputEvent::Kind::Began, id, p});
+void Engine::touchBegan(int id, Vec2 p, Origin origin) {
+    input_.push({InputEvent::Kind::Began, id, p, origin == Origin::TopLeft});
 }
-void Engine::touchMoved(int id, Vec2 p) {
-    input_.push_back({InputEvent::Kind::Moved, id, p});
+void Engine::touchMoved(int id, Vec2 p, Origin origin) {
+    input_.push({InputEvent::Kind::Moved, id, p, origin == Origin::TopLeft});
 }
-void Engine::touchEnded(int id, Vec2 p) {
-    input_.push_back({InputEvent::Kind::Ended, id, p});
+void Engine::touchEnded(int id, Vec2 p, Origin origin) {
+    input_.push({InputEvent::Kind::Ended, id, p, origin == Origin::TopLeft});
 }
 void Engine::touchCancelled(int id) {
-    input_.push_back({InputEvent::Kind::Cancelled, id, {}});
+    input_.push({InputEvent::Kind::Cancelled, id, {}, false});
 }
 void Engine::backKey() {
-    input_.push_back({InputEvent::Kind::Back, 0, {}});
+    input_.push({InputEvent::Kind::Back, 0, {}, false});
 }
 
 void Engine::deliverInput() {
     // Only what was queued before the frame; handlers that queue more wait for the next one.
-    size_t count = input_.size();
-    while (count-- > 0 && !input_.empty()) {
-        const InputEvent e = input_.front();
-        input_.pop_front();
+    input_.take(delivering_);
+    for (InputEvent& e : delivering_) {
+        if (e.fromTop && e.kind != InputEvent::Kind::Back) {
+            if (!viewFrame_) {
+                if (!warnedBeforeView_)
+                    log("engine: touches in view pixels before the view exists; ignored");
+                warnedBeforeView_ = true;
+                continue;
+            }
+            e.point.y = viewFrame_->height - e.point.y;
+        }
         Touch t;
         t.id = e.id;
         t.location = t.previous = t.startLocation = e.point;
@@ -302,6 +309,7 @@ void Engine::deliverInput() {
                 break;
         }
     }
+    delivering_.clear();
 }
 
 void Engine::cancelRoutes() {

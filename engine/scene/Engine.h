@@ -7,12 +7,12 @@
 // again resumes without a time jump.
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Geometry.h"
+#include "engine/scene/InputQueue.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -108,18 +108,25 @@ class Engine {
     void end();
     bool hasEnded() const { return ended_; }
 
-    // --- input (queued; delivered in the next frame) ---------------------------------------
+    // --- input (queued from any thread; delivered in the next frame) ------------------------
     // A touch that begins on a visible, enabled item of a running, enabled menu whose
     // ancestors are all visible goes to the top-most such menu; any other goes to every
     // touch-enabled layer of the running scene, top-most first (visible or not). Touches that
     // begin during a fade are dropped. A cancelled touch reaches layers as ended; a menu does
     // not fire for it. A second began for an id under way cancels the first.
-    void touchBegan(int id, Vec2 scenePoint);
-    void touchMoved(int id, Vec2 scenePoint);
-    void touchEnded(int id, Vec2 scenePoint);
+    // The queue is bounded and merges a finger's consecutive moves (InputQueue.h).
+    // Points are scene points (origin bottom-left, y up), or with Origin::TopLeft the view's
+    // pixels counted from its top-left corner, y down (flipped by the view's height at
+    // delivery; ignored before the view exists).
+    enum class Origin { BottomLeft, TopLeft };
+    void touchBegan(int id, Vec2 point, Origin origin = Origin::BottomLeft);
+    void touchMoved(int id, Vec2 point, Origin origin = Origin::BottomLeft);
+    void touchEnded(int id, Vec2 point, Origin origin = Origin::BottomLeft);
     void touchCancelled(int id);
     // Every back-key-enabled layer of the running scene, top-most first; dropped during a fade.
     void backKey();
+    // Events waiting for the next frame (tests and tools).
+    size_t queuedInput() const { return input_.size(); }
 
     // --- drawing ----------------------------------------------------------------------------
     // The running scene (and the fade of a transition) as quads, in drawing order.
@@ -127,11 +134,6 @@ class Engine {
     Color4 clearColor() const { return {0, 0, 0, 255}; }
 
   private:
-    struct InputEvent {
-        enum class Kind { Began, Moved, Ended, Cancelled, Back } kind;
-        int id = 0;
-        Vec2 point;
-    };
     struct LayerRoute {
         Ref<Layer> layer;
         uint32_t epoch = 0;  // the layer's touchEpoch() when the touch began
@@ -169,7 +171,9 @@ class Engine {
     double transitionElapsed_ = 0;
     uint64_t transitionFrame_ = 0;  // the frame the fade began in (it advances from the next)
 
-    std::deque<InputEvent> input_;
+    InputQueue input_;
+    std::vector<InputEvent> delivering_;  // reused every frame
+    bool warnedBeforeView_ = false;
     std::vector<TouchRoute> routes_;
     std::vector<Ref<Node>> snapshot_;  // reused every frame: no allocation per node
 };

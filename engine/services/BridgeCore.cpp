@@ -1,5 +1,7 @@
 #include "engine/services/BridgeCore.h"
 
+#include <utility>
+
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
 #include "engine/services/Log.h"
@@ -52,15 +54,31 @@ void BridgeCore::registerSelector(const std::string& group, const std::string& n
 void BridgeCore::callSelector(const std::string& group, const std::string& name,
                               const BridgeParams& data) {
     std::lock_guard lock(callsMutex_);
+    if (calls_.size() >= kMaxQueuedCalls) {
+        ++droppedCalls_;
+        return;
+    }
     calls_.push_back({group, name, data});
+}
+
+size_t BridgeCore::queuedCalls() const {
+    std::lock_guard lock(callsMutex_);
+    return calls_.size();
 }
 
 void BridgeCore::deliverPending() {
     std::deque<Call> calls;
+    size_t dropped = 0;
     {
         std::lock_guard lock(callsMutex_);
         calls.swap(calls_);
+        dropped = std::exchange(droppedCalls_, 0);
     }
+    // One line per burst: a flood that lasts many frames is not a line per frame.
+    if (dropped && !dropBurst_)
+        log("bridge: selector calls flood: %zu dropped (more than %zu waited for one frame)",
+            dropped, kMaxQueuedCalls);
+    dropBurst_ = dropped > 0;
     for (Call& call : calls) {
         const Registration* found = nullptr;
         for (const Registration& r : selectors_)

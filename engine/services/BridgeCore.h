@@ -25,7 +25,9 @@ class BridgeCore : public JavaBridge {
     // whether it may receive a call is decided at delivery.
     void registerSelector(const std::string& group, const std::string& name, Node* target,
                           Selector handler) override;
-    // Thread-safe; the call waits for deliverPending().
+    // Thread-safe; the call waits for deliverPending(). At most kMaxQueuedCalls wait: newer
+    // calls beyond them are dropped, with one log line per burst.
+    static constexpr size_t kMaxQueuedCalls = 256;
     void callSelector(const std::string& group, const std::string& name,
                       const BridgeParams& data) override;
     // Main thread. A call whose target is still in the running scene runs as an action on the
@@ -34,6 +36,8 @@ class BridgeCore : public JavaBridge {
 
     // Groups that registered a selector of this name (the desktop host answers by name).
     std::vector<std::string> groupsWithSelector(const std::string& name) const;
+    // Calls waiting for deliverPending() (tests and tools).
+    size_t queuedCalls() const;
 
   protected:
     virtual void transmit(const std::string& message, const BridgeParams& params) = 0;
@@ -51,8 +55,10 @@ class BridgeCore : public JavaBridge {
         BridgeParams data;
     };
     std::vector<Registration> selectors_;  // main thread only
-    std::mutex callsMutex_;
+    mutable std::mutex callsMutex_;
     std::deque<Call> calls_;
+    size_t droppedCalls_ = 0;  // under callsMutex_, since the last delivery
+    bool dropBurst_ = false;   // main thread: the burst of drops was logged
 };
 
 // {"k": "v", ...} for a dictionary, null for none.

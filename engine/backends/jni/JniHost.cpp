@@ -2,8 +2,10 @@
 
 #include <EGL/egl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/backends/curl/CurlHttpClient.h"
 #include "engine/backends/gles/GlesRenderer.h"
@@ -37,6 +39,12 @@ void applyPromoServer(const std::optional<std::string>& server) {
         unsetenv("KD_PROMO_SERVER");
         return;
     }
+    // A NUL would cut the setting short where the environment stores it.
+    if (server->find('\0') != std::string::npos) {
+        log("jni: promotion server refused: its address holds a NUL character");
+        unsetenv("KD_PROMO_SERVER");
+        return;
+    }
     if (server->rfind("http://", 0) != 0 && server->rfind("https://", 0) != 0) {
         log("jni: promotion server \"%s\" refused: only http and https are fetched",
             server->c_str());
@@ -46,7 +54,40 @@ void applyPromoServer(const std::optional<std::string>& server) {
     setenv("KD_PROMO_SERVER", server->c_str(), 1);
 }
 
+// What is wrong with a folder's path itself ("" when nothing); `what` names the folder.
+std::string pathProblem(const std::string& path, const char* what) {
+    if (path.empty()) return std::string("the ") + what + " folder must be given (null or empty)";
+    // A NUL would cut the path short where the system reads it: another folder.
+    if (path.find('\0') != std::string::npos)
+        return std::string("the ") + what + " folder's path holds a NUL character";
+    return "";
+}
+
 }  // namespace
+
+std::string settingsProblem(const HostSettings& settings) {
+    namespace fs = std::filesystem;
+    for (const auto& [path, what] :
+         {std::pair{&settings.assets, "assets"}, std::pair{&settings.writable, "writable"}}) {
+        if (std::string problem = pathProblem(*path, what); !problem.empty()) return problem;
+    }
+    std::error_code error;
+    const std::string& assets = settings.assets;
+    if (!fs::exists(assets, error)) return "the assets folder " + assets + " does not exist";
+    if (!fs::is_directory(assets, error)) return "the assets folder " + assets + " is not a folder";
+    if (access(assets.c_str(), R_OK | X_OK) != 0)
+        return "the assets folder " + assets + " cannot be read";
+
+    const std::string& writable = settings.writable;
+    if (fs::exists(writable, error) && !fs::is_directory(writable, error))
+        return "the writable folder " + writable + " is not a folder";
+    fs::create_directories(writable, error);
+    if (error || !fs::is_directory(writable, error))
+        return "the writable folder " + writable + " cannot be made (" + error.message() + ")";
+    if (access(writable.c_str(), W_OK | X_OK) != 0)
+        return "the writable folder " + writable + " cannot be written";
+    return "";
+}
 
 HostSlot& hostSlot() {
     static HostSlot* slot = new HostSlot;  // never destroyed: no work at process exit
@@ -66,11 +107,6 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
     Services s;
     s.paths.assets = withSlash(settings.assets);
     s.paths.writable = withSlash(settings.writable);
-    std::error_code error;
-    std::filesystem::create_directories(s.paths.writable, error);
-    if (error)
-        log("jni: writable folder %s cannot be made (%s); the store may live in memory",
-            s.paths.writable.c_str(), error.message().c_str());
     applyPromoServer(settings.promoServer);
 
     s.defaults = std::make_unique<SqliteDefaults>(SqliteDefaults::pathIn(s.paths.writable));
@@ -124,7 +160,6 @@ bool Host::render() {
     if (engine_->hasEnded()) return false;
     glThread_ = std::this_thread::get_id();
     ++depth_;
-    applyInput();
     if (!engine_->frame() && !engine_->hasEnded()) engine_->passTime(engine_->animationInterval());
     if (!engine_->hasEnded()) draw();
     --depth_;
@@ -132,48 +167,26 @@ bool Host::render() {
 }
 
 void Host::touch(TouchPhase phase, int id, float x, float y) {
-    std::lock_guard lock(inputMutex_);
-    input_.push_back(Input{false, phase, id, x, y});
+    // The view counts pixels from its top-left corner; the engine flips them at delivery.
+    constexpr auto kView = Engine::Origin::TopLeft;
+    switch (phase) {
+        case TouchPhase::Began:
+            engine_->touchBegan(id, {x, y}, kView);
+            break;
+        case TouchPhase::Moved:
+            engine_->touchMoved(id, {x, y}, kView);
+            break;
+        case TouchPhase::Ended:
+            engine_->touchEnded(id, {x, y}, kView);
+            break;
+        case TouchPhase::Cancelled:
+            engine_->touchCancelled(id);
+            break;
+    }
 }
 
 void Host::backKey() {
-    std::lock_guard lock(inputMutex_);
-    input_.push_back(Input{true});
-}
-
-void Host::applyInput() {
-    std::vector<Input> events;
-    {
-        std::lock_guard lock(inputMutex_);
-        events.swap(input_);
-    }
-    const float height = engine_->windowSize().height;
-    for (const Input& in : events) {
-        if (in.back) {
-            engine_->backKey();
-            continue;
-        }
-        if (!engine_->hasView()) {
-            log("jni: touch %d before the renderer's init; ignored", in.id);
-            continue;
-        }
-        // The view counts pixels from its top-left corner; the scene from its bottom-left.
-        const Vec2 point{in.x, height - in.y};
-        switch (in.phase) {
-            case TouchPhase::Began:
-                engine_->touchBegan(in.id, point);
-                break;
-            case TouchPhase::Moved:
-                engine_->touchMoved(in.id, point);
-                break;
-            case TouchPhase::Ended:
-                engine_->touchEnded(in.id, point);
-                break;
-            case TouchPhase::Cancelled:
-                engine_->touchCancelled(in.id);
-                break;
-        }
-    }
+    engine_->backKey();
 }
 
 void Host::pause() {
@@ -200,7 +213,10 @@ void Host::resume() {
 
 void Host::draw() {
     const Size size = engine_->windowSize();
-    if (!engine_->hasView() || size.width < 1 || size.height < 1) return;
+    // The view's size was checked at the renderer's init; the bound keeps the casts below safe.
+    if (!engine_->hasView() || !(size.width >= 1 && size.height >= 1) ||
+        size.width > kMaxSurfaceSide || size.height > kMaxSurfaceSide)
+        return;
     EGLContext current = eglGetCurrentContext();
     if (current == EGL_NO_CONTEXT) {
 #if KD_JNI_OFFSCREEN

@@ -38,6 +38,12 @@ struct HostSettings {
     std::optional<std::string> promoServer;
 };
 
+// Why these settings cannot serve a game, as a message for the Java side's exception; empty
+// when they can. Makes the writable folder if it is missing. Folders must be given, without
+// NUL characters; the assets folder must be a readable folder, the writable one a folder that
+// can be written.
+std::string settingsProblem(const HostSettings& settings);
+
 class Host {
   public:
     // Makes the engine (it becomes engine::Engine::current()) and its services. Null, with a
@@ -54,7 +60,8 @@ class Host {
     // engine has ended (the game quit): the app should close.
     bool render();
 
-    // Input in the view's pixels, y down; any thread. Applied at the start of the next render.
+    // Input in the view's pixels, y down; any thread. Queued in the engine's bounded input
+    // queue (which merges a finger's moves) and delivered by the next render's frame.
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
     void touch(TouchPhase phase, int id, float x, float y);
     void backKey();
@@ -82,13 +89,6 @@ class Host {
 
   private:
     Host() = default;
-    struct Input {
-        bool back = false;
-        TouchPhase phase = TouchPhase::Began;
-        int id = 0;
-        float x = 0, y = 0;
-    };
-    void applyInput();
     void draw();
 
     std::shared_ptr<JavaLogForwarder> javaLog_;
@@ -101,9 +101,6 @@ class Host {
     bool drawRefused_ = false;          // logged once: no context could be had
     DrawList drawList_;
     int quadsDrawn_ = 0;
-
-    std::mutex inputMutex_;
-    std::vector<Input> input_;
 
     // Read by natives on any thread to refuse them, so atomic. No id: no render yet.
     std::atomic<std::thread::id> glThread_{};

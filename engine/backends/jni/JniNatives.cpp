@@ -9,7 +9,6 @@
 #include <jni.h>
 
 #include <atomic>
-#include <cmath>
 #include <string_view>
 
 #include "engine/backends/jni/JniBridge.h"
@@ -24,11 +23,24 @@ using engine::jni::hostSlot;
 
 namespace {
 
-// The host for a GL-thread native; null (with a log line, once per native) before configure.
-Host* hostFor(const char* native, std::atomic<bool>& warned) {
+// Moves on whenever a game starts or ends, so a native called with no game logs once per
+// stretch without one (before the first configure, after each shutdown), not once per call.
+std::atomic<unsigned> gGameChanges{0};
+
+// Logs that `native` found no game, once per stretch; `warned` is the native's own.
+void noGame(const char* native, std::atomic<unsigned>& warned) {
+    const unsigned stretch = gGameChanges.load() + 1;  // 0: never warned
+    if (warned.exchange(stretch) != stretch)
+        engine::log(
+            "jni: %s with no game configured (before GameRenderer.nativeConfigure or "
+            "after nativeShutdown); ignored",
+            native);
+}
+
+// The host for a GL-thread native; null (with a log line, once per stretch) with no game.
+Host* hostFor(const char* native, std::atomic<unsigned>& warned) {
     Host* host = hostSlot().host.get();
-    if (!host && !warned.exchange(true))
-        engine::log("jni: %s before GameRenderer.nativeConfigure; nothing to drive", native);
+    if (!host) noGame(native, warned);
     return host;
 }
 
@@ -56,16 +68,14 @@ class NativeCall {
     JNIEnv* env_;
 };
 
-void queueTouch(Host::TouchPhase phase, const char* native, jint id, jfloat x, jfloat y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        engine::log("jni: %s(%d) ignored: the point is not a number", native, static_cast<int>(id));
-        return;
-    }
+// Any thread. The engine's queue refuses points that are not numbers and clamps the rest.
+void queueTouch(Host::TouchPhase phase, const char* native, std::atomic<unsigned>& warned, jint id,
+                jfloat x, jfloat y) {
     std::lock_guard lock(hostSlot().mutex);
     if (Host* host = hostSlot().host.get())
         host->touch(phase, static_cast<int>(id), x, y);
     else
-        engine::log("jni: %s before GameRenderer.nativeConfigure; ignored", native);
+        noGame(native, warned);
 }
 
 // The top-most node of that name in the running scene, in drawing order: the top-most visible
@@ -98,11 +108,6 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
     settings.assets = engine::jni::toUtf8(env, assets);
     settings.writable = engine::jni::toUtf8(env, writable);
     if (promoServer) settings.promoServer = engine::jni::toUtf8(env, promoServer);
-    if (settings.assets.empty() || settings.writable.empty()) {
-        engine::jni::throwIllegalArgument(
-            env, "nativeConfigure: the assets and writable folders must be given");
-        return;
-    }
     std::lock_guard lock(hostSlot().mutex);
     if (hostSlot().host) {
         engine::log("jni: nativeConfigure again; the running game is kept as it is");
@@ -112,12 +117,17 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
         engine::log("jni: nativeConfigure: another host's engine is running; ignored");
         return;
     }
+    if (const std::string problem = engine::jni::settingsProblem(settings); !problem.empty()) {
+        engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
+        return;
+    }
     hostSlot().host = Host::create(env, settings);  // null: a Java exception is pending
+    if (hostSlot().host) ++gGameChanges;
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeRender(JNIEnv* env, jclass) {
     NativeCall call(env);
-    static std::atomic<bool> warned{false};
+    static std::atomic<unsigned> warned{0};
     Host* host = hostFor("nativeRender", warned);
     if (!host) return JNI_TRUE;
     if (host->inCallback()) {
@@ -131,60 +141,67 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesBegin(
                                                                                 jint id, jfloat x,
                                                                                 jfloat y) {
     NativeCall call(env);
-    queueTouch(Host::TouchPhase::Began, "nativeTouchesBegin", id, x, y);
+    static std::atomic<unsigned> warned{0};
+    queueTouch(Host::TouchPhase::Began, "nativeTouchesBegin", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesMove(JNIEnv* env, jclass,
                                                                                jint id, jfloat x,
                                                                                jfloat y) {
     NativeCall call(env);
-    queueTouch(Host::TouchPhase::Moved, "nativeTouchesMove", id, x, y);
+    static std::atomic<unsigned> warned{0};
+    queueTouch(Host::TouchPhase::Moved, "nativeTouchesMove", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesEnd(JNIEnv* env, jclass,
                                                                               jint id, jfloat x,
                                                                               jfloat y) {
     NativeCall call(env);
-    queueTouch(Host::TouchPhase::Ended, "nativeTouchesEnd", id, x, y);
+    static std::atomic<unsigned> warned{0};
+    queueTouch(Host::TouchPhase::Ended, "nativeTouchesEnd", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesCancel(JNIEnv* env,
                                                                                  jclass, jint id) {
     NativeCall call(env);
-    queueTouch(Host::TouchPhase::Cancelled, "nativeTouchesCancel", id, 0, 0);
+    static std::atomic<unsigned> warned{0};
+    queueTouch(Host::TouchPhase::Cancelled, "nativeTouchesCancel", warned, id, 0, 0);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeBackKey(JNIEnv* env, jclass) {
     NativeCall call(env);
+    static std::atomic<unsigned> warned{0};
     std::lock_guard lock(hostSlot().mutex);
     if (Host* host = hostSlot().host.get())
         host->backKey();
     else
-        engine::log("jni: nativeBackKey before GameRenderer.nativeConfigure; ignored");
+        noGame("nativeBackKey", warned);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeOnPause(JNIEnv* env, jclass) {
     NativeCall call(env);
-    static std::atomic<bool> warned{false};
+    static std::atomic<unsigned> warned{0};
     Host* host = hostFor("nativeOnPause", warned);
     if (host && host->mayDrive("nativeOnPause")) host->pause();
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeOnResume(JNIEnv* env, jclass) {
     NativeCall call(env);
-    static std::atomic<bool> warned{false};
+    static std::atomic<unsigned> warned{0};
     Host* host = hostFor("nativeOnResume", warned);
     if (host && host->mayDrive("nativeOnResume")) host->resume();
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeShutdown(JNIEnv* env, jclass) {
     NativeCall call(env);
+    static std::atomic<unsigned> warned{0};
     std::unique_ptr<Host> ending;
     {
         std::lock_guard lock(hostSlot().mutex);
-        Host* host = hostSlot().host.get();
+        Host* host = hostFor("nativeShutdown", warned);
         if (!host || !host->mayDrive("nativeShutdown")) return;
         ending = std::move(hostSlot().host);
+        ++gGameChanges;
     }
     // Outside the slot; the engine's last lines still reach Java.
     std::shared_ptr<engine::jni::JavaLogForwarder> log = ending->javaLog();
@@ -243,12 +260,12 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeCallSelector(
     const std::string n = engine::jni::toUtf8(env, name);
     // Read the Java map before taking the slot: reading it runs Java code.
     const engine::BridgeParams params = engine::jni::toParams(env, data);
+    static std::atomic<unsigned> warned{0};
     std::lock_guard lock(hostSlot().mutex);
     if (Host* host = hostSlot().host.get())
         host->bridge().callSelector(g, n, params);
     else
-        engine::log("jni: selector %s/%s called with no game running; dropped", g.c_str(),
-                    n.c_str());
+        noGame("nativeCallSelector", warned);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeStoreString(JNIEnv* env, jclass,
@@ -262,18 +279,22 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeStoreString(J
     const std::string k = engine::jni::toUtf8(env, key);
     const std::string v = engine::jni::toUtf8(env, value);
     // The store locks itself; the slot keeps the engine alive while it writes.
+    static std::atomic<unsigned> warned{0};
     std::lock_guard lock(hostSlot().mutex);
     if (Host* host = hostSlot().host.get())
         host->engine().defaults().setString(k, v);
     else
-        engine::log("jni: nativeStoreString(%s) with no game running; nothing stored", k.c_str());
+        noGame("nativeStoreString", warned);
 }
 
 JNIEXPORT jstring JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeReadString(JNIEnv* env,
                                                                                  jclass,
                                                                                  jstring key) {
     NativeCall call(env);
-    if (!key) return nullptr;
+    if (!key) {
+        engine::log("jni: nativeReadString without a key; null returned");
+        return nullptr;
+    }
     const std::string k = engine::jni::toUtf8(env, key);
     std::string value;
     {
@@ -290,7 +311,10 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeDebugSend(JNI
                                                                              jobject data) {
     NativeCall call(env);
     Host* host = hostSlot().host.get();
-    if (!host || !host->onGlThread() || !name) return;
+    if (!host || !host->onGlThread() || !name) {
+        engine::log("jni: nativeDebugSend ignored: no game, off the GL thread, or no name");
+        return;
+    }
     host->engine().bridge().send(engine::jni::toUtf8(env, name), engine::jni::toParams(env, data));
 }
 

@@ -12,6 +12,13 @@
 
 namespace engine::jni {
 
+// The largest surface side, in pixels, that the renderer's init accepts: past today's largest
+// screens and textures, and small enough that sizes stay exact as floats and safe as ints.
+inline constexpr int kMaxSurfaceSide = 16384;
+inline bool isUsableSurface(int width, int height) {
+    return width >= 1 && height >= 1 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide;
+}
+
 // JNI_OnLoad hands the VM over. Natives called from Java also record it (from their JNIEnv),
 // so the support works even when the library was loaded by other means.
 void setJavaVM(JavaVM* vm);

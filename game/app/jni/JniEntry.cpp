@@ -17,12 +17,23 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 
 extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeInit(
     JNIEnv* /*env*/, jobject /*renderer*/, jint width, jint height) {
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
     // The Java side makes the engine first (with the host's folders and services); a surface
     // that arrives before it has nothing to start.
-    if (!engine::Engine::current()) {
-        engine::log("nativeInit: no engine yet; the %dx%d surface is not used",
-                    static_cast<int>(width), static_cast<int>(height));
+    engine::Engine* e = engine::Engine::current();
+    if (!e) {
+        engine::log("nativeInit: no engine yet; the %dx%d surface is not used", w, h);
         return;
     }
-    game::nativeInit(static_cast<int>(width), static_cast<int>(height));
+    if (e->hasView()) return;  // the game runs: a re-created surface changes nothing
+    // A surface with no pixels, or one past any screen, would launch a game that is never
+    // drawn (its size is fixed at launch): wait for a usable one.
+    if (!engine::jni::isUsableSurface(w, h)) {
+        engine::log(
+            "nativeInit: a %dx%d surface is refused (each side must be 1 to %d pixels); "
+            "the game waits for a usable one",
+            w, h, engine::jni::kMaxSurfaceSide);
+        return;
+    }
+    game::nativeInit(w, h);
 }
