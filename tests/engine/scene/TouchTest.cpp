@@ -1,3 +1,10 @@
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <thread>
+
 #include "tests/engine/scene/SceneTest.h"
 
 namespace scenetest {
@@ -234,6 +241,248 @@ TEST_F(TouchTest, CallbacksAndHandlersMayRemoveTheirMenuOrScene) {
     host().move({2, 2});
     host().up({2, 2});
     EXPECT_EQ(quitter->events, (std::vector<std::string>{"began"}));
+}
+
+// --- the input queue: from any thread, bounded ------------------------------------------------
+
+using engine::InputQueue;
+
+// What the layer got of each finger, as "began 300,300", "moved 303,300", ...
+std::map<int, std::vector<std::string>> byFinger(const RecLayer& layer) {
+    std::map<int, std::vector<std::string>> out;
+    for (size_t i = 0; i < layer.events.size(); ++i) {
+        const Touch& t = layer.touches[i];
+        char at[64];
+        std::snprintf(at, sizeof at, " %g,%g", t.location.x, t.location.y);
+        out[t.id].push_back(layer.events[i] + at);
+    }
+    return out;
+}
+
+// Every finger's touches are whole: began, moves, ended, again; and none is left under way.
+void expectWholeTouches(const RecLayer& layer) {
+    std::map<int, bool> down;
+    for (size_t i = 0; i < layer.events.size(); ++i) {
+        const int id = layer.touches[i].id;
+        const std::string& what = layer.events[i];
+        if (what == "began") {
+            EXPECT_FALSE(down[id]) << "finger " << id << " began twice";
+            down[id] = true;
+        } else {
+            EXPECT_TRUE(down[id]) << "finger " << id << " " << what << " without its began";
+            if (what == "ended") down[id] = false;
+        }
+    }
+    for (const auto& [id, under] : down)
+        EXPECT_FALSE(under) << "finger " << id << " never ended";
+}
+
+TEST_F(TouchTest, AFingersConsecutiveMovesMergeIntoItsLastPosition) {
+    engine::Engine& e = host().engine();
+    e.touchBegan(1, {300, 300});
+    e.touchMoved(1, {301, 300});
+    e.touchMoved(1, {302, 300});  // replaces the move before
+    e.touchBegan(2, {400, 400});
+    e.touchMoved(1, {303, 300});  // another finger between: still finger 1's last move
+    e.touchMoved(2, {401, 400});
+    e.touchEnded(1, {304, 300});
+    e.touchBegan(1, {305, 300});
+    e.touchMoved(1, {306, 300});  // a new touch of the finger: a move of its own
+    e.backKey();
+    e.touchMoved(1, {307, 300});  // the back key is no finger's
+    EXPECT_EQ(e.queuedInput(), 8u);
+    host().frame();
+    EXPECT_EQ(e.queuedInput(), 0u);
+    const auto got = byFinger(*layer);
+    EXPECT_EQ(got.at(1),
+              (std::vector<std::string>{"began 300,300", "moved 303,300", "ended 304,300",
+                                        "began 305,300", "moved 307,300"}));
+    EXPECT_EQ(got.at(2), (std::vector<std::string>{"began 400,400", "moved 401,400"}));
+}
+
+TEST_F(TouchTest, AFloodOfMovesFromManyThreadsHoldsOneMovePerFinger) {
+    engine::Engine& e = host().engine();
+    constexpr int kFingers = 8, kMoves = 20000;
+    auto x = [](int finger) { return 300.0f + 40.0f * finger; };
+    std::vector<std::thread> threads;
+    for (int f = 0; f < kFingers; ++f) {
+        threads.emplace_back([&, f] {
+            e.touchBegan(f, {x(f), 300});
+            for (int i = 1; i <= kMoves; ++i)
+                e.touchMoved(f, {x(f), 300 + i * 0.015625f});  // exact in a float
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(e.queuedInput(), 2u * kFingers);  // a begin and one move each
+    host().frame();
+    const auto got = byFinger(*layer);
+    ASSERT_EQ(got.size(), static_cast<size_t>(kFingers));
+    for (int f = 0; f < kFingers; ++f) {
+        char began[32], moved[32];
+        std::snprintf(began, sizeof began, "began %g,300", x(f));
+        std::snprintf(moved, sizeof moved, "moved %g,%g", x(f), 300 + kMoves * 0.015625f);
+        EXPECT_EQ(got.at(f), (std::vector<std::string>{began, moved})) << "finger " << f;
+    }
+}
+
+// Hosts that push taps and moves faster than frames take them: the queue stays bounded while
+// frames run, and whatever gets in makes whole touches.
+TEST_F(TouchTest, EndlessTapsFromManyThreadsStayBoundedAndWhole) {
+    engine::Engine& e = host().engine();
+    constexpr int kFingers = 6, kTaps = 3000;
+    std::atomic<int> running{kFingers};
+    std::vector<std::thread> threads;
+    for (int f = 0; f < kFingers; ++f) {
+        threads.emplace_back([&, f] {
+            const engine::Vec2 p{300.0f + 40.0f * f, 400};
+            for (int i = 0; i < kTaps; ++i) {
+                e.touchBegan(f, p);
+                e.touchMoved(f, p + engine::Vec2{1, 1});
+                e.touchMoved(f, p + engine::Vec2{2, 2});
+                e.touchEnded(f, p + engine::Vec2{2, 2});
+            }
+            --running;
+        });
+    }
+    size_t longest = 0;
+    while (running > 0) {
+        longest = std::max(longest, e.queuedInput());
+        host().frame();
+    }
+    for (auto& t : threads)
+        t.join();
+    longest = std::max(longest, e.queuedInput());
+    host().frame();
+    EXPECT_LE(longest, InputQueue::kMaxLength);
+    EXPECT_EQ(e.queuedInput(), 0u);
+    expectWholeTouches(*layer);
+    // Every touch that began ended where its finger lifted.
+    for (size_t i = 0; i < layer->events.size(); ++i) {
+        if (layer->events[i] != "ended") continue;
+        const Touch& t = layer->touches[i];
+        EXPECT_EQ(t.location, (engine::Vec2{302.0f + 40.0f * t.id, 402}));
+    }
+}
+
+TEST_F(TouchTest, AFullQueueDropsTheNewestWithOneLogLinePerBurst) {
+    engine::Engine& e = host().engine();
+    auto taps = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            e.touchBegan(1, {300, 300});
+            e.touchEnded(1, {300, 300});
+        }
+    };
+    auto floodLines = [&] {
+        return std::count_if(host().logs().begin(), host().logs().end(), [](const std::string& l) {
+            return l.find("input flood") != std::string::npos;
+        });
+    };
+    taps(1000);
+    EXPECT_EQ(e.queuedInput(), InputQueue::kCapacity);
+    host().frame();
+    // Begins stop where the queue is full; each begin that got in has its end.
+    const auto got = byFinger(*layer);
+    EXPECT_EQ(got.at(1).size(), InputQueue::kCapacity);
+    expectWholeTouches(*layer);
+    EXPECT_EQ(floodLines(), 1);
+    EXPECT_TRUE(host().logged("872 events dropped")) << host().logs().back();
+
+    taps(1000);  // the flood goes on over the next frames: no more lines
+    host().frame();
+    for (int i = 0; i < 300; ++i)
+        e.backKey();
+    EXPECT_EQ(e.queuedInput(), InputQueue::kCapacity);
+    host().frame();
+    EXPECT_EQ(floodLines(), 1);
+    host().frame();  // a frame without drops ends the burst
+    taps(1000);
+    host().frame();
+    EXPECT_EQ(floodLines(), 2);
+}
+
+TEST_F(TouchTest, MoreFingersThanAHandCancelTheOldestTouch) {
+    engine::Engine& e = host().engine();
+    const int n = static_cast<int>(InputQueue::kMaxFingers);
+    for (int f = 0; f <= n; ++f)
+        e.touchBegan(f, {300.0f + f, 400});
+    e.touchMoved(0, {500, 500});  // finger 0 is no longer down: nothing to move
+    e.touchMoved(n, {510, 510});
+    e.touchEnded(0, {500, 500});
+    EXPECT_EQ(e.queuedInput(), static_cast<size_t>(n + 3));  // n+1 begins, a cancel, a move
+    host().frame();
+    const auto got = byFinger(*layer);
+    EXPECT_EQ(got.at(0), (std::vector<std::string>{"began 300,400", "ended 300,400"}));
+    EXPECT_EQ(got.at(n).back(), "moved 510,510");
+    EXPECT_TRUE(host().logged("oldest touches cancelled"));
+}
+
+TEST_F(TouchTest, PointsThatAreNotNumbersAreRefusedAndFarOnesClamped) {
+    engine::Engine& e = host().engine();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Step {
+        enum { Began, Moved, Ended } what;
+        engine::Vec2 at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> got;  // by the layer
+    };
+    const Case cases[] = {
+        {"a begin at no number reaches nothing, nor its touch",
+         {{Step::Began, {nan, 300}}, {Step::Moved, {310, 310}}, {Step::Ended, {310, 310}}},
+         {}},
+        {"a move at no number is dropped",
+         {{Step::Began, {300, 300}}, {Step::Moved, {inf, 300}}, {Step::Ended, {305, 305}}},
+         {"began 300,300", "ended 305,305"}},
+        {"an end at no number cancels",
+         {{Step::Began, {300, 300}}, {Step::Moved, {302, 302}}, {Step::Ended, {300, nan}}},
+         {"began 300,300", "moved 302,302", "ended 302,302"}},
+        {"far points are clamped",
+         {{Step::Began, {300, 300}}, {Step::Moved, {1e30f, -1e30f}}, {Step::Ended, {1e9f, 300}}},
+         {"began 300,300", "moved 65536,-65536", "ended 65536,300"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layer->events.clear();
+        layer->touches.clear();
+        for (const Step& s : c.steps) {
+            if (s.what == Step::Began) e.touchBegan(5, s.at);
+            if (s.what == Step::Moved) e.touchMoved(5, s.at);
+            if (s.what == Step::Ended) e.touchEnded(5, s.at);
+            host().frame();
+        }
+        const auto got = byFinger(*layer);
+        EXPECT_EQ(got.count(5) ? got.at(5) : std::vector<std::string>{}, c.got);
+    }
+    // A finger lifted at no number fires no button it was pressing.
+    e.touchBegan(6, {200, 200});
+    host().frame();
+    e.touchEnded(6, {nan, nan});
+    host().frame();
+    EXPECT_TRUE(senders.empty());
+    host().tap({200, 200}, 6);
+    EXPECT_EQ(senders.size(), 1u);
+    EXPECT_TRUE(host().logged("touch points refused (not a number)"));
+}
+
+TEST_F(TouchTest, ViewPixelsAreFlippedByTheViewOnceItExists) {
+    engine::Engine& e = host().engine();
+    constexpr auto kView = engine::Engine::Origin::TopLeft;
+    e.touchBegan(1, {300, 100}, kView);  // no view yet: nothing to count from
+    e.touchEnded(1, {300, 100}, kView);
+    host().frame();
+    EXPECT_TRUE(layer->events.empty());
+    EXPECT_TRUE(host().logged("before the view exists"));
+    e.createView({768, 1000});
+    e.touchBegan(1, {300, 100}, kView);
+    e.touchMoved(1, {310, 0}, kView);
+    e.touchEnded(1, {310, 1000}, kView);
+    host().frame();
+    EXPECT_EQ(byFinger(*layer).at(1),
+              (std::vector<std::string>{"began 300,900", "moved 310,1000", "ended 310,0"}));
 }
 
 }  // namespace

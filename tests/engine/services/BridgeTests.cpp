@@ -174,6 +174,44 @@ TEST(BridgeCore, CallsFromManyThreadsAreAllDelivered) {
     EXPECT_EQ(got.calls, 200);
 }
 
+// A Java side that floods selector calls cannot grow the queue: the calls beyond the bound
+// wait for no frame, and each flood is one log line however many frames it lasts.
+TEST(BridgeCore, AFloodOfCallsIsBoundedWithOneLogLinePerBurst) {
+    kdtest::LogCapture logs;
+    auto owned = std::make_unique<engine::RecordingBridge>();
+    engine::BridgeCore* core = owned.get();
+    World w(std::move(owned));
+    Received got;
+    w.bridge->registerSelector("G", "n", w.layer, got.handler());
+    constexpr size_t kMax = engine::BridgeCore::kMaxQueuedCalls;
+    auto flood = [&] {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&] {
+                for (size_t i = 0; i < kMax; ++i)
+                    w.bridge->callSelector("G", "n", std::nullopt);
+            });
+        }
+        for (auto& t : threads)
+            t.join();
+    };
+    flood();
+    EXPECT_EQ(core->queuedCalls(), kMax);
+    w.frames(1);
+    EXPECT_EQ(core->queuedCalls(), 0u);
+    EXPECT_EQ(logs.count("selector calls flood"), 1u) << logs.all();
+    EXPECT_EQ(logs.count(std::to_string(3 * kMax) + " dropped"), 1u) << logs.all();
+
+    flood();  // the burst goes on in the next frame: no second line
+    w.frames(1);
+    EXPECT_EQ(logs.count("selector calls flood"), 1u) << logs.all();
+    w.frames(1);  // a frame without drops ends the burst
+    flood();
+    w.frames(2);  // delivered, then run as actions
+    EXPECT_EQ(logs.count("selector calls flood"), 2u) << logs.all();
+    EXPECT_EQ(got.calls, static_cast<int>(3 * kMax));
+}
+
 TEST(BridgeCore, MessagesAreTracedWithParamsObjectEmptyOrNull) {
     kdtest::TraceCapture trace("bridge");
     engine::RecordingBridge bridge;
