@@ -18,28 +18,35 @@ public class GameRenderer {
      * Once, before the first nativeInit: where the game's files are, where it may write (the
      * store, downloaded pictures), and the cross-promotion server ("http://host:port", "" for
      * none, null to keep the process environment's KD_PROMO_SERVER). Makes the engine. A second
-     * call changes nothing.
+     * call while a game is configured changes nothing.
      *
-     * @throws IllegalArgumentException when a folder is missing
+     * @throws IllegalArgumentException when a folder is null or empty or holds a NUL, when the
+     *     assets folder is missing, not a folder or unreadable, or when the writable folder is
+     *     not a folder, cannot be made or cannot be written (no game is configured then)
      * @throws NoSuchMethodError when NativeBridge lacks onMessage or onLog
      */
     public static native void nativeConfigure(String assetsDir, String writableDir,
                                               String promoServer);
 
     /**
-     * The surface exists, width x height pixels. The first call launches the game; later calls
-     * (a re-created surface) change nothing.
+     * The surface exists, width x height pixels. The first usable call launches the game at that
+     * size; later calls (a re-created surface) change nothing. A side under 1 or over 16384
+     * pixels is refused with a log line, and the game waits for a usable surface.
      */
     public native void nativeInit(int width, int height);
 
     /**
      * One frame of 1/60 s, then its drawing. While the app is in the background the frame does
      * not run. Returns false once the game has ended (the back key on the main menu): the app
-     * should close.
+     * should close. Before a usable surface nothing is drawn, and true is returned.
      */
     public static native boolean nativeRender();
 
-    /** A finger, by pointer id, at view pixels (origin top-left, y down). */
+    /**
+     * A finger, by pointer id, at view pixels (origin top-left, y down). Points that are not
+     * numbers are refused, others clamped to +-65536; a finger's moves that wait for the same
+     * frame merge into the last. The queue is bounded (the README's "Input under load").
+     */
     public static native void nativeTouchesBegin(int id, float x, float y);
 
     public static native void nativeTouchesMove(int id, float x, float y);

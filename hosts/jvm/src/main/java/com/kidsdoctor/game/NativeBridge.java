@@ -51,7 +51,8 @@ public final class NativeBridge {
      * Calls back a selector that the game registered (for example group "HelloWorldSelectors",
      * name "getInformationOfDevice"), with optional data. From any thread: the call waits for
      * the next frame and reaches the game on the GL thread, or is dropped (and logged) when its
-     * target screen has gone.
+     * target screen has gone. At most 256 calls wait for a frame; more are dropped with a log
+     * line.
      */
     public static native void nativeCallSelector(String group, String name,
                                                  HashMap<String, String> data);
@@ -60,7 +61,8 @@ public final class NativeBridge {
      * Writes a string key into the game's store (the user defaults), from any thread: the
      * device information the game reads ("UUID", "DEVICE_NAME", "VERSION_NAME",
      * "CURRENT_DATE", "PACKAGE_NAME") is written this way, before the app answers
-     * "getInformationOfDevice". Nothing is stored while no game is configured.
+     * "getInformationOfDevice". Nothing is stored while no game is configured, or for a null
+     * key or value. A surrogate without its partner is stored as U+FFFD.
      */
     public static native void nativeStoreString(String key, String value);
 

@@ -19,12 +19,14 @@ import java.lang.reflect.Modifier;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.net.URI;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.TreeSet;
+import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.BlockingQueue;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.TimeUnit;
@@ -340,17 +342,123 @@ class GameRendererTest {
     }
 
     @Test
-    void configureChecksItsFoldersAndHappensOnce() {
-        assertThrows(IllegalArgumentException.class,
-                () -> GameRenderer.nativeConfigure(null, writable.toString(), ""));
-        assertThrows(IllegalArgumentException.class,
-                () -> GameRenderer.nativeConfigure(assets(), "", ""));
+    void configureChecksItsFoldersAndHappensOnce() throws IOException {
+        Path aFile = Files.writeString(writable.resolve("not-a-folder"), "x");
+        String w = writable.toString();
+        record Bad(String what, String assets, String writable, String message) {}
+        List<Bad> cases = List.of(
+                new Bad("no assets folder", null, w, "the assets folder must be given"),
+                new Bad("an empty assets folder", "", w, "the assets folder must be given"),
+                new Bad("no writable folder", assets(), null, "the writable folder must be given"),
+                new Bad("an empty writable folder", assets(), "", "the writable folder must be given"),
+                new Bad("a missing assets folder", writable.resolve("missing").toString(), w,
+                        "does not exist"),
+                new Bad("a file for the assets", aFile.toString(), w, "is not a folder"),
+                new Bad("a file for the writable folder", assets(), aFile.toString(), "is not a folder"),
+                new Bad("a writable folder under a file", assets(), aFile.resolve("sub").toString(),
+                        "cannot be made"),
+                new Bad("a NUL that would cut the path short", assets() + "\u0000/elsewhere", w,
+                        "NUL character"),
+                new Bad("half a surrogate pair", assets() + "\uD800", w, "does not exist"));
+        for (Bad bad : cases) {
+            IllegalArgumentException thrown = assertThrows(IllegalArgumentException.class,
+                    () -> GameRenderer.nativeConfigure(bad.assets(), bad.writable(), ""), bad.what());
+            assertTrue(thrown.getMessage().startsWith("nativeConfigure: "), thrown.getMessage());
+            assertTrue(thrown.getMessage().contains(bad.message()), bad.what() + ": " + thrown.getMessage());
+            assertEquals(null, GameRenderer.nativeDebugSceneName(), bad.what());
+        }
         launch();
         app.clear();
         GameRenderer.nativeConfigure(assets(), writable.resolve("other").toString(), "");
         frames(90);
         assertEquals(List.of("callChartBoast"), app.names());
         assertEquals(1, app.logCount("nativeConfigure again"));
+    }
+
+    @Test
+    void unusableSurfacesAreRefusedAndTheFirstUsableOneLaunches() {
+        GameRenderer.nativeConfigure(assets(), writable.toString(), "");
+        renderer = new GameRenderer();
+        int[][] refused = {{0, 0}, {-5, 10}, {10, -5}, {W, 0},
+                           {Integer.MAX_VALUE, Integer.MAX_VALUE}, {16385, H}, {W, 16385},
+                           {Integer.MIN_VALUE, H}};
+        for (int[] size : refused) {
+            renderer.nativeInit(size[0], size[1]);
+            // The game waits: nothing runs, nothing is drawn, and it has not ended.
+            assertTrue(GameRenderer.nativeRender(), size[0] + "x" + size[1]);
+            assertEquals(null, GameRenderer.nativeDebugSceneName(), size[0] + "x" + size[1]);
+            assertEquals(0, GameRenderer.nativeDebugQuadsDrawn());
+        }
+        assertEquals(List.of(), app.messages);
+        assertEquals(refused.length, app.logCount("surface is refused"), String.join("\n", app.logs));
+        assertEquals(1, app.logCount("nativeInit: a 2147483647x2147483647 surface is refused"));
+
+        renderer.nativeInit(W, H);
+        assertEquals(List.of("startFlurry", DEVICE_INFO), app.names());
+        assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
+        frames(2);
+        assertTrue(GameRenderer.nativeDebugQuadsDrawn() > 0, "the main menu is drawn");
+        assertArrayEquals(new float[] {W / 2f, H / 2f}, sceneCentre("background"), 0.01f);
+        // Launched: later surfaces, usable or not, change nothing.
+        app.clear();
+        renderer.nativeInit(0, 0);
+        renderer.nativeInit(2 * W, 2 * H);
+        frames(2);
+        assertEquals(List.of(), app.messages);
+        assertEquals(0, app.logCount("surface is refused"));
+        assertArrayEquals(new float[] {W / 2f, H / 2f}, sceneCentre("background"), 0.01f);
+    }
+
+    @Test
+    void aTouchFloodFromManyThreadsLeavesTheGameAlive() throws Exception {
+        launch();
+        frames(60);
+        app.clear();
+        // Fingers that press the background, far from the buttons, and pour moves (and points
+        // that are no numbers or far off the screen) in from threads of their own while the GL
+        // thread renders.
+        int fingers = 6;
+        AtomicBoolean stop = new AtomicBoolean();
+        List<Thread> threads = new java.util.ArrayList<>();
+        for (int f = 0; f < fingers; f++) {
+            int id = 10 + f;
+            Thread t = new Thread(() -> {
+                float x = 4 + id, y = 4;
+                for (int i = 0; !stop.get() || i < 1000; i++) {
+                    if (i % 500 == 0) GameRenderer.nativeTouchesBegin(id, x, y);
+                    GameRenderer.nativeTouchesMove(id, x + (i % 7), y + (i % 5));
+                    if (i % 97 == 0) GameRenderer.nativeTouchesMove(id, Float.NaN, y);
+                    if (i % 89 == 0) GameRenderer.nativeTouchesMove(id, Float.MAX_VALUE, -Float.MAX_VALUE);
+                    if (i % 500 == 499) GameRenderer.nativeTouchesEnd(id, x, y);
+                }
+                GameRenderer.nativeTouchesEnd(id, x, y);
+            }, "flood-" + f);
+            threads.add(t);
+            t.start();
+        }
+        frames(120);
+        stop.set(true);
+        for (Thread t : threads) t.join();
+        frames(2);
+        assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
+        assertTrue(app.logCount("touch points refused (not a number)") >= 1, String.join("\n", app.logs));
+        // No finger was left pressing: a tap on play still works.
+        float[] play = viewPoint("playItem");
+        tap(0, play[0], play[1]);
+        assertEquals("CharacterSelect", GameRenderer.nativeDebugSceneName());
+    }
+
+    @Test
+    void stringsFromJavaAreWellFormedInsideTheGame() {
+        launch();
+        // Unpaired surrogates in what Java writes are replaced before the game stores them.
+        NativeBridge.nativeStoreString("key \uD800", "value \uDC00 and \uD83D\uDE00 \uDBFF");
+        assertEquals("value \uFFFD and \uD83D\uDE00 \uFFFD", NativeBridge.nativeReadString("key \uFFFD"));
+        app.clear();
+        HashMap<String, String> params = new HashMap<>();
+        params.put("\uDC00k", "v\uD800");
+        NativeBridge.nativeDebugSend("m\uDBFF", params);
+        assertEquals(List.of(msg("m\uFFFD", Map.of("\uFFFDk", "v\uFFFD"))), app.messages);
     }
 
     @Test
@@ -368,6 +476,59 @@ class GameRendererTest {
         launch();  // a game started afterwards starts cleanly
         assertEquals(List.of("startFlurry", DEVICE_INFO), app.names());
         assertEquals("", NativeBridge.nativeReadString("DEVICE_NAME"));
+    }
+
+    @Test
+    void nativesAfterShutdownDoNothingHarmfulAndAGameMayStartAgain() {
+        launch();
+        frames(10);
+        GameRenderer.nativeShutdown();
+        GameRenderer.nativeShutdown();  // twice: nothing left to end
+        assertTrue(GameRenderer.nativeRender());
+        GameRenderer.nativeTouchesBegin(0, 10, 10);
+        GameRenderer.nativeTouchesMove(0, 12, 12);
+        GameRenderer.nativeTouchesEnd(0, 12, 12);
+        GameRenderer.nativeTouchesCancel(0);
+        GameRenderer.nativeBackKey();
+        GameRenderer.nativeOnPause();
+        GameRenderer.nativeOnResume();
+        NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO, null);
+        NativeBridge.nativeStoreString("DEVICE_NAME", "late");
+        NativeBridge.nativeDebugSend("late", null);
+        assertEquals(null, NativeBridge.nativeReadString("DEVICE_NAME"));
+        renderer.nativeInit(W, H);
+        assertEquals(null, GameRenderer.nativeDebugSceneName());
+        assertEquals(null, GameRenderer.nativeDebugNodeCentre("background"));
+        app.clear();
+        launch();  // the same folders: the store kept what the first game wrote
+        assertEquals(List.of("startFlurry", DEVICE_INFO), app.names());
+        assertEquals("", NativeBridge.nativeReadString("DEVICE_NAME"));
+        frames(1);
+    }
+
+    @Test
+    void nullArgumentsAreRefusedWithALogLine() {
+        launch();
+        app.clear();
+        NativeBridge.nativeCallSelector(null, DEVICE_INFO, null);
+        NativeBridge.nativeCallSelector(GROUP, null, new HashMap<>());
+        NativeBridge.nativeStoreString(null, "v");
+        NativeBridge.nativeStoreString("k", null);
+        assertEquals(null, NativeBridge.nativeReadString(null));
+        NativeBridge.nativeDebugSend(null, new HashMap<>());
+        assertEquals(null, GameRenderer.nativeDebugNodeCentre(null));
+        frames(2);
+        assertEquals(List.of(), app.messages);
+        assertEquals(0, app.logCount(HANDLER_LINE));
+        assertEquals("", NativeBridge.nativeReadString("k"));
+        assertEquals(2, app.logCount("nativeCallSelector without a group or a name"));
+        assertEquals(2, app.logCount("nativeStoreString without a key or a value"));
+        assertEquals(1, app.logCount("nativeReadString without a key"));
+        assertEquals(1, app.logCount("nativeDebugSend ignored"));
+        // A selector call with a null map is a call with no data; the game still answers it.
+        NativeBridge.nativeCallSelector(GROUP, DEVICE_INFO, null);
+        frames(2);
+        assertEquals(1, app.logCount(HANDLER_LINE));
     }
 
     @Test
