@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <utility>
 
 #include "engine/backends/curl/CurlHttpClient.h"
 #include "engine/backends/gles/GlesRenderer.h"
@@ -65,12 +64,14 @@ std::string pathProblem(const std::string& path, const char* what) {
 
 }  // namespace
 
-std::string settingsProblem(const HostSettings& settings) {
+std::string argumentProblem(const HostSettings& settings) {
+    if (std::string problem = pathProblem(settings.assets, "assets"); !problem.empty())
+        return problem;
+    return pathProblem(settings.writable, "writable");
+}
+
+std::string folderProblem(const HostSettings& settings) {
     namespace fs = std::filesystem;
-    for (const auto& [path, what] :
-         {std::pair{&settings.assets, "assets"}, std::pair{&settings.writable, "writable"}}) {
-        if (std::string problem = pathProblem(*path, what); !problem.empty()) return problem;
-    }
     std::error_code error;
     const std::string& assets = settings.assets;
     if (!fs::exists(assets, error)) return "the assets folder " + assets + " does not exist";

@@ -39,10 +39,11 @@ struct HostSettings {
 };
 
 // Why these settings cannot serve a game, as a message for the Java side's exception; empty
-// when they can. Makes the writable folder if it is missing. Folders must be given, without
-// NUL characters; the assets folder must be a readable folder, the writable one a folder that
-// can be written.
-std::string settingsProblem(const HostSettings& settings);
+// when they can. argumentProblem looks at the strings only: both folders given, without NUL
+// characters. folderProblem looks at the folders: the assets one a readable folder, the
+// writable one a folder that can be written (made if it is missing).
+std::string argumentProblem(const HostSettings& settings);
+std::string folderProblem(const HostSettings& settings);
 
 class Host {
   public:

@@ -108,6 +108,12 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
     settings.assets = engine::jni::toUtf8(env, assets);
     settings.writable = engine::jni::toUtf8(env, writable);
     if (promoServer) settings.promoServer = engine::jni::toUtf8(env, promoServer);
+    // Strings that can name no folder are refused whenever they come; the folders themselves
+    // are looked at (and the writable one made) only for a game about to start.
+    if (const std::string problem = engine::jni::argumentProblem(settings); !problem.empty()) {
+        engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
+        return;
+    }
     std::lock_guard lock(hostSlot().mutex);
     if (hostSlot().host) {
         engine::log("jni: nativeConfigure again; the running game is kept as it is");
@@ -117,7 +123,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
         engine::log("jni: nativeConfigure: another host's engine is running; ignored");
         return;
     }
-    if (const std::string problem = engine::jni::settingsProblem(settings); !problem.empty()) {
+    if (const std::string problem = engine::jni::folderProblem(settings); !problem.empty()) {
         engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
         return;
     }

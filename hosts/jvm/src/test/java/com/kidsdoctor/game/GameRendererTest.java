@@ -369,6 +369,9 @@ class GameRendererTest {
         }
         launch();
         app.clear();
+        // Once a game runs a second call is ignored, but strings that name no folder still throw.
+        assertThrows(IllegalArgumentException.class,
+                () -> GameRenderer.nativeConfigure(assets(), null, ""));
         GameRenderer.nativeConfigure(assets(), writable.resolve("other").toString(), "");
         frames(90);
         assertEquals(List.of("callChartBoast"), app.names());
