@@ -8,6 +8,7 @@
 #include "engine/services/Json.h"
 #include "engine/services/Log.h"
 #include "engine/services/Trace.h"
+#include "engine/services/Utf8.h"
 
 using engine::Json;
 
@@ -44,6 +45,55 @@ TEST(Json, EscapesStringsAndPassesUtf8Through) {
     EXPECT_EQ(Json(s).dump(), "\"q\\\"b\\\\n\\nt\\tc\\u0001\xc3\xa9\"");
     std::string err;
     EXPECT_EQ(Json::parse(Json(s).dump(), &err).asString(), s) << err;
+}
+
+// Bytes from outside that are not UTF-8: each bad sequence becomes one U+FFFD, the good text
+// around it stays, and well-formed text (NUL included) comes back byte for byte.
+TEST(Utf8, IllFormedSequencesBecomeReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"ascii", "Doctor 1", "Doctor 1"},
+        {"two, three and four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"the largest character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"NUL is a character", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"empty", "", ""},
+        {"cut short at the end", "ab\xC3", "ab" + fffd},
+        {"four bytes cut short at the end", "x\xF0\x9F\x98", "x" + fffd},
+        {"cut short before ascii", "\xE2\x82x", fffd + "x"},
+        {"cut short before another character", "\xE2\xC3\xA9", fffd + "\xC3\xA9"},
+        {"overlong slash", "/\xC0\xAF/", "/" + fffd + "/"},
+        {"overlong NUL", "\xC0\x80", fffd},
+        {"overlong three bytes", "\xE0\x80\xAF", fffd},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", fffd},
+        {"high surrogate",
+         "a\xED\xA0\x80"
+         "b",
+         "a" + fffd + "b"},
+        {"low surrogate", "\xED\xBF\xBF", fffd},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", fffd},
+        {"five-byte lead: no lead, four strays", "\xF8\x88\x80\x80\x80z",
+         fffd + fffd + fffd + fffd + fffd + "z"},
+        {"stray continuation bytes",
+         "a\x80\xBF"
+         "b",
+         "a" + fffd + fffd + "b"},
+        {"bytes never in UTF-8", "\xFE\xFF", fffd + fffd},
+        {"Latin-1", "Caf\xE9 cr\xE8me", "Caf" + fffd + " cr" + fffd + "me"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string repaired = engine::validUtf8(c.in);
+        EXPECT_EQ(repaired, c.out);
+        EXPECT_EQ(engine::isValidUtf8(c.in), c.in == c.out);
+        EXPECT_TRUE(engine::isValidUtf8(repaired));
+        EXPECT_EQ(engine::validUtf8(repaired), repaired);  // repairing twice changes nothing
+    }
 }
 
 TEST(Json, ParsesFullJsonAndReportsErrors) {
