@@ -157,6 +157,37 @@ TEST(Trace, EventsCarryTimeAndEveryLogLineOnce) {
     EXPECT_EQ(events[1].dump(), R"({"t":2.5,"ev":"log","text":"hello there"})");
 }
 
+// Whatever bytes a traced string holds (a feed name in a log line, a store value), its line is
+// one line of valid UTF-8 JSON: bad bytes become U+FFFD, control characters and the Unicode line
+// separators are escaped, and the value reads back as the repaired text.
+TEST(Trace, ALineStaysOneLineOfValidJsonWhateverItsStringsHold) {
+    std::vector<std::string> lines;
+    engine::setLogToStderr(false);
+    engine::Trace::setSink([&](const Json& e) { lines.push_back(e.dump()); });
+    const std::string name = std::string("Dr \xFF\xC3(\n\r\x1b\x7f|") + '\0' +
+                             "|\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xED\xA0\x80|caf\xC3\xA9";
+    engine::log("Compare String Are %s", name.c_str());  // a C string: ends at the NUL
+    engine::Trace::event("store", Json::object().set("key", "k\xF0\x9F").set("value", name));
+    engine::Trace::setSink(nullptr);
+    engine::setLogToStderr(true);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(engine::isValidUtf8(line)) << line;
+        EXPECT_EQ(line.find_first_of("\n\r"), std::string::npos) << line;
+        for (const char* raw : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x1b", "\x7f"})
+            EXPECT_EQ(line.find(raw), std::string::npos) << line;
+        std::string err;
+        EXPECT_TRUE(Json::parse(line, &err).isObject()) << err << ": " << line;
+    }
+    EXPECT_NE(lines[1].find(R"(\u001b\u007f|\u0000|\u0085|\u2028|\u2029|)"), std::string::npos)
+        << lines[1];
+    const Json store = Json::parse(lines[1]);
+    EXPECT_EQ(store["key"].asString(), "k\xEF\xBF\xBD");
+    EXPECT_EQ(store["value"].asString(), engine::validUtf8(name));
+    EXPECT_EQ(Json::parse(lines[0])["text"].asString(),
+              engine::validUtf8("Compare String Are Dr \xFF\xC3(\n\r\x1b\x7f|"));
+}
+
 // Worker threads (HTTP, the Java side) log while the main thread traces; the sinks behind both
 // are plain containers, so every line must arrive whole and none may be lost.
 TEST(Trace, LinesFromSeveralThreadsArriveWholeAndOnce) {
