@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/services/Utf8.h"
 #include "hosts/player/Script.h"
 #include "tests/player/PlayerRun.h"
 
@@ -285,24 +286,38 @@ TEST(ScriptErrors, AScriptThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
 }
 
 // A `store` value is what the Java side writes, always text: bytes that are not UTF-8 are
-// stored as U+FFFD, with a warning for the line, and every trace line stays valid JSON.
-TEST(ScriptErrors, AStoreValueThatIsNotUtf8IsStoredRepairedWithAWarning) {
+// stored as U+FFFD, with a warning for the line. Other text of a script (a `reply` name) reaches
+// the trace as it is written, and the trace writer repairs it: every line stays valid JSON.
+TEST(ScriptErrors, TextThatIsNotUtf8IsRepairedAndTheTraceStaysValidJson) {
     playertest::Run run = playertest::runScript(
         playertest::demoBinary(),
         "store name\xFF string Dr \xC3\xA9 \xE9\xC0\xAF # Latin-1 and an overlong slash\n"
         "store ok string fine\n"
-        "launch\n");
+        "launch\n"
+        "reply Gr\xFFoup na\xED\xA0\x80me\n"
+        "wait 0.1\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("script.kdscript:1: warning: 'store': not valid UTF-8"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("script.kdscript:2:"), std::string::npos) << run.err;
+    std::ifstream in(run.dir / "trace.jsonl", std::ios::binary);
+    const std::string trace{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(engine::isValidUtf8(trace));
     EXPECT_TRUE(run.badLines.empty()) << run.badLines.front();
     auto sets = run.events("store");
     ASSERT_GE(sets.size(), 2u);
     EXPECT_EQ(sets[0]["key"].asString(), "name\xEF\xBF\xBD");
     EXPECT_EQ(sets[0]["value"].asString(), "Dr \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(sets[1]["value"].asString(), "fine");
+    bool dropped = false;
+    for (const engine::Json& e : run.events("selector"))
+        if (e["op"].asString() == "dropped") {
+            dropped = true;
+            EXPECT_EQ(e["group"].asString(), "Gr\xEF\xBF\xBDoup");
+            EXPECT_EQ(e["name"].asString(), "na\xEF\xBF\xBDme");
+        }
+    EXPECT_TRUE(dropped);
 }
 
 TEST(ScriptErrors, BadCommandLinesExitWithUsage) {
