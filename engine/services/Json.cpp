@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/services/Utf8.h"
+
 namespace engine {
 namespace {
 
@@ -31,9 +33,23 @@ void appendNumber(std::string& out, double v) {
     out += buf;
 }
 
-void appendString(std::string& out, const std::string& s) {
+// Strings are written as valid UTF-8 whatever bytes they hold, so a trace line always parses:
+// ill-formed sequences become U+FFFD, and every control character (C0, DEL, C1) and the two
+// Unicode line separators are escaped, so no reader of JSON Lines sees a line break inside a line.
+void appendString(std::string& out, const std::string& raw) {
+    std::string repaired;
+    const std::string& s = isValidUtf8(raw) ? raw : (repaired = validUtf8(raw));
+    auto escape = [&out](unsigned code) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", code);
+        out += buf;
+    };
     out += '"';
-    for (unsigned char ch : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(s[i]);
+        const auto next = [&](size_t k) {
+            return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u;
+        };
         switch (ch) {
             case '"':
                 out += "\\\"";
@@ -58,9 +74,13 @@ void appendString(std::string& out, const std::string& s) {
                 break;
             default:
                 if (ch < 0x20 || ch == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                    out += buf;
+                    escape(ch);
+                } else if (ch == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
+                    escape(next(1));  // U+0080..U+009F
+                    i += 1;
+                } else if (ch == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) {
+                    escape(next(2) == 0xA8 ? 0x2028 : 0x2029);
+                    i += 2;
                 } else {
                     out += static_cast<char>(ch);  // UTF-8 passes through
                 }

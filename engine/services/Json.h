@@ -65,7 +65,8 @@ class Json {
     size_t size() const;
 
     // Compact single-line JSON. Numbers that are whole print without a fraction; others with the
-    // fewest digits that read back the same double. NaN and infinities print as null.
+    // fewest digits that read back the same double. NaN and infinities print as null. Strings
+    // print as valid UTF-8 (ill-formed bytes as U+FFFD) with every control character escaped.
     std::string dump() const;
     // Parses one JSON text; returns null and sets *error on bad input.
     static Json parse(std::string_view text, std::string* error = nullptr);

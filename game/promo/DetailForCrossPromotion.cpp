@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include <pugixml.hpp>
 
 #include "engine/scene/Engine.h"
 #include "engine/services/Log.h"
+#include "engine/services/Utf8.h"
 #include "game/app/Bridge.h"
 #include "game/app/BridgeMessages.h"
 #include "game/app/Keys.h"
@@ -35,6 +37,13 @@ std::string entryOf(const std::vector<std::string>& list, size_t i, const char* 
     engine::log("promotion list '%s' has %zu entries, no entry %zu; stored empty", key, list.size(),
                 i);
     return {};
+}
+// An element's text as valid UTF-8; *repaired counts the fields that were not.
+std::string feedText(const pugi::xml_node& element, int* repaired) {
+    const std::string_view text = element.text().get();
+    if (engine::isValidUtf8(text)) return std::string(text);
+    ++*repaired;
+    return engine::validUtf8(text);
 }
 }  // namespace
 
@@ -121,6 +130,7 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
     const pugi::xml_node container = doc.child("xml").first_child();
     std::string names, urls, promos, images;
     int count = 0;
+    int repaired = 0;
     for (pugi::xml_node g = container.child("game"); g; g = g.next_sibling("game")) {
         if (count > 0) {
             names += '$';
@@ -128,12 +138,17 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
             promos += '$';
             images += '$';
         }
-        names += g.child("name").text().get();
-        urls += g.child("url").text().get();
-        promos += g.child("promotext").text().get();
-        images += g.child("image").text().get();
+        // The feed's bytes are not checked by the XML reader: every field is made valid UTF-8
+        // before it reaches the store, the labels, the trace or the Java side.
+        names += feedText(g.child("name"), &repaired);
+        urls += feedText(g.child("url"), &repaired);
+        promos += feedText(g.child("promotext"), &repaired);
+        images += feedText(g.child("image"), &repaired);
         ++count;
     }
+    if (repaired > 0)
+        engine::log("promotion feed: %d text field(s) were not valid UTF-8; bad bytes replaced",
+                    repaired);
     if (count == 0) {
         engine::log("promotion feed holds no game; the stored list stays");
         return -1;

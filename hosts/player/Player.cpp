@@ -8,9 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <system_error>
 
 #include "engine/scene/Engine.h"
@@ -314,18 +312,6 @@ int Runner::run(const Script& script) {
     return kExitOk;
 }
 
-bool readFile(const std::string& path, std::string* text, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = "cannot read the script " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *text = buffer.str();
-    return true;
-}
-
 std::string withSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
@@ -389,13 +375,14 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
 }
 
 int runPlayer(const PlayerOptions& options) {
-    std::string text, error;
-    if (!readFile(options.script, &text, &error)) {
-        std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
+    std::string error;
+    std::optional<std::string> text = readScriptFile(options.script, &error);
+    if (!text) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return kExitScriptError;
     }
     ScriptError scriptError;
-    std::optional<Script> script = parseScript(text, &scriptError);
+    std::optional<Script> script = parseScript(*text, &scriptError);
     if (!script) {
         std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), scriptError.line,
                      scriptError.message.c_str());

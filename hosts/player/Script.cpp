@@ -1,12 +1,23 @@
 #include "hosts/player/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
+#include "engine/services/Utf8.h"
+
 namespace player {
+
+using engine::isValidUtf8;
+using engine::validUtf8;
 
 namespace {
 
@@ -84,6 +95,7 @@ class LineParser {
                     " argument" + (argCount() == 1 ? "" : "s"));
     }
     bool number(std::string_view text, const char* what, double& out);
+    bool coordinate(std::string_view text, const char* what, double& out);
     bool integer(std::string_view text, const char* what, long long low, long long high,
                  long long& out);
     bool side(std::string_view text, const char* what, int& out);
@@ -116,6 +128,14 @@ bool LineParser::number(std::string_view written, const char* what, double& out)
     }
     out = value;
     return true;
+}
+
+bool LineParser::coordinate(std::string_view text, const char* what, double& out) {
+    if (!number(text, what, out)) return false;
+    if (std::fabs(out) <= kMaxCoordinate) return true;
+    const std::string bound = std::to_string(static_cast<long>(kMaxCoordinate));
+    return fail(quoted(keyword()) + ": " + what + " must be from -" + bound + " to " + bound +
+                ", got " + quoted(text));
 }
 
 bool LineParser::integer(std::string_view written, const char* what, long long low, long long high,
@@ -155,7 +175,7 @@ bool LineParser::target(size_t* index, const char* usage) {
     } else {
         if (i + 1 >= argCount()) return fail(quoted(keyword()) + " takes " + usage);
         double x = 0, y = 0;
-        if (!number(arg(i), "X", x) || !number(arg(i + 1), "Y", y)) return false;
+        if (!coordinate(arg(i), "X", x) || !coordinate(arg(i + 1), "Y", y)) return false;
         t.x = static_cast<float>(x);
         t.y = static_cast<float>(y);
         *index = i + 2;
@@ -359,6 +379,52 @@ const char* opName(Op op) {
     return "?";
 }
 
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error) {
+    const std::string limit = "a script is a text file of at most " +
+                              std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
+    // Non-blocking, so a pipe with no writer does not hang the open; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "kids-doctor: cannot read the script " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    auto refuse = [&](const std::string& why) {
+        ::close(fd);
+        *error = path + ": " + why + "; " + limit;
+        return std::nullopt;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return refuse(std::string("cannot stat: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) {
+        const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                           : S_ISFIFO(st.st_mode) ? "a pipe"
+                           : S_ISCHR(st.st_mode)  ? "a character device"
+                           : S_ISBLK(st.st_mode)  ? "a block device"
+                           : S_ISSOCK(st.st_mode) ? "a socket"
+                                                  : "not a file";
+        return refuse(std::string("not a regular file (") + kind + ")");
+    }
+    const auto tooLarge = [&](const std::string& size) {
+        return refuse("the script is " + size + " bytes, more than " +
+                      std::to_string(kMaxScriptBytes));
+    };
+    if (static_cast<unsigned long long>(st.st_size) > kMaxScriptBytes)
+        return tooLarge(std::to_string(static_cast<long long>(st.st_size)));
+    // The size is read again as the bytes come: the file may grow while it is read.
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::string("cannot read: ") + std::strerror(errno));
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > kMaxScriptBytes) return tooLarge("over " + std::to_string(text.size()));
+    }
+    ::close(fd);
+    return text;
+}
+
 std::optional<Script> parseScript(std::string_view text, ScriptError* error) {
     Script script;
     bool launched = false;
@@ -397,6 +463,15 @@ std::optional<Script> parseScript(std::string_view text, ScriptError* error) {
                 {lineNumber,
                  "'size' after 'launch' changes nothing (a further native-init is "
                  "'init W H')"});
+        }
+        if (command.op == Op::Store &&
+            !(isValidUtf8(command.key) && isValidUtf8(command.stringValue))) {
+            // What the Java side writes is always text: bad bytes become U+FFFD, as they would
+            // on their way through a Java string.
+            command.key = validUtf8(command.key);
+            command.stringValue = validUtf8(command.stringValue);
+            script.warnings.push_back(
+                {lineNumber, "'store': not valid UTF-8; the bad bytes are stored as U+FFFD"});
         }
         if (command.op == Op::Launch) launched = true;
         script.commands.push_back(std::move(command));

@@ -2,6 +2,7 @@
 // The headless player's script: one command a line, parsed and checked as a whole before anything
 // runs, so a typo on the last line fails at once instead of after a minute of play.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,20 @@ struct Script {
 inline constexpr int kMaxSide = 16384;
 inline constexpr double kMaxWait = 86400;
 inline constexpr int kMaxDragSteps = 100000;
+// Coordinates lie within a million points of the origin: far past any window, and every one
+// stays a float that converts to a whole pixel without overflow wherever it goes.
+inline constexpr double kMaxCoordinate = 1000000;
+
+// The largest script file read (4 MiB): far beyond any script written or generated for a run
+// (a line is a few bytes and `drag` makes many moves of one line), small enough that parsing
+// every line of it stays well within memory.
+inline constexpr size_t kMaxScriptBytes = 4 * 1024 * 1024;
+
+// Reads a script file. Only a regular file of at most kMaxScriptBytes is read: a folder, a pipe
+// or a device (/dev/zero) is refused without reading it. On failure returns nullopt with
+// *error set to the whole line for stderr: "SCRIPT: why" for a refused file, "kids-doctor:
+// cannot read the script SCRIPT: why" for one that cannot be opened.
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error);
 
 // Parses a whole script. On the first bad line returns nullopt and fills *error.
 std::optional<Script> parseScript(std::string_view text, ScriptError* error);

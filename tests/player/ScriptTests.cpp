@@ -2,7 +2,12 @@
 // the real binary (exit code 2, the line number, a message that says what is wrong).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/services/Utf8.h"
 #include "hosts/player/Script.h"
 #include "tests/player/PlayerRun.h"
 
@@ -101,12 +106,13 @@ TEST(ScriptParse, AcceptsWhatTheCommandTableLeavesOpen) {
         "store deviceName string Pixel 7   # the phone\n"
         "seed 9\n"
         "size 320 480\n"
+        "move -1e6 1000000 # the farthest a point may lie\n"
         "#\n";
     player::ScriptError error;
     auto script = player::parseScript(text, &error);
     ASSERT_TRUE(script) << error.line << ": " << error.message;
     const auto& c = script->commands;
-    ASSERT_EQ(c.size(), 11u);
+    ASSERT_EQ(c.size(), 12u);
     EXPECT_EQ(c[0].seed, 1u);
     EXPECT_EQ(c[1].op, Op::Launch);
     EXPECT_FLOAT_EQ(c[2].targets[0].x, 10);
@@ -127,6 +133,8 @@ TEST(ScriptParse, AcceptsWhatTheCommandTableLeavesOpen) {
     ASSERT_EQ(script->warnings.size(), 1u);
     EXPECT_EQ(script->warnings[0].line, 11);
     EXPECT_NE(script->warnings[0].message.find("'size' after 'launch'"), std::string::npos);
+    EXPECT_FLOAT_EQ(c[11].targets[0].x, -1e6f);
+    EXPECT_FLOAT_EQ(c[11].targets[0].y, 1e6f);
 }
 
 TEST(ScriptParse, EmptyValuesEmptyScriptsAndWindowsFiles) {
@@ -204,6 +212,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"tap 1 2\nlaunch\n", 1, "'tap' before 'launch'"},
         BadScript{"wait 1\n", 1, "'wait' before 'launch'"},
         BadScript{"launch\nlaunch\n", 2, "'launch' again"},
+        BadScript{"launch\ntap 1000000.5 2\n", 2,
+                  "'tap': X must be from -1000000 to 1000000, got '1000000.5'"},
+        BadScript{"launch\ndrag 0 0 5 -2e6 3\n", 2, "Y must be from -1000000 to 1000000"},
+        BadScript{"launch\nmove 1 1e39\n", 2, "Y must be from -1000000 to 1000000"},
         BadScript{"launch\ntap ++1 2\n", 2, "X must be a number, got '++1'"},
         BadScript{"launch\ntap +-1 2\n", 2, "X must be a number, got '+-1'"},
         BadScript{"launch\nwait +\n", 2, "S must be a number, got '+'"},
@@ -232,6 +244,80 @@ TEST(ScriptErrors, AMissingScriptFileIsAScriptError) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("cannot read the script /nonexistent/none.kdscript"), std::string::npos)
         << run.err;
+}
+
+// Only a regular text file is read as a script: anything else is refused with one line that
+// names it, exit code 2, and nothing runs (no trace is even begun).
+TEST(ScriptErrors, AScriptThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+    const std::filesystem::path dir = playertest::freshFolder("refused");
+    const std::filesystem::path fifo = dir / "fifo.kdscript";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path large = dir / "large.kdscript";
+    std::ofstream(large, std::ios::binary) << "launch\n"
+                                           << std::string(player::kMaxScriptBytes - 7, '#') << "\n";
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const Case cases[] = {
+        {dir.string(), ": not a regular file (a folder)"},
+        {fifo.string(), ": not a regular file (a pipe)"},  // no writer: must not hang
+        {"/dev/zero", ": not a regular file (a character device)"},
+        {large.string(), ": the script is 4194305 bytes, more than 4194304"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::filesystem::path runDir = playertest::freshFolder("refused-run");
+        const std::filesystem::path trace = runDir / "trace.jsonl";
+        playertest::Run run = playertest::runCommand(
+            {playertest::demoBinary(), "--headless", c.script, "--trace", trace.string()}, runDir);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.err, c.script + c.message + "; a script is a text file of at most 4 MiB\n");
+        EXPECT_FALSE(std::filesystem::exists(trace));
+    }
+    // At the limit exactly, the script runs.
+    std::filesystem::resize_file(large, player::kMaxScriptBytes);
+    playertest::Run run = playertest::runCommand(
+        {playertest::demoBinary(), "--headless", large.string(), "--trace", "-"},
+        playertest::freshFolder("refused-run"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"ev\":\"scene\""), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// A `store` value is what the Java side writes, always text: bytes that are not UTF-8 are
+// stored as U+FFFD, with a warning for the line. Other text of a script (a `reply` name) reaches
+// the trace as it is written, and the trace writer repairs it: every line stays valid JSON.
+TEST(ScriptErrors, TextThatIsNotUtf8IsRepairedAndTheTraceStaysValidJson) {
+    playertest::Run run = playertest::runScript(
+        playertest::demoBinary(),
+        "store name\xFF string Dr \xC3\xA9 \xE9\xC0\xAF # Latin-1 and an overlong slash\n"
+        "store ok string fine\n"
+        "launch\n"
+        "reply Gr\xFFoup na\xED\xA0\x80me\n"
+        "wait 0.1\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("script.kdscript:1: warning: 'store': not valid UTF-8"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("script.kdscript:2:"), std::string::npos) << run.err;
+    std::ifstream in(run.dir / "trace.jsonl", std::ios::binary);
+    const std::string trace{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(engine::isValidUtf8(trace));
+    EXPECT_TRUE(run.badLines.empty()) << run.badLines.front();
+    auto sets = run.events("store");
+    ASSERT_GE(sets.size(), 2u);
+    EXPECT_EQ(sets[0]["key"].asString(), "name\xEF\xBF\xBD");
+    EXPECT_EQ(sets[0]["value"].asString(), "Dr \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(sets[1]["value"].asString(), "fine");
+    bool dropped = false;
+    for (const engine::Json& e : run.events("selector"))
+        if (e["op"].asString() == "dropped") {
+            dropped = true;
+            EXPECT_EQ(e["group"].asString(), "Gr\xEF\xBF\xBDoup");
+            EXPECT_EQ(e["name"].asString(), "na\xEF\xBF\xBDme");
+        }
+    EXPECT_TRUE(dropped);
 }
 
 TEST(ScriptErrors, BadCommandLinesExitWithUsage) {

@@ -9,7 +9,10 @@
 #include <regex>
 
 #include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/scene/Label.h"
+#include "engine/services/Utf8.h"
 #include "game/promo/DetailForCrossPromotion.h"
+#include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/HelloWorld.h"
 #include "tests/promo/PromoHost.h"
 #include "tests/support/Png.h"
@@ -98,6 +101,12 @@ std::vector<FeedCase> feedCases() {
         {"a dollar inside a value splits it",
          feedOf({{"Doc$tor", "u1", "p1", "i1"}, {"Nurse Joy", "u2", "p2", "i2"}}), 0,
          "Doc$tor$Nurse Joy", "u1$u2", "p1$p2", "i1$i2", 2},
+        {"bytes that are not UTF-8 become U+FFFD",
+         feedOf({{"Caf\xE9 Doctor", "https://s.test/\xC0\xAF", "Heal \xED\xA0\x80 pets",
+                  "http://i.test/\xFF.png"},
+                 {"Good \xC3\xA9 Game", "u2", "cut \xE2\x82", "i2"}}),
+         0, "Caf\xEF\xBF\xBD Doctor$Good \xC3\xA9 Game", "https://s.test/\xEF\xBF\xBD$u2",
+         "Heal \xEF\xBF\xBD pets$cut \xEF\xBF\xBD", "http://i.test/\xEF\xBF\xBD.png$i2", 2},
         {"only the root's first child is the container",
          "<xml><empty/><games><game><name>Hidden Game</name></game></games></xml>", -1},
         {"the root must be named xml",
@@ -140,6 +149,41 @@ TEST(FeedParsing, ReadsTheGamesIntoFourListsOrLeavesTheOldOnes) {
             EXPECT_EQ(host.http().requests.size(), requests);
         }
     }
+}
+
+// A feed name with bytes that are not UTF-8 is repaired once, in the client: what the store
+// keeps, the promoted app drawn from it and the pop-up's labels are all valid text.
+TEST(FeedParsing, TextThatIsNotUtf8ReachesTheStoreAndThePopUpRepaired) {
+    PromoHost host(true);
+    host.launch();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(DetailForCrossPromotion::create()->mainParsing(
+                  bytesOf(feedOf({{"Dr \xFF\xFE Kids", "https://s.test/a", "Caf\xE9 cr\xE8me",
+                                   "http://i.test/a.png"}}))),
+              0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(host.logCount("promotion feed: 2 text field(s) were not valid UTF-8"), 1u);
+    const std::string name = "Dr \xEF\xBF\xBD\xEF\xBF\xBD Kids";
+    const std::string promo = "Caf\xEF\xBF\xBD cr\xEF\xBF\xBDme";
+    EXPECT_EQ(host.str("cp_app_name"), name);
+    EXPECT_EQ(host.str("APPP_TO_SHOW_NAME"), name);
+    EXPECT_EQ(host.str("APPP_TO_SHOW_PROMO"), promo);
+    // A name in the log line that compares the draw is repaired text too.
+    EXPECT_EQ(host.logCount("Compare String Are " + name), 1u);
+
+    ASSERT_EQ(host.http().requests.size(), 1u);
+    host.http().respondBytes(0, gradientPng(40, 30));
+    host.frame();
+    auto* popup = game::ShowCrossPromo::create();
+    ASSERT_NE(popup, nullptr);
+    host.scene()->addChild(popup);
+    ASSERT_NE(popup->nameLabel, nullptr);
+    EXPECT_EQ(popup->nameLabel->text(), name);
+    ASSERT_NE(popup->promoLabel, nullptr);
+    EXPECT_EQ(popup->promoLabel->text(), promo);
+    engine::Json fields = engine::Json::object();
+    popup->describeState(fields);
+    EXPECT_TRUE(engine::isValidUtf8(fields.dump())) << fields.dump();
 }
 
 TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {

@@ -1,13 +1,18 @@
 #include "engine/backends/sqlite/SqliteDefaults.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 
 #include "engine/services/Log.h"
+#include "engine/services/Utf8.h"
 
 namespace engine {
 
@@ -56,6 +61,22 @@ std::string pragmaText(sqlite3* db, const char* sql, int* rc) {
     return out;
 }
 
+// The store's path as an SQLite URI ("file:" and the path with every byte that could mean
+// something in a URI percent-encoded), for opening with URI parameters.
+std::string fileUri(const std::string& path) {
+    std::string uri = path.rfind('/', 0) == 0 ? "file://" : "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri;
+}
+
 const char* typeName(int type) {
     switch (type) {
         case 0:
@@ -87,8 +108,8 @@ void SqliteDefaults::closeDb() {
     db_ = nullptr;
 }
 
-bool SqliteDefaults::openAt(const char* location, std::string* why) {
-    int rc = sqlite3_open_v2(location, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+bool SqliteDefaults::openChecked(const std::string& location, int flags, std::string* why) {
+    int rc = sqlite3_open_v2(location.c_str(), &db_, flags, nullptr);
     auto fail = [&](int code, const char* what) {
         *why = std::string(what) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code));
         if (isBusy(code)) *why = "busy: " + *why;
@@ -112,52 +133,149 @@ bool SqliteDefaults::openAt(const char* location, std::string* why) {
     if (rc != SQLITE_OK) return fail(rc, "schema");
     // Preparing checks the layout: a table of that name with other columns, or a key that is not
     // unique, does not compile.
-    auto prepare = [&] {
-        int r = sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
-        if (r == SQLITE_OK)
-            r = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-        return r;
-    };
     if (!found.empty() && (rc = prepare()) != SQLITE_OK) return fail(rc, "table layout");
+    return true;
+}
+
+int SqliteDefaults::prepare() {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    select_ = upsert_ = nullptr;
+    int rc = sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    return rc;
+}
+
+SqliteDefaults::Opened SqliteDefaults::openWritable(std::string* why) {
+    if (!openChecked(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why))
+        return why->rfind("busy:", 0) == 0 ? Opened::Busy : Opened::Failed;
+    // SQLite opens a file it may not write read-only, without a word: such a store is intact.
+    if (sqlite3_db_readonly(db_, "main") == 1) return Opened::ReadOnly;
+    int rc = SQLITE_OK;
     std::string mode = pragmaText(db_, "PRAGMA journal_mode=WAL", &rc);
-    if (rc != SQLITE_OK) return fail(rc, "journal mode");
-    if (mode != "wal" && mode != "memory") {
-        *why = "journal mode is " + mode;
+    if (rc != SQLITE_OK || (mode != "wal" && mode != "memory")) {
+        *why = rc != SQLITE_OK ? std::string("journal mode: ") + sqlite3_errmsg(db_)
+                               : "journal mode is " + mode;
+        closeDb();
+        return Opened::Failed;
+    }
+    return setUp(why) ? Opened::Writable : Opened::Failed;
+}
+
+bool SqliteDefaults::setUp(std::string* why) {
+    int rc = sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = prepare();
+    if (rc == SQLITE_OK) return true;
+    *why = std::string("set up: ") + sqlite3_errmsg(db_);
+    closeDb();
+    return false;
+}
+
+bool SqliteDefaults::openReadable(std::string* why) {
+    // Read as it stands ("immutable": no locks, no side files made beside it) unless a WAL lies
+    // beside it, whose commits only a normal read sees (and a normal read of a WAL store makes
+    // its shared-memory file, which a read-only folder cannot hold).
+    const std::string uri = fileUri(path_) + "?immutable=1";
+    const int uriFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    std::string first;
+    if (exists(path_ + "-wal")) {
+        if (openChecked(path_, SQLITE_OPEN_READONLY, &first)) return true;
+        if (openChecked(uri, uriFlags, why)) return true;
+    } else {
+        if (openChecked(uri, uriFlags, &first)) return true;
+        if (openChecked(path_, SQLITE_OPEN_READONLY, why)) return true;
+    }
+    *why = first + "; " + *why;
+    return false;
+}
+
+bool SqliteDefaults::copyToMemory(std::string* why) {
+    sqlite3* memory = nullptr;
+    int rc =
+        sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db_, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(memory);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_OK) rc = finished;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        *why = std::string("copy: ") + (memory ? sqlite3_errmsg(memory) : sqlite3_errstr(rc));
+        sqlite3_close(memory);
         closeDb();
         return false;
     }
-    rc = sqlite3_exec(db_, kSetup, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "set up");
-    if (found.empty() && (rc = prepare()) != SQLITE_OK) return fail(rc, "table layout");
-    return true;
+    closeDb();  // the file is left exactly as it was
+    db_ = memory;
+    sqlite3_extended_result_codes(db_, 1);
+    return setUp(why);
 }
 
 bool SqliteDefaults::openFile() {
     std::string why;
-    if (openAt(path_.c_str(), &why)) {
-        persistent_ = true;
-        return true;
+    // The one line a store that can be read but not written gets; its sets go to memory.
+    auto keptInMemory = [this](const std::string& state) {
+        log("store: %s %s; this run starts from its values and keeps its changes in memory",
+            path_.c_str(), state.c_str());
+        return false;
+    };
+    // A file we may not write is read without trying to: opening it for writing would still
+    // make side files beside it.
+    if (exists(path_) && faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0 &&
+        errno == EACCES) {
+        if (openReadable(&why) && copyToMemory(&why)) return keptInMemory("is read-only");
+        why.clear();
     }
-    if (why.rfind("busy:", 0) == 0) {
-        // Another program holds the file: it is not damaged, so leave it alone.
-        log("store: %s is in use (%s); keeping this run's values in memory", path_.c_str(),
-            why.c_str());
-    } else if (exists(path_)) {
-        log("store: %s is damaged or unreadable (%s)", path_.c_str(), why.c_str());
-        if (!moveAside()) {
-            log("store: keeping this run's values in memory");
-        } else if (openAt(path_.c_str(), &why)) {
+    switch (openWritable(&why)) {
+        case Opened::Writable:
             persistent_ = true;
             return true;
-        } else {
-            log("store: cannot create %s (%s); keeping this run's values in memory", path_.c_str(),
+        case Opened::ReadOnly:
+            if (copyToMemory(&why)) return keptInMemory("is read-only");
+            log("store: %s is read-only and could not be read (%s)", path_.c_str(), why.c_str());
+            break;
+        case Opened::Busy:
+            // Another program holds the file: it is not damaged, so leave it alone.
+            log("store: %s is in use (%s); keeping this run's values in memory", path_.c_str(),
                 why.c_str());
-        }
+            return openMemory();
+        case Opened::Failed:
+            break;
+    }
+    if (!exists(path_)) {
+        log("store: cannot create %s (%s); keeping this run's values in memory", path_.c_str(),
+            why.c_str());
+        return openMemory();
+    }
+    // A store that can be read but not written (a read-only folder, say) is intact: the run
+    // starts from its values. Only one that cannot be read at all is moved aside.
+    std::string readWhy;
+    if (openReadable(&readWhy) && copyToMemory(&readWhy))
+        return keptInMemory("cannot be written (" + why + ")");
+    log("store: %s is damaged or unreadable (%s)", path_.c_str(), why.c_str());
+    if (!moveAside()) {
+        log("store: keeping this run's values in memory");
+    } else if (openWritable(&why) == Opened::Writable) {
+        persistent_ = true;
+        return true;
     } else {
+        closeDb();
         log("store: cannot create %s (%s); keeping this run's values in memory", path_.c_str(),
             why.c_str());
     }
-    if (!openAt(":memory:", &why)) log("store: no in-memory store either (%s)", why.c_str());
+    return openMemory();
+}
+
+bool SqliteDefaults::openMemory() {
+    std::string why;
+    if (!openChecked(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &why) || !setUp(&why))
+        log("store: no in-memory store either (%s)", why.c_str());
     return false;
 }
 
@@ -250,6 +368,13 @@ std::string SqliteDefaults::getString(const std::string& key) {
     int size = sqlite3_column_bytes(row, 1);
     std::string value = bytes ? std::string(static_cast<const char*>(bytes), size) : std::string();
     sqlite3_reset(row);
+    // The file may have been written by anything: text leaves the store as valid UTF-8.
+    if (!isValidUtf8(value)) {
+        if (invalidTextLogged_.insert(key).second)
+            log("store: \"%s\" holds text that is not valid UTF-8: bad bytes read as U+FFFD",
+                validUtf8(key).c_str());
+        value = validUtf8(value);
+    }
     return value;
 }
 
@@ -270,6 +395,7 @@ void SqliteDefaults::store(const std::string& key, Type type, int32_t number,
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     typeMismatchLogged_.erase(key);
+    invalidTextLogged_.erase(key);
 }
 
 void SqliteDefaults::setBool(const std::string& key, bool value) {

@@ -8,6 +8,7 @@
 #include "engine/services/Json.h"
 #include "engine/services/Log.h"
 #include "engine/services/Trace.h"
+#include "engine/services/Utf8.h"
 
 using engine::Json;
 
@@ -44,6 +45,55 @@ TEST(Json, EscapesStringsAndPassesUtf8Through) {
     EXPECT_EQ(Json(s).dump(), "\"q\\\"b\\\\n\\nt\\tc\\u0001\xc3\xa9\"");
     std::string err;
     EXPECT_EQ(Json::parse(Json(s).dump(), &err).asString(), s) << err;
+}
+
+// Bytes from outside that are not UTF-8: each bad sequence becomes one U+FFFD, the good text
+// around it stays, and well-formed text (NUL included) comes back byte for byte.
+TEST(Utf8, IllFormedSequencesBecomeReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        const char* what;
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"ascii", "Doctor 1", "Doctor 1"},
+        {"two, three and four bytes", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"the largest character", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+        {"NUL is a character", std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"empty", "", ""},
+        {"cut short at the end", "ab\xC3", "ab" + fffd},
+        {"four bytes cut short at the end", "x\xF0\x9F\x98", "x" + fffd},
+        {"cut short before ascii", "\xE2\x82x", fffd + "x"},
+        {"cut short before another character", "\xE2\xC3\xA9", fffd + "\xC3\xA9"},
+        {"overlong slash", "/\xC0\xAF/", "/" + fffd + "/"},
+        {"overlong NUL", "\xC0\x80", fffd},
+        {"overlong three bytes", "\xE0\x80\xAF", fffd},
+        {"overlong four bytes", "\xF0\x80\x80\xAF", fffd},
+        {"high surrogate",
+         "a\xED\xA0\x80"
+         "b",
+         "a" + fffd + "b"},
+        {"low surrogate", "\xED\xBF\xBF", fffd},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", fffd},
+        {"five-byte lead: no lead, four strays", "\xF8\x88\x80\x80\x80z",
+         fffd + fffd + fffd + fffd + fffd + "z"},
+        {"stray continuation bytes",
+         "a\x80\xBF"
+         "b",
+         "a" + fffd + fffd + "b"},
+        {"bytes never in UTF-8", "\xFE\xFF", fffd + fffd},
+        {"Latin-1", "Caf\xE9 cr\xE8me", "Caf" + fffd + " cr" + fffd + "me"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string repaired = engine::validUtf8(c.in);
+        EXPECT_EQ(repaired, c.out);
+        EXPECT_EQ(engine::isValidUtf8(c.in), c.in == c.out);
+        EXPECT_TRUE(engine::isValidUtf8(repaired));
+        EXPECT_EQ(engine::validUtf8(repaired), repaired);  // repairing twice changes nothing
+    }
 }
 
 TEST(Json, ParsesFullJsonAndReportsErrors) {
@@ -105,6 +155,37 @@ TEST(Trace, EventsCarryTimeAndEveryLogLineOnce) {
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].dump(), R"({"t":2.5,"ev":"audio","op":"music-play","loop":true})");
     EXPECT_EQ(events[1].dump(), R"({"t":2.5,"ev":"log","text":"hello there"})");
+}
+
+// Whatever bytes a traced string holds (a feed name in a log line, a store value), its line is
+// one line of valid UTF-8 JSON: bad bytes become U+FFFD, control characters and the Unicode line
+// separators are escaped, and the value reads back as the repaired text.
+TEST(Trace, ALineStaysOneLineOfValidJsonWhateverItsStringsHold) {
+    std::vector<std::string> lines;
+    engine::setLogToStderr(false);
+    engine::Trace::setSink([&](const Json& e) { lines.push_back(e.dump()); });
+    const std::string name = std::string("Dr \xFF\xC3(\n\r\x1b\x7f|") + '\0' +
+                             "|\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xED\xA0\x80|caf\xC3\xA9";
+    engine::log("Compare String Are %s", name.c_str());  // a C string: ends at the NUL
+    engine::Trace::event("store", Json::object().set("key", "k\xF0\x9F").set("value", name));
+    engine::Trace::setSink(nullptr);
+    engine::setLogToStderr(true);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(engine::isValidUtf8(line)) << line;
+        EXPECT_EQ(line.find_first_of("\n\r"), std::string::npos) << line;
+        for (const char* raw : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x1b", "\x7f"})
+            EXPECT_EQ(line.find(raw), std::string::npos) << line;
+        std::string err;
+        EXPECT_TRUE(Json::parse(line, &err).isObject()) << err << ": " << line;
+    }
+    EXPECT_NE(lines[1].find(R"(\u001b\u007f|\u0000|\u0085|\u2028|\u2029|)"), std::string::npos)
+        << lines[1];
+    const Json store = Json::parse(lines[1]);
+    EXPECT_EQ(store["key"].asString(), "k\xEF\xBF\xBD");
+    EXPECT_EQ(store["value"].asString(), engine::validUtf8(name));
+    EXPECT_EQ(Json::parse(lines[0])["text"].asString(),
+              engine::validUtf8("Compare String Are Dr \xFF\xC3(\n\r\x1b\x7f|"));
 }
 
 // Worker threads (HTTP, the Java side) log while the main thread traces; the sinks behind both

@@ -1,5 +1,6 @@
 // The SQLite store: values and their types, persistence across processes, damaged files and a
 // writer killed mid-write.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <sqlite3.h>
@@ -95,6 +97,40 @@ TEST(SqliteDefaults, ReadingAKeyAsAnotherTypeGivesThatTypesDefaultAndLogsOnce) {
     EXPECT_FALSE(store.getBool("n"));
     EXPECT_EQ(logs.count("\"n\""), 1u) << logs.all();
     EXPECT_EQ(store.getInt("n"), 7);
+}
+
+// A file written by something else may hold any bytes as text: they leave the store as valid
+// UTF-8, with one line per key, and valid text (NUL included) is read as it was.
+TEST(SqliteDefaults, TextThatIsNotUtf8IsReadWithReplacementCharacters) {
+    TempDir dir;
+    const std::string path = SqliteDefaults::pathIn(dir.folder());
+    { SqliteDefaults(path).setString("good", std::string("caf\xC3\xA9\0!", 7)); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "INSERT INTO entries VALUES(?1, 'string', ?2)", -1, &st, nullptr),
+        SQLITE_OK);
+    const std::string raw[][2] = {{"APPP_TO_SHOW_NAME", "Dr \xFF\xFE"},
+                                  {"cp_app_promo", "Caf\xE9$\xED\xA0\x80"}};
+    for (const auto& [key, value] : raw) {
+        sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    LogCapture logs;
+    SqliteDefaults store(path);
+    for (int twice = 0; twice < 2; ++twice) {
+        EXPECT_EQ(store.getString("APPP_TO_SHOW_NAME"), "Dr \xEF\xBF\xBD\xEF\xBF\xBD");
+        EXPECT_EQ(store.getString("cp_app_promo"), "Caf\xEF\xBF\xBD$\xEF\xBF\xBD");
+        EXPECT_EQ(store.getString("good"), std::string("caf\xC3\xA9\0!", 7));
+    }
+    EXPECT_EQ(logs.count("not valid UTF-8"), 2u) << logs.all();
+    EXPECT_EQ(logs.count("\"APPP_TO_SHOW_NAME\""), 1u) << logs.all();
 }
 
 TEST(SqliteDefaults, ValuesWrittenByAnotherProcessAreReadAfterReopening) {
@@ -202,18 +238,14 @@ void brokenPages(const std::string& path) {
     kdtest::writeBytes(path, bytes);
 }
 
-void unreadable(const std::string& path) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    {
-        SqliteDefaults store(path);
-        store.setInt("x", 1);
-    }
-    chmod(path.c_str(), 0);
-}
-
 void folderInTheWay(const std::string& path) {
     std::filesystem::create_directory(path);
     kdtest::writeBytes(path + "/inside", {1, 2, 3});
+}
+
+// Test names and failure messages show the case, not the parameter's bytes.
+void PrintTo(const Damage& damage, std::ostream* os) {
+    *os << damage.name;
 }
 
 class DamagedStore : public testing::TestWithParam<Damage> {};
@@ -222,10 +254,7 @@ TEST_P(DamagedStore, IsMovedAsideWithALogLineAndAFreshStoreIsUsed) {
     TempDir dir;
     std::string path = SqliteDefaults::pathIn(dir.folder());
     GetParam().spoil(path);
-    if (testing::Test::IsSkipped()) return;
-    chmod(path.c_str(), 0700);  // keep the copy readable for the comparison below
     std::vector<uint8_t> original = kdtest::readBytes(path);
-    if (std::string(GetParam().name) == "unreadable") chmod(path.c_str(), 0);
 
     LogCapture logs;
     {
@@ -243,7 +272,6 @@ TEST_P(DamagedStore, IsMovedAsideWithALogLineAndAFreshStoreIsUsed) {
         return n.find("-wal") == std::string::npos && n.find("-shm") == std::string::npos;
     });
     ASSERT_NE(main, aside.end()) << "the damaged file was not kept";
-    chmod(dir.file(*main).c_str(), 0700);
     EXPECT_EQ(kdtest::readBytes(dir.file(*main)), original) << "the damaged file was changed";
     if (std::string(GetParam().name) == "folderInTheWay") {
         EXPECT_EQ(kdtest::readBytes(dir.file(*main) + "/inside"), (std::vector<uint8_t>{1, 2, 3}));
@@ -255,12 +283,13 @@ TEST_P(DamagedStore, IsMovedAsideWithALogLineAndAFreshStoreIsUsed) {
         << "the fresh store was taken for damaged";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedStore,
-    testing::Values(Damage{"garbage", garbage}, Damage{"headerOnly", headerOnly},
-                    Damage{"otherLayout", otherLayout}, Damage{"brokenPages", brokenPages},
-                    Damage{"unreadable", unreadable}, Damage{"folderInTheWay", folderInTheWay}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStore,
+                         testing::Values(Damage{"garbage", garbage},
+                                         Damage{"headerOnly", headerOnly},
+                                         Damage{"otherLayout", otherLayout},
+                                         Damage{"brokenPages", brokenPages},
+                                         Damage{"folderInTheWay", folderInTheWay}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteDefaults, ADamagedStoresWalIsNeverDeletedEvenWhenItsNameAsideIsTaken) {
     TempDir dir;
@@ -298,6 +327,196 @@ TEST(SqliteDefaults, ADamagedStoresWalIsNeverDeletedEvenWhenItsNameAsideIsTaken)
     SqliteDefaults reopened(path);
     EXPECT_EQ(reopened.getInt("fresh"), 3);
 }
+
+// --- files and folders the run may not write -----------------------------------------------
+
+// Runs `body` in a child process that may not do what its file modes forbid: as root (CI runs
+// the suite as root, and root reads and writes every file whatever its mode) the child gives up
+// root for "nobody" after the fork, with `folder` and what is in it handed to that user first.
+// The child's report comes back as JSON; a child that crashed reports {"crashed": status}.
+engine::Json unprivileged(const std::string& folder, const std::function<engine::Json()>& body) {
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNogroup = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        if (chown(folder.c_str(), kNobody, kNogroup) != 0) ADD_FAILURE() << "chown " << folder;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (lchown(e.path().c_str(), kNobody, kNogroup) != 0) ADD_FAILURE() << e.path();
+    }
+    int fds[2];
+    if (pipe(fds) != 0) return engine::Json::object().set("crashed", "pipe");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        engine::Json report;
+        if (root && (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0))
+            report = engine::Json::object().set("crashed", "cannot become nobody");
+        else
+            report = body();
+        const std::string text = report.dump();
+        ssize_t ignored = write(fds[1], text.data(), text.size());
+        (void)ignored;
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+        return engine::Json::object().set("crashed", status);
+    return engine::Json::parse(text);
+}
+
+enum class Outcome {
+    Written,        // the store works as ever: its values read, its sets kept in the file
+    KeptInMemory,   // the file's values are read; sets stay in memory; the file is untouched
+    MovedAside,     // a fresh store in the file's place, the old one beside it
+    EmptyInMemory,  // nothing to read and nowhere to write: an empty store for the run
+};
+
+struct Permissions {
+    const char* name;
+    int fileMode;    // -1: no file
+    int folderMode;  // of the store's folder
+    Outcome outcome;
+    const char* logged;    // part of the one line about the store (or of its first line)
+    bool walLeft = false;  // the last values are still in the WAL of a writer that was killed
+};
+
+void PrintTo(const Permissions& p, std::ostream* os) {
+    *os << p.name;
+}
+
+class StorePermissions : public testing::TestWithParam<Permissions> {};
+
+TEST_P(StorePermissions, AStoreThatCanBeReadKeepsItsValuesAndOnlyAnUnreadableOneIsMovedAside) {
+    const Permissions& p = GetParam();
+    TempDir dir;
+    const std::string path = SqliteDefaults::pathIn(dir.folder());
+    std::vector<uint8_t> original;
+    if (p.fileMode >= 0) {
+        auto write = [&] {
+            SqliteDefaults store(path);
+            store.setBool("sound", true);
+            store.setInt("characerSelect", 2);
+            store.setString("name", "Dr \xC3\xA9");
+            if (p.walLeft) _exit(0);  // killed before it closed: nothing checkpointed
+        };                            // closed: checkpointed, no WAL left
+        if (p.walLeft) {
+            SqliteDefaults(path).setInt("characerSelect", 1);  // the file's own older value
+            const pid_t writer = fork();
+            if (writer == 0) write();
+            ASSERT_EQ(waitExit(writer), 0);
+            ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+        } else {
+            write();
+        }
+        original = kdtest::readBytes(path);
+        ASSERT_FALSE(original.empty());
+        chmod(path.c_str(), static_cast<mode_t>(p.fileMode));
+    }
+    chmod(dir.folder().c_str(), static_cast<mode_t>(p.folderMode));
+
+    engine::Json report = unprivileged(dir.folder(), [&] {
+        LogCapture logs;
+        engine::Json r = engine::Json::object();
+        {
+            SqliteDefaults store(path);
+            r.set("persistent", store.isPersistent());
+            r.set("sound", store.getBool("sound"));
+            r.set("select", store.getInt("characerSelect"));
+            r.set("name", store.getString("name"));
+            // The sound switch: each press reads the value and sets the other one.
+            store.setBool("sound", !store.getBool("sound"));
+            r.set("soundAfterPress", store.getBool("sound"));
+            store.setString("name", "changed");
+            store.flush();
+            r.set("nameAfterSet", store.getString("name"));
+        }
+        engine::Json lines = engine::Json::array();
+        for (const std::string& l : logs.lines())
+            lines.push(l);
+        r.set("logs", lines);
+        return r;
+    });
+    chmod(dir.folder().c_str(), 0700);
+    ASSERT_FALSE(report.contains("crashed")) << report.dump();
+    const engine::Json& logs = report["logs"];
+    if (p.outcome != Outcome::Written) {
+        ASSERT_GE(logs.size(), 1u) << report.dump();
+        EXPECT_NE(logs.at(0).asString().find(p.logged), std::string::npos) << report.dump();
+    }
+    EXPECT_EQ(report["soundAfterPress"].asBool(), !report["sound"].asBool()) << report.dump();
+    EXPECT_EQ(report["nameAfterSet"].asString(), "changed");
+    const auto aside = dir.namesStartingWith("user-defaults.sqlite.damaged-");
+
+    switch (p.outcome) {
+        case Outcome::Written: {
+            EXPECT_EQ(logs.size(), 0u) << report.dump();
+            EXPECT_TRUE(report["persistent"].asBool());
+            EXPECT_EQ(report["select"].asNumber(), 2);
+            EXPECT_TRUE(aside.empty());
+            SqliteDefaults reopened(path);
+            EXPECT_EQ(reopened.getString("name"), "changed");
+            EXPECT_EQ(reopened.getBool("sound"), report["soundAfterPress"].asBool());
+            break;
+        }
+        case Outcome::KeptInMemory:
+            EXPECT_EQ(logs.size(), 1u) << report.dump();
+            EXPECT_FALSE(report["persistent"].asBool());
+            EXPECT_TRUE(report["sound"].asBool());
+            EXPECT_EQ(report["select"].asNumber(), 2);
+            EXPECT_EQ(report["name"].asString(), "Dr \xC3\xA9");
+            EXPECT_TRUE(aside.empty()) << "an intact store was moved aside";
+            EXPECT_EQ(kdtest::readBytes(path), original) << "the store file was changed";
+            break;
+        case Outcome::MovedAside: {
+            EXPECT_TRUE(report["persistent"].asBool()) << report.dump();
+            EXPECT_FALSE(report["sound"].asBool());
+            ASSERT_EQ(aside.size(), 1u);
+            chmod(dir.file(aside[0]).c_str(), 0600);
+            EXPECT_EQ(kdtest::readBytes(dir.file(aside[0])), original)
+                << "the unreadable store was changed";
+            SqliteDefaults reopened(path);
+            EXPECT_EQ(reopened.getString("name"), "changed");
+            break;
+        }
+        case Outcome::EmptyInMemory:
+            EXPECT_FALSE(report["persistent"].asBool()) << report.dump();
+            EXPECT_FALSE(report["sound"].asBool());
+            EXPECT_EQ(report["name"].asString(), "");
+            EXPECT_TRUE(aside.empty());
+            if (p.fileMode >= 0) {
+                chmod(path.c_str(), 0600);
+                EXPECT_EQ(kdtest::readBytes(path), original) << "the store file was changed";
+            }
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StorePermissions,
+    testing::Values(
+        Permissions{"readOnlyFile", 0444, 0755, Outcome::KeptInMemory, "is read-only"},
+        Permissions{"readOnlyFileInReadOnlyFolder", 0444, 0555, Outcome::KeptInMemory,
+                    "is read-only"},
+        Permissions{"readOnlyFileWithTheWalOfAKilledWriter", 0444, 0755, Outcome::KeptInMemory,
+                    "is read-only", true},
+        Permissions{"readOnlyFileAndFolderWithTheWalOfAKilledWriter", 0444, 0555,
+                    Outcome::KeptInMemory, "is read-only", true},
+        // Its side files are there to write in: the store works as ever.
+        Permissions{"writableFileAndWalInAReadOnlyFolder", 0644, 0555, Outcome::Written, "", true},
+        Permissions{"writableFileInReadOnlyFolder", 0644, 0555, Outcome::KeptInMemory,
+                    "cannot be written"},
+        Permissions{"unreadable", 0, 0755, Outcome::MovedAside, "damaged or unreadable"},
+        Permissions{"unreadableInReadOnlyFolder", 0, 0555, Outcome::EmptyInMemory,
+                    "damaged or unreadable"},
+        Permissions{"noFileInReadOnlyFolder", -1, 0555, Outcome::EmptyInMemory, "cannot create"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteDefaults, AFolderThatCannotHoldTheFileKeepsValuesForTheRun) {
     TempDir dir;

@@ -68,7 +68,10 @@ TTF_Font* SdlTextRasterizer::font(const std::string& file, int size) {
 
 std::optional<Image> SdlTextRasterizer::render(const std::string& text, const TextStyle& style) {
     if (!ready_) return std::nullopt;
-    const int size = std::clamp(static_cast<int>(std::lround(style.size)), 1, kMaxFontSize);
+    // Clamped as a float: the size grows with the window, which the host gives, and a float
+    // out of an int's range (or NaN) has no int to become.
+    const float points = style.size >= 1 ? std::min(style.size, float{kMaxFontSize}) : 1.0f;
+    const int size = static_cast<int>(std::lround(points));
     TTF_Font* f = font(fontFileFor(style.font), size);
     if (!f && isBold(style.font)) f = font(folder_ + kRegular, size);  // bold missing: regular
     if (!f) return std::nullopt;
