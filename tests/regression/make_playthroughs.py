@@ -17,6 +17,7 @@ script is run once more and every task's completion flag is checked.
 
 import argparse
 import importlib.machinery
+import importlib.util
 import json
 import math
 import subprocess
@@ -25,8 +26,16 @@ import tempfile
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-regress = importlib.machinery.SourceFileLoader(
-    "regress", str(HERE.parent.parent / "scripts" / "regress")).load_module()
+def load_regress():
+    """scripts/regress as a module (it has no .py name): its paths and run environment."""
+    loader = importlib.machinery.SourceFileLoader(
+        "regress", str(HERE.parent.parent / "scripts" / "regress"))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("regress", loader))
+    loader.exec_module(module)
+    return module
+
+
+regress = load_regress()
 
 SCENARIO_SEED = {1: 0, 2: 1, 3: 3, 4: 5}  # the first draw of each seed is that scenario
 
