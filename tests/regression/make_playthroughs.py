@@ -54,6 +54,7 @@ PLAYS = {
     "play-720x1280": ((720, 1280), 4, 1),
     "play-1080x1920": ((1080, 1920), 1, 2),
     "play-1536x2048": ((1536, 2048), 2, 2),
+    "play-detours": ((768, 1024), 3, 1),
 }
 
 
@@ -100,10 +101,13 @@ def fmt(v):
 
 
 class Play:
-    def __init__(self, player, name, window, scenario, patient):
+    def __init__(self, player, name, window, scenario, patient, detours=False):
         self.player, self.name = player, name
         self.W, self.H = window
         self.scenario, self.patient = scenario, patient
+        # With detours every task is also let go of, retaken or refused half-way (the ways
+        # its tool, its zoom screen and the tray buttons keep their state between touches).
+        self.detours = detours
         self.lines = []
         self.checks = []  # (index of a state line, field, index or None, expected)
         self.states = 0
@@ -150,11 +154,22 @@ class Play:
 
     def write(self):
         s, p = self.scenario, self.patient
+        if self.detours:
+            self.add(
+                "# Playthrough with detours: scenario %d (char%dGamePlay), patient %d, %d x %d."
+                % (s, s, p, self.W, self.H),
+                "# Every task is also let go of, retaken or refused half-way: a tool button that",
+                "# only jellies while its tool is in use, a tool that stays where it was let go",
+                "# and comes back with a drag from anywhere, a new circle or spoon at each pick-up,",
+                "# the tray buttons ignored; the finished room is left by the back key.")
+        else:
+            self.add(
+                "# Playthrough: scenario %d (char%dGamePlay), patient %d, %d x %d: all ten tasks"
+                % (s, s, p, self.W, self.H),
+                "# from the chart to the next-patient button and back to the patient selection,",
+                "# with a shot of every zoom screen and every task's finish and a state line",
+                "# after each task.")
         self.add(
-            "# Playthrough: scenario %d (char%dGamePlay), patient %d, %d x %d: all ten tasks from"
-            % (s, s, p, self.W, self.H),
-            "# the chart to the next-patient button and back to the patient selection, with a shot",
-            "# of every zoom screen and every task's finish and a state line after each task.",
             "# Written by make_playthroughs.py: the finger points of the tip tools (brush,",
             "# tweezers, nail cleaner, syringe, stethoscope) were found with the player at this size.",
             "size %d %d" % (self.W, self.H),
@@ -182,18 +197,27 @@ class Play:
         self.ice()
         self.dressing()
         self.medicine()
-        self.add("", "# Every tick, then the next patient: the stage is empty.",
-                 "tap @checklistButton", "wait 0.3", "shot checklist-all",
-                 "tap @checklistCloseButton", "wait 1.3", "shot next-patient-jelly",
-                 "tap @nextPatientButton", "wait 1.5", "shot selection-empty")
-        self.state(("layer", "CharacterSelect"))
+        self.add("", "# Every tick.", "tap @checklistButton", "wait 0.3", "shot checklist-all",
+                 "tap @checklistCloseButton", "wait 1.3", "shot next-patient-jelly")
+        if self.detours:
+            self.add("# The back key leaves the finished room for the main menu.", "back",
+                     "wait 1.5", "shot menu-after-back")
+            self.state(("layer", "HelloWorld"))
+        else:
+            self.add("# The next patient: the stage is empty.", "tap @nextPatientButton",
+                     "wait 1.5", "shot selection-empty")
+            self.state(("layer", "CharacterSelect"))
         self.verify()
         return "\n".join(self.lines) + "\n"
 
     def wash(self):
         self.add("", "# 1. Wash: every movement over a spot fades it; the sponge stays where it is let go.",
                  "down @foamButton", "move @foamDirt1", "wait 0.1", "shot wash-sponge",
-                 "up @foamDirt1", "drag @foamDirt1 @foamDirt1 120", "shot wash-half",
+                 "up @foamDirt1")
+        if self.detours:
+            self.add("# The sponge is in use: its button only jellies, no second sponge.",
+                     "tap @foamButton", "wait 0.1", "shot wash-button-refused")
+        self.add("drag @foamDirt1 @foamDirt1 120", "shot wash-half",
                  "drag @foamDirt1 @foamDirt1 140")
         left = self.now()["dirtCleared"]
         for k in range(4):  # a spot the sponge did not cover at the shared point
@@ -212,8 +236,13 @@ class Play:
                  "tap @dropperMenuItem", "shot drops-falling", "tap @dropperMenuItem",
                  "tap @dropperMenuItem", "wait 0.2")
         if not self.now()["rightEyeDone"]:
-            self.add("# The touch that met the eye was cut off: one ends to arm the dropper again.",
-                     "tap " + self.neutral, "down @dropperButton", "move @rightEyeDropTarget",
+            if self.detours:
+                self.add("# The first touch on the button only arms the dropper again.",
+                         "tap @dropperButton", "wait 0.1", "shot drops-not-taken")
+            else:
+                self.add("# The touch that met the eye was cut off: one ends to arm it again.",
+                         "tap " + self.neutral)
+            self.add("down @dropperButton", "move @rightEyeDropTarget",
                      "up @rightEyeDropTarget", "wait 0.15", "shot drops-right-eye")
             self.add(*["tap @dropperMenuItem"] * 4, "wait 0.2")
         self.add("shot drops-done")
@@ -223,8 +252,11 @@ class Play:
         self.add("", "# 3. Tooth brushing: the brush head at the mouth opens the zoom screen.",
                  "down @brushButton")
         at = self.aim("brushTip", "mouthCollider")
-        self.add("move " + at, "up " + at, "wait 0.1", "shot teeth-zoom", "dump",
-                 "drag @teethDirt @teethDirt 130", "shot teeth-half",
+        self.add("move " + at, "up " + at, "wait 0.1", "shot teeth-zoom", "dump")
+        if self.detours:
+            self.add("# The zoom screen is up: the brush button only jellies.",
+                     "tap @brushButton", "wait 0.1", "shot teeth-button-refused")
+        self.add("drag @teethDirt @teethDirt 130", "shot teeth-half",
                  "drag @teethDirt @teethDirt 130", "wait 0.1", "shot teeth-done", "wait 0.4")
         self.state(("teethDone", True), ("teethScreenOpen", False), ("basicTaskActive", 3, True))
 
@@ -236,6 +268,12 @@ class Play:
             self.add("move " + at, "wait 0.25")
             if k == 1:
                 self.add("shot tweezers-germ")
+            if k == 1 and self.detours:
+                self.add("# Let go with a germ: the tweezers stay; a drag from anywhere goes on.",
+                         "up " + at, "tap @tweezerButton", "wait 0.1",
+                         "shot tweezers-let-go", "drag %s @trayTarget 6" % self.neutral,
+                         "wait 0.35", "down " + self.neutral)
+                continue
             self.add("move @trayTarget", "wait 0.35")
             taken = self.now()["germPicked"]
             if not taken[k - 1]:
@@ -248,6 +286,9 @@ class Play:
     def hand(self, side):
         self.add("down @nailCleanerButton", "move @nailArrow", "up @nailArrow", "wait 0.1",
                  "shot nails-%s-zoom" % side)
+        if self.detours and side == "left":
+            self.add("# The zoom is up: the cleaner's button only jellies.",
+                     "tap @nailCleanerButton", "wait 0.1", "shot nails-button-refused")
         for k in range(1, 6):
             at = self.aim("nailCleanerTip", "nailDirt%d" % k)
             self.add("drag %s %s 90" % (at, at))
@@ -266,8 +307,17 @@ class Play:
 
     def injection(self):
         self.add("", "# 6. Injection: the first movement opens the zoom; the needle on the circle.",
-                 "tap @advanceButton", "wait 0.6", "shot advanced-tray",
-                 "down @injectionButton", "move @injectionButton")
+                 "tap @advanceButton", "wait 0.6", "shot advanced-tray")
+        if self.detours:
+            self.add("# In the advanced phase Advance again and Basic change nothing.",
+                     "tap @advanceButton", "wait 0.6", "tap @basicButton", "wait 0.6",
+                     "shot advanced-buttons-ignored")
+        self.add("down @injectionButton", "move @injectionButton")
+        if self.detours:
+            self.add("# Let go on the zoom: the syringe stays and its button only jellies; the",
+                     "# next touch anywhere brings it back.", "up @injectionButton",
+                     "tap @injectionButton", "wait 0.1", "shot injection-let-go",
+                     "down " + self.neutral)
         at = self.aim("injectionTip", "injectionTarget")
         self.add("shot injection-zoom", "dump", "move " + at, "up " + at, "wait 0.1",
                  "shot injection-in-place", "wait 1.45", "shot injection-pressed", "wait 1.4",
@@ -275,8 +325,13 @@ class Play:
         self.state(("injectionDone", True), ("advanceTaskActive", 1, True))
 
     def stethoscope(self):
-        self.add("", "# 7. Stethoscope: the chest piece on the circle brings the heart monitor.",
-                 "down @stethoscopeButton", "move @stethoscopeButton", "shot stethoscope-circle")
+        self.add("", "# 7. Stethoscope: the chest piece on the circle brings the heart monitor.")
+        if self.detours:
+            self.add("# Let go away from the circle: stethoscope and circle hide; the next",
+                     "# pick-up makes a new circle.", "down @stethoscopeButton",
+                     "move " + self.neutral, "up " + self.neutral, "wait 0.1",
+                     "shot stethoscope-let-go")
+        self.add("down @stethoscopeButton", "move @stethoscopeButton", "shot stethoscope-circle")
         at = self.aim("stethoscopeTip", "chestTarget")
         self.add("move " + at, "up " + at, "wait 0.5", "shot stethoscope-monitor", "wait 1.6",
                  "shot stethoscope-heartbeat", "wait 4", "shot stethoscope-done",
@@ -285,15 +340,23 @@ class Play:
 
     def ice(self):
         self.add("", "# 8. Ice pack: 256 movements over the fever mark; let go, it stays on.",
-                 "down @iceButton", "move @iceFever", "up @iceFever",
-                 "drag @iceFever @iceFever 128", "shot ice-half",
+                 "down @iceButton", "move @iceFever", "up @iceFever")
+        if self.detours:
+            self.add("# The pack stays on the patient: its button only jellies.",
+                     "tap @iceButton", "wait 0.1", "shot ice-button-refused")
+        self.add("drag @iceFever @iceFever 128", "shot ice-half",
                  "drag @iceFever @iceFever 135", "wait 0.1", "shot ice-done")
         self.state(("iceDone", True), ("advanceTaskActive", 3, True))
 
     def dressing(self):
         fades = " (cream and wound fade)" if self.scenario != 1 else " (bandages)"
         self.add("", "# 9. Dressing%s: the tool over the three wounds." % fades,
-                 "down @bandageButton", "move @woundCut1", "move @woundCut2",
+                 "down @bandageButton")
+        if self.detours:
+            self.add("# One wound, let go (the tool is put back), taken again for the others.",
+                     "move @woundCut2", "up @woundCut2", "wait 0.1", "shot dressing-one",
+                     "down @bandageButton")
+        self.add("move @woundCut1", "move @woundCut2",
                  "shot dressing-two", "move @woundCut3", "up @woundCut3", "wait 0.1",
                  "shot dressing-done", "wait 4.6", "shot dressing-later")
         self.state(("dressingDone", True), ("woundDressed", [True] * 3),
@@ -303,7 +366,12 @@ class Play:
         self.add("", "# 10. Medicine: the spoon at the mouth; the next-patient button comes"
                  + (" (no rating prompt in scenario 2)." if self.scenario == 2
                     else " and the rating prompt."),
-                 "down @syrupButton", "shot medicine-spoon", "move @mouthCollider",
+                 "down @syrupButton", "shot medicine-spoon")
+        if self.detours:
+            self.add("# Let go away from the mouth: the spoon goes; a fresh one comes.",
+                     "move " + self.neutral, "up " + self.neutral, "wait 0.1",
+                     "shot medicine-let-go", "down @syrupButton")
+        self.add("move @mouthCollider",
                  "up @mouthCollider", "wait 0.1", "shot medicine-at-mouth", "wait 0.3",
                  "shot medicine-drinking", "wait 0.6", "shot medicine-done", "dump")
         self.state(("medicineDone", True), ("advanceTaskActive", [False] * 5),
@@ -343,7 +411,8 @@ def main():
         if name not in PLAYS:
             sys.exit("no playthrough named %s" % name)
         window, scenario, patient = PLAYS[name]
-        text = Play(player, name, window, scenario, patient).write()
+        play = Play(player, name, window, scenario, patient, detours=name == "play-detours")
+        text = play.write()
         (HERE / (name + ".kdscript")).write_text(text)
         print("wrote %s.kdscript (%d lines)" % (name, text.count("\n")))
 
