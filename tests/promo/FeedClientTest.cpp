@@ -8,7 +8,7 @@
 #include <fstream>
 #include <regex>
 
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/scenes/HelloWorld.h"
 #include "tests/promo/PromoHost.h"
@@ -200,7 +200,7 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
     const std::vector<uint8_t> file = readFile(path);
     ASSERT_GE(file.size(), 26u);
     EXPECT_EQ(file[25], 2) << "PNG colour type: RGB";
-    engine::SdlImageCodec codec;
+    engine::PngCodec codec;
     auto saved = codec.load(path);
     ASSERT_TRUE(saved.has_value());
     ASSERT_EQ(saved->width, 12);
@@ -473,7 +473,7 @@ TEST(PictureSave, ThePathIsStoredEvenWhenTheBytesAreNoPicture) {
         host.frame();
         EXPECT_EQ(host.str("APPP_TO_SHOW_IMAGE_BUFFER"), path);
         if (c.fileSaved) {
-            auto saved = engine::SdlImageCodec().load(path);
+            auto saved = engine::PngCodec().load(path);
             ASSERT_TRUE(saved.has_value());
             EXPECT_EQ(saved->width, 3);
         } else {
