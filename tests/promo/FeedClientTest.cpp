@@ -483,6 +483,31 @@ TEST(PictureSave, ThePathIsStoredEvenWhenTheBytesAreNoPicture) {
     }
 }
 
+// The files that crashed, hung or exhausted the old decoder, served as the picture: one line says
+// why it is refused, and nothing is saved.
+TEST(PictureSave, HostilePicturesAreRefusedWithOneLogLine) {
+    for (const auto& entry : fs::directory_iterator(fs::path(KD_TEST_FIXTURES_DIR) / "hostile")) {
+        if (entry.path().extension() == ".plist") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        PromoHost host(true);
+        host.launch();
+        host.random().script({6});
+        DetailForCrossPromotion::create()->downLoadImage("http://i.test/p.png");
+        host.clearTrace();
+        const std::vector<uint8_t> body = readFile(entry.path().string());
+        host.http().respondBytes(0, body);
+        host.frame();
+        EXPECT_EQ(host.logs(), (std::vector<std::string>{
+                                   "response code: 200",
+                                   "image: refused " + std::to_string(body.size()) +
+                                       (body[0] == 0x89 ? " bytes: cannot decode the PNG picture: "
+                                                          "end of stream"
+                                                        : " bytes: not a PNG picture")}));
+        EXPECT_EQ(host.str("APPP_TO_SHOW_IMAGE_BUFFER"), host.paths().writable + "img7.png");
+        EXPECT_FALSE(fs::exists(host.paths().writable + "img7.png"));
+    }
+}
+
 TEST(PictureSave, AFailedPictureRequestKeepsTheOldPath) {
     PromoHost host(true);
     host.launch();
