@@ -9,8 +9,6 @@
 // Screenshot/*: read-back and PNG writing of a 768 x 1024 frame.
 
 #include <GLES2/gl2.h>
-#include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,8 +23,8 @@
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
-#include "engine/backends/headless/offscreen/PngWriter.h"
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
+#include "engine/backends/png/PngWriter.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/ParticleSystem.h"
@@ -119,7 +117,7 @@ struct BenchScene {
         setLogToStderr(false);
         Services s;
         s.paths.assets = assetsFolder();
-        s.images = std::make_unique<SdlImageCodec>();
+        s.images = std::make_unique<PngCodec>();
         s.textures = std::make_unique<FileTextureCache>(s.paths.assets, s.images.get());
         s.random = std::make_unique<SeededRandom>(7);
         const Size window(static_cast<float>(w), static_cast<float>(h));
@@ -339,9 +337,9 @@ void Screenshot_ReadPixels(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.readPixels().rgba.data());
 }
 
-// Our writer (deflate level 1, "up" filter) against SDL_image's libpng writer, which the codec
-// used before it saved through ours.
-template <bool kOurs>
+// The screenshot writer (libspng, deflate level 1, "up" filter): the whole file written, and the
+// encoding alone.
+template <bool kToFile>
 void Screenshot_Png(benchmark::State& state) {
     OffscreenContext& ctx = context(768, 1024);
     BenchScene scene(768, 1024);
@@ -349,20 +347,16 @@ void Screenshot_Png(benchmark::State& state) {
     renderer.render(scene.list, ctx.size(), {0, 0, 0, 255});
     const Image frame = renderer.readPixels();
     const std::string path = assetsFolder() + "shot.png";
-    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame.rgba.data()),
-                                                           frame.width, frame.height, 32,
-                                                           frame.width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGB24, 0);
+    size_t bytes = 0;
     for (auto _ : state) {
-        if (kOurs) {
+        if (kToFile) {
             writePng(frame, path, true);
         } else {
-            IMG_SavePNG(rgb, path.c_str());
+            bytes = encodePng(frame, true).size();
+            benchmark::DoNotOptimize(bytes);
         }
     }
-    SDL_FreeSurface(rgb);
-    SDL_FreeSurface(rgba);
-    state.counters["bytes"] = static_cast<double>(fs::file_size(path));
+    state.counters["bytes"] = static_cast<double>(kToFile ? fs::file_size(path) : bytes);
 }
 
 #define SIZES ->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -376,7 +370,7 @@ BENCHMARK_TEMPLATE(Screenshot_Png, true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_TEMPLATE(Screenshot_Png, false)
-    ->Name("Screenshot_Png/sdl_image")
+    ->Name("Screenshot_Png/encode_only")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
 #include "engine/services/Log.h"
 #include "engine/services/TextureCache.h"
@@ -71,7 +71,7 @@ std::string writePicture(const std::string& folder, int w, int h) {
             p[3] = static_cast<uint8_t>((x + y) % 255);
         }
     }
-    engine::SdlImageCodec codec;
+    engine::PngCodec codec;
     std::string name = "picture.png";
     codec.savePng(image, folder + name, false);
     return name;
@@ -82,7 +82,7 @@ void PictureLoadCold(benchmark::State& state) {
     Scratch dir;
     int side = static_cast<int>(state.range(0));
     std::string name = writePicture(dir.path, side * 3 / 4, side);
-    engine::SdlImageCodec codec;
+    engine::PngCodec codec;
     engine::FileTextureCache cache(dir.path, &codec);
     for (auto _ : state) {
         cache.clear();
@@ -97,7 +97,7 @@ BENCHMARK(PictureLoadCold)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 void PictureLoadWarm(benchmark::State& state) {
     Scratch dir;
     std::string name = writePicture(dir.path, 768, 1024);
-    engine::SdlImageCodec codec;
+    engine::PngCodec codec;
     engine::FileTextureCache cache(dir.path, &codec);
     cache.load(name)->pixels();
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/scene/DrawList.h"
@@ -33,69 +34,88 @@ float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// A file's number as a float field: a double past the float range cannot be converted (that is
+// undefined), so it is held at the largest float, with a log line.
+float floatOf(const std::string& key, double num) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (num > kMax || num < -kMax) {
+        const double held = num > 0 ? kMax : -kMax;
+        log("particles: %s %g is out of range; %g used", key.c_str(), num, held);
+        return static_cast<float>(held);
+    }
+    return static_cast<float>(num);
+}
+
+// A file's number as an int field, truncated as plists write integers, and held within [lo, hi]
+// with a log line: a double outside int's range cannot be converted (that is undefined), and
+// a count must neither be negative nor make a huge allocation.
+int intOf(const std::string& key, double num, int lo, int hi) {
+    if (num < lo || num >= hi + 1.0) {
+        const int held = num < lo ? lo : hi;
+        log("particles: %s %g is out of range %d..%d; %d used", key.c_str(), num, lo, hi, held);
+        return held;
+    }
+    return static_cast<int>(num);
+}
+
 // Sets one emitter field from a plist key; unknown keys are ignored (plists carry many).
 void applyKey(EmitterConfig& c, const std::string& key, double num, const std::string& text) {
-    const float f = static_cast<float>(num);
     static const char* const channels[4] = {"Red", "Green", "Blue", "Alpha"};
     for (int i = 0; i < 4; ++i) {
         const std::string ch = channels[i];
-        if (key == "startColor" + ch) c.startColor[i] = f;
-        if (key == "startColorVariance" + ch) c.startColorVariance[i] = f;
-        if (key == "finishColor" + ch) c.finishColor[i] = f;
-        if (key == "finishColorVariance" + ch) c.finishColorVariance[i] = f;
+        if (key == "startColor" + ch) c.startColor[i] = floatOf(key, num);
+        if (key == "startColorVariance" + ch) c.startColorVariance[i] = floatOf(key, num);
+        if (key == "finishColor" + ch) c.finishColor[i] = floatOf(key, num);
+        if (key == "finishColorVariance" + ch) c.finishColorVariance[i] = floatOf(key, num);
     }
+    struct FloatKey {
+        const char* name;
+        float EmitterConfig::*field;
+    };
+    static const FloatKey floats[] = {
+        {"particleLifespan", &EmitterConfig::lifespan},
+        {"particleLifespanVariance", &EmitterConfig::lifespanVariance},
+        {"angle", &EmitterConfig::angle},
+        {"angleVariance", &EmitterConfig::angleVariance},
+        {"speed", &EmitterConfig::speed},
+        {"speedVariance", &EmitterConfig::speedVariance},
+        {"startParticleSize", &EmitterConfig::startSize},
+        {"startParticleSizeVariance", &EmitterConfig::startSizeVariance},
+        {"finishParticleSize", &EmitterConfig::finishSize},
+        {"finishParticleSizeVariance", &EmitterConfig::finishSizeVariance},
+        {"rotationStart", &EmitterConfig::rotationStart},
+        {"rotationStartVariance", &EmitterConfig::rotationStartVariance},
+        {"rotationEnd", &EmitterConfig::rotationEnd},
+        {"rotationEndVariance", &EmitterConfig::rotationEndVariance},
+        {"radialAcceleration", &EmitterConfig::radialAcceleration},
+        {"radialAccelVariance", &EmitterConfig::radialAccelVariance},
+        {"tangentialAcceleration", &EmitterConfig::tangentialAcceleration},
+        {"tangentialAccelVariance", &EmitterConfig::tangentialAccelVariance},
+    };
+    for (const FloatKey& f : floats) {
+        if (key == f.name) {
+            c.*f.field = floatOf(key, num);
+            return;
+        }
+    }
+    constexpr int kIntMin = std::numeric_limits<int>::min();
+    constexpr int kIntMax = std::numeric_limits<int>::max();
     if (key == "duration")
         c.duration = num;
     else if (key == "maxParticles")
-        c.maxParticles = static_cast<int>(num);
-    else if (key == "particleLifespan")
-        c.lifespan = f;
-    else if (key == "particleLifespanVariance")
-        c.lifespanVariance = f;
-    else if (key == "angle")
-        c.angle = f;
-    else if (key == "angleVariance")
-        c.angleVariance = f;
-    else if (key == "speed")
-        c.speed = f;
-    else if (key == "speedVariance")
-        c.speedVariance = f;
+        c.maxParticles = intOf(key, num, 0, kMaxParticlesCap);
     else if (key == "gravityx")
-        c.gravity.x = f;
+        c.gravity.x = floatOf(key, num);
     else if (key == "gravityy")
-        c.gravity.y = f;
+        c.gravity.y = floatOf(key, num);
     else if (key == "sourcePositionVariancex")
-        c.sourcePositionVariance.x = f;
+        c.sourcePositionVariance.x = floatOf(key, num);
     else if (key == "sourcePositionVariancey")
-        c.sourcePositionVariance.y = f;
-    else if (key == "startParticleSize")
-        c.startSize = f;
-    else if (key == "startParticleSizeVariance")
-        c.startSizeVariance = f;
-    else if (key == "finishParticleSize")
-        c.finishSize = f;
-    else if (key == "finishParticleSizeVariance")
-        c.finishSizeVariance = f;
-    else if (key == "rotationStart")
-        c.rotationStart = f;
-    else if (key == "rotationStartVariance")
-        c.rotationStartVariance = f;
-    else if (key == "rotationEnd")
-        c.rotationEnd = f;
-    else if (key == "rotationEndVariance")
-        c.rotationEndVariance = f;
-    else if (key == "radialAcceleration")
-        c.radialAcceleration = f;
-    else if (key == "radialAccelVariance")
-        c.radialAccelVariance = f;
-    else if (key == "tangentialAcceleration")
-        c.tangentialAcceleration = f;
-    else if (key == "tangentialAccelVariance")
-        c.tangentialAccelVariance = f;
+        c.sourcePositionVariance.y = floatOf(key, num);
     else if (key == "blendFuncDestination")
-        c.additive = static_cast<int>(num) == 1;
+        c.additive = intOf(key, num, kIntMin, kIntMax) == 1;
     else if (key == "positionType")
-        c.positionType = static_cast<int>(num);
+        c.positionType = intOf(key, num, kIntMin, kIntMax);
     else if (key == "textureFileName")
         c.textureFile = text;
 }
@@ -113,7 +133,7 @@ bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::strin
     pugi::xml_node dict = doc.child("plist").child("dict");
     if (!dict) return fail("no <plist><dict>");
     EmitterConfig c;
-    int emitterType = 0;
+    double emitterType = 0;
     for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
         pugi::xml_node value = key.next_sibling();
         if (!value) break;
@@ -133,15 +153,11 @@ bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::strin
         } else if (kind != "string") {
             continue;  // data, arrays: nothing we read
         }
-        if (name == "emitterType") emitterType = static_cast<int>(num);
+        if (name == "emitterType") emitterType = num;
         applyKey(c, name, num, str);
     }
-    if (emitterType != 0) log("particles: emitter type %d is simulated as gravity", emitterType);
-    if (c.maxParticles < 0) c.maxParticles = 0;
-    if (c.maxParticles > kMaxParticlesCap) {
-        log("particles: maxParticles %d capped at %d", c.maxParticles, kMaxParticlesCap);
-        c.maxParticles = kMaxParticlesCap;
-    }
+    // Only gravity emitters are simulated; the type is a label, never converted.
+    if (emitterType != 0) log("particles: emitter type %g is simulated as gravity", emitterType);
     if (c.textureFile.empty()) return fail("no textureFileName");
     out = c;
     return true;

@@ -28,7 +28,8 @@ class FileTexture : public Texture {
             return nullptr;
         }
         std::optional<Image> img = codec_->load(path_);
-        if (!img || img->empty()) {
+        if (!img) return nullptr;  // the codec's log line says why
+        if (img->empty()) {
             log("texture '%s': cannot decode %s", name_.c_str(), path_.c_str());
             return nullptr;
         }

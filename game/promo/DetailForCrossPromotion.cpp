@@ -222,15 +222,12 @@ void DetailForCrossPromotion::onImageDownLoaded(const engine::HttpResponse* resp
     }
     Engine* e = Engine::current();
     const std::string path = e->paths().writable + fileName;
-    // The codec refuses pictures that are too large, with a log line of its own.
+    // The codec takes PNG only, checked by its signature before any decoding, and refuses what
+    // is over its limits or damaged, each time with one log line of its own that says why.
     const std::optional<engine::Image> image = e->images().decode(response->body);
     bool saved = false;
-    if (!image || image->empty()) {
-        engine::log("promo picture %s: the %zu bytes received are no picture", fileName.c_str(),
-                    response->body.size());
-    } else if (!(saved = e->images().savePng(*image, path, true))) {
+    if (image && !image->empty() && !(saved = e->images().savePng(*image, path, true)))
         engine::log("promo picture could not be saved to %s", path.c_str());
-    }
     if (!saved) {
         // An older picture of the same name would be shown for the new app: take it away, so
         // the pop-up finds nothing and shows nothing.

@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "engine/backends/gles/GlesRenderer.h"
-#include "engine/backends/headless/offscreen/PngWriter.h"
+#include "engine/backends/png/PngWriter.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Engine.h"
 #include "engine/services/Log.h"

@@ -2,8 +2,8 @@
 
 #include "engine/backends/curl/CurlHttpClient.h"
 #include "engine/backends/headless/DesktopBridge.h"
+#include "engine/backends/png/PngCodec.h"
 #include "engine/backends/sdl/SdlAudio.h"
-#include "engine/backends/sdl/SdlImageCodec.h"
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
 #include "engine/services/Randoms.h"
@@ -17,7 +17,7 @@ engine::Services makeDesktopServices(const engine::Paths& paths) {
     s.defaults =
         std::make_unique<engine::SqliteDefaults>(engine::SqliteDefaults::pathIn(paths.writable));
     s.audio = std::make_unique<engine::SdlAudio>(paths.assets);
-    s.images = std::make_unique<engine::SdlImageCodec>();
+    s.images = std::make_unique<engine::PngCodec>();
     s.textures = std::make_unique<engine::FileTextureCache>(paths.assets, s.images.get());
     s.http = std::make_unique<engine::CurlHttpClient>();
     s.bridge = std::make_unique<engine::DesktopBridge>(*s.defaults);

@@ -6,7 +6,7 @@
 #include "engine/backends/headless/RecordingAudio.h"
 #include "engine/backends/headless/RecordingBridge.h"
 #include "engine/backends/headless/TracingDefaults.h"
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
 #include "engine/services/Randoms.h"
@@ -30,7 +30,7 @@ std::unique_ptr<HeadlessServices> HeadlessServices::create(const engine::Paths& 
     b.defaults = std::make_unique<engine::TracingDefaults>(
         std::make_unique<engine::SqliteDefaults>(engine::SqliteDefaults::pathIn(paths.writable)));
     b.audio = std::make_unique<engine::RecordingAudio>();
-    b.images = std::make_unique<engine::SdlImageCodec>();
+    b.images = std::make_unique<engine::PngCodec>();
     b.textures = std::make_unique<engine::FileTextureCache>(paths.assets, b.images.get());
     auto http = std::make_unique<engine::CurlHttpClient>();
     s->backends_->http = http.get();

@@ -4,7 +4,7 @@
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
-#include "engine/backends/headless/offscreen/PngWriter.h"
+#include "engine/backends/png/PngWriter.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Engine.h"
 

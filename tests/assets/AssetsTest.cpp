@@ -3,7 +3,6 @@
 // what they are, particle definitions parse with the emitter keys the engine reads.
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +21,8 @@
 #include <vector>
 
 #include <pugixml.hpp>
+
+#include "engine/backends/png/PngCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -132,24 +133,22 @@ TEST(Assets, EveryNameTheGameUsesIsBuilt) {
 
 TEST(Assets, PicturesDecode) {
     for (const auto& e : entriesEnding(".png")) {
-        SDL_Surface* s = IMG_Load(built(e.name).c_str());
-        ASSERT_NE(s, nullptr) << e.name << ": " << IMG_GetError();
-        EXPECT_GE(s->w, 16) << e.name;
-        EXPECT_GE(s->h, 16) << e.name;
-        EXPECT_LE(s->w, 1024) << e.name;
-        EXPECT_LE(s->h, 1024) << e.name;
-        SDL_FreeSurface(s);
+        const auto s = engine::PngCodec().load(built(e.name));
+        ASSERT_TRUE(s) << e.name;
+        EXPECT_GE(s->width, 16) << e.name;
+        EXPECT_GE(s->height, 16) << e.name;
+        EXPECT_LE(s->width, 1024) << e.name;
+        EXPECT_LE(s->height, 1024) << e.name;
     }
 }
 
 TEST(Assets, FullWindowPicturesHaveTheDesignSize) {
     for (const char* name : {"splash-bg.png", "selection_bg.png", "character1_bg.png",
                              "microscope_transparent_bg.png", "cp_transparent_bg.png"}) {
-        SDL_Surface* s = IMG_Load(built(name).c_str());
-        ASSERT_NE(s, nullptr) << name;
-        EXPECT_EQ(s->w, 728) << name;
-        EXPECT_EQ(s->h, 1024) << name;
-        SDL_FreeSurface(s);
+        const auto s = engine::PngCodec().load(built(name));
+        ASSERT_TRUE(s) << name;
+        EXPECT_EQ(s->width, 728) << name;
+        EXPECT_EQ(s->height, 1024) << name;
     }
 }
 
@@ -173,12 +172,11 @@ TEST(Assets, SwappedPicturesShareTheirSize) {
     for (const auto& group : groups) {
         int w = -1, h = -1;
         for (const auto& name : group) {
-            SDL_Surface* s = IMG_Load(built(name).c_str());
-            ASSERT_NE(s, nullptr) << name;
-            if (w < 0) w = s->w, h = s->h;
-            EXPECT_EQ(s->w, w) << name << " differs from " << group.front();
-            EXPECT_EQ(s->h, h) << name << " differs from " << group.front();
-            SDL_FreeSurface(s);
+            const auto s = engine::PngCodec().load(built(name));
+            ASSERT_TRUE(s) << name;
+            if (w < 0) w = s->width, h = s->height;
+            EXPECT_EQ(s->width, w) << name << " differs from " << group.front();
+            EXPECT_EQ(s->height, h) << name << " differs from " << group.front();
         }
     }
 }
@@ -292,9 +290,8 @@ TEST(Assets, ParticlePlistsParseWithTheEmitterKeys) {
             EXPECT_TRUE(keys.count(k)) << e.name << " lacks " << k;
         EXPECT_EQ(keys["emitterType"], "0") << e.name << " is not a gravity emitter";
         EXPECT_GT(std::stoi(keys["maxParticles"]), 0) << e.name;
-        SDL_Surface* texture = IMG_Load(built(keys["textureFileName"]).c_str());
-        EXPECT_NE(texture, nullptr) << e.name << ": texture " << keys["textureFileName"];
-        if (texture) SDL_FreeSurface(texture);
+        EXPECT_TRUE(engine::PngCodec().load(built(keys["textureFileName"])))
+            << e.name << ": texture " << keys["textureFileName"];
         all[e.name] = keys;
     }
     // The firework is a burst of about a second; bubbles and foam go on until removed.

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
 #include "tests/player/PlayerRun.h"
 
 namespace {
@@ -314,7 +314,7 @@ struct Decoded {
 };
 
 Decoded decode(const fs::path& file) {
-    engine::SdlImageCodec codec;
+    engine::PngCodec codec;
     auto image = codec.load(file.string());
     Decoded d;
     if (!image) return d;

@@ -2,8 +2,12 @@
 // 127.0.0.1: the Java side's answer fetches the feed and the picture, and six seconds after a
 // return to the foreground the pop-up offers the app that was drawn.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,3 +187,78 @@ TEST(PromoEndToEnd, ATraceOnStdoutStaysPureJsonLines) {
     EXPECT_FALSE(run.events("http").empty());
     EXPECT_NE(run.err.find("TotalApp    2\n"), std::string::npos) << run.err;
 }
+
+namespace {
+
+// The files that crashed, hung or exhausted the old picture decoder, each served as the promoted
+// app's picture: the game logs one line for it, saves and offers nothing, and plays on.
+TEST(PromoEndToEnd, AHostilePictureIsRefusedWithOneLineAndTheGamePlaysOn) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(fs::path(KD_TEST_FIXTURES_DIR) / "hostile"))
+        if (entry.path().extension() != ".plist") pictures.push_back(entry.path());
+    std::sort(pictures.begin(), pictures.end());
+    ASSERT_GE(pictures.size(), 5u);
+    for (const fs::path& file : pictures) {
+        SCOPED_TRACE(file.filename().string());
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_FALSE(bytes.empty());
+        kdtest::LocalHttpServer server([&](const kdtest::HttpRequest& request) {
+            using kdtest::HttpResponse;
+            if (request.target.rfind("/cpp.php?", 0) == 0)
+                return HttpResponse::text(200,
+                                          "<xml><apps><game><name>Hostile Picture</name>"
+                                          "<url>https://store.test/h</url><promotext>p"
+                                          "</promotext><image>" +
+                                              request.origin +
+                                              "/pic/p.png</image></game></apps></xml>");
+            return HttpResponse::text(200, bytes).header("Content-Type", "image/png");
+        });
+        playertest::RunOptions options;
+        options.extraArgs = {"--promo-server", server.url()};
+        playertest::Run run =
+            playertest::runScript(playertest::gameBinary(),
+                                  "launch\n"
+                                  "wait 0.1\n"
+                                  "reply HelloWorldSelectors getInformationOfDevice\n"
+                                  "wait 0.5\n"
+                                  "background\n"
+                                  "foreground\n"
+                                  "wait 7\n"
+                                  "shot menu\n"
+                                  "tap @playItem\n"
+                                  "wait 1.5\n"
+                                  "shot selection\n"
+                                  "dump\n",
+                                  options);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+
+        std::vector<std::string> refused;
+        bool nothingOffered = false;
+        for (const auto& e : run.events("log")) {
+            const std::string text = e["text"].asString();
+            if (text.rfind("image: refused", 0) == 0) refused.push_back(text);
+            if (text.find("nothing offered") != std::string::npos) nothingOffered = true;
+        }
+        ASSERT_EQ(refused.size(), 1u) << run.err;
+        EXPECT_NE(refused[0].find(std::to_string(bytes.size()) + " bytes"), std::string::npos)
+            << refused[0];
+        // The pop-up finds no picture and offers nothing (so draws no next app).
+        EXPECT_TRUE(nothingOffered);
+        EXPECT_EQ(run.events("http").size(), 4u);  // the feed and the picture, each answered
+        // Nothing saved under the picture's name.
+        for (const auto& e : run.events("store")) {
+            if (e["key"].asString() == "APPP_TO_SHOW_IMAGE_BUFFER") {
+                EXPECT_FALSE(fs::exists(e["value"].asString())) << e["value"].asString();
+            }
+        }
+        const auto dumps = run.events("dump");
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(dumps[0]["scene"].asString(), "CharacterSelect");
+        EXPECT_EQ(playertest::pngSize(run.shots / "selection.png"),
+                  (std::pair<int, int>{768, 1024}));
+    }
+}
+
+}  // namespace

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <regex>
 
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
 #include "engine/scene/Label.h"
 #include "engine/services/Utf8.h"
 #include "game/promo/DetailForCrossPromotion.h"
@@ -244,7 +244,7 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
     const std::vector<uint8_t> file = readFile(path);
     ASSERT_GE(file.size(), 26u);
     EXPECT_EQ(file[25], 2) << "PNG colour type: RGB";
-    engine::SdlImageCodec codec;
+    engine::PngCodec codec;
     auto saved = codec.load(path);
     ASSERT_TRUE(saved.has_value());
     ASSERT_EQ(saved->width, 12);
@@ -517,13 +517,38 @@ TEST(PictureSave, ThePathIsStoredEvenWhenTheBytesAreNoPicture) {
         host.frame();
         EXPECT_EQ(host.str("APPP_TO_SHOW_IMAGE_BUFFER"), path);
         if (c.fileSaved) {
-            auto saved = engine::SdlImageCodec().load(path);
+            auto saved = engine::PngCodec().load(path);
             ASSERT_TRUE(saved.has_value());
             EXPECT_EQ(saved->width, 3);
         } else {
             // Not the old picture: the pop-up must find nothing rather than another app's.
             EXPECT_FALSE(fs::exists(path));
         }
+    }
+}
+
+// The files that crashed, hung or exhausted the old decoder, served as the picture: one line says
+// why it is refused, and nothing is saved.
+TEST(PictureSave, HostilePicturesAreRefusedWithOneLogLine) {
+    for (const auto& entry : fs::directory_iterator(fs::path(KD_TEST_FIXTURES_DIR) / "hostile")) {
+        if (entry.path().extension() == ".plist") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        PromoHost host(true);
+        host.launch();
+        host.random().script({6});
+        DetailForCrossPromotion::create()->downLoadImage("http://i.test/p.png");
+        host.clearTrace();
+        const std::vector<uint8_t> body = readFile(entry.path().string());
+        host.http().respondBytes(0, body);
+        host.frame();
+        EXPECT_EQ(host.logs(), (std::vector<std::string>{
+                                   "response code: 200",
+                                   "image: refused " + std::to_string(body.size()) +
+                                       (body[0] == 0x89 ? " bytes: cannot decode the PNG picture: "
+                                                          "end of stream"
+                                                        : " bytes: not a PNG picture")}));
+        EXPECT_EQ(host.str("APPP_TO_SHOW_IMAGE_BUFFER"), host.paths().writable + "img7.png");
+        EXPECT_FALSE(fs::exists(host.paths().writable + "img7.png"));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
 #include "game/app/Library.h"
 #include "tests/support/Png.h"
 
@@ -12,7 +12,7 @@ namespace {
 testhost::Options optionsFor(bool realCodec) {
     testhost::Options o;
     o.quiet = true;  // layout logs every scaled node
-    if (realCodec) o.codec = std::make_unique<engine::SdlImageCodec>();
+    if (realCodec) o.codec = std::make_unique<engine::PngCodec>();
     return o;
 }
 

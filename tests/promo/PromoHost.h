@@ -29,7 +29,7 @@ std::vector<uint8_t> gradientPng(int w, int h, uint8_t alpha = 255);
 
 class PromoHost : public testhost::TestHost {
   public:
-    // realCodec: SDL_image decoding and PNG writing, for tests where pixels matter.
+    // realCodec: the real PNG codec (decoding and writing), for tests where pixels matter.
     explicit PromoHost(bool realCodec = false);
     ~PromoHost();
 

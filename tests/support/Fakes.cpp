@@ -240,7 +240,10 @@ std::optional<engine::Image> SizeOnlyCodec::decode(std::span<const uint8_t> byte
 
 std::optional<engine::Image> SizeOnlyCodec::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) {
+        engine::log("image: cannot read %s", path.c_str());  // as the real codec says it
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     return decode(bytes);
 }

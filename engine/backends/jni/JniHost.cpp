@@ -10,8 +10,8 @@
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/jni/JniBridge.h"
 #include "engine/backends/jni/JniSupport.h"
+#include "engine/backends/png/PngCodec.h"
 #include "engine/backends/sdl/SdlAudio.h"
-#include "engine/backends/sdl/SdlImageCodec.h"
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
 #include "engine/scene/Engine.h"
@@ -112,7 +112,7 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
 
     s.defaults = std::make_unique<SqliteDefaults>(SqliteDefaults::pathIn(s.paths.writable));
     s.audio = std::make_unique<SdlAudio>(s.paths.assets);
-    auto codec = std::make_unique<SdlImageCodec>();
+    auto codec = std::make_unique<PngCodec>();
     s.textures = std::make_unique<FileTextureCache>(s.paths.assets, codec.get());
     s.images = std::move(codec);
     s.http = std::make_unique<CurlHttpClient>();

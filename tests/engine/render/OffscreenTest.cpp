@@ -1,6 +1,5 @@
 // The offscreen context and the screenshot writer.
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,8 +9,9 @@
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
-#include "engine/backends/headless/offscreen/PngWriter.h"
+#include "engine/backends/png/PngWriter.h"
 #include "tests/engine/render/RenderSupport.h"
+#include "tests/support/PngReference.h"
 
 namespace engine::test {
 namespace {
@@ -89,22 +89,9 @@ class PngWriterTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    // Decoded by SDL_image, independently of our writer.
+    // Decoded by libpng, independently of our writer.
     static Image readBack(const fs::path& path) {
-        Image image;
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (!loaded) return image;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(loaded);
-        image.width = rgba->w;
-        image.height = rgba->h;
-        image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y) {
-            std::memcpy(image.pixel(0, y), static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        }
-        SDL_FreeSurface(rgba);
-        return image;
+        return testhost::referenceLoadPng(path.string()).value_or(Image{});
     }
 
     fs::path folder_;

@@ -10,7 +10,7 @@
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
@@ -54,7 +54,7 @@ class SceneRenderTest : public ::testing::Test {
         testhost::Options options;
         options.window = {128, 128};
         options.assetsDir = assets_.string();
-        options.codec = std::make_unique<SdlImageCodec>();
+        options.codec = std::make_unique<PngCodec>();
         options.text = std::make_unique<SdlTextRasterizer>();
         options.quiet = true;
         host_ = std::make_unique<testhost::TestHost>(std::move(options));

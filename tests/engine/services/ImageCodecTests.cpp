@@ -1,20 +1,30 @@
-// The SDL_image codec: formats told apart by their bytes, bounds on untrusted pictures, and PNGs
-// written with or without alpha.
-#include <SDL.h>
-#include <SDL_image.h>
+// The PNG codec: PNG only, refused by signature otherwise; bounds on untrusted pictures set before
+// decoding; hostile files give no picture and one log line; pictures decode to the file's samples
+// (as an independent reader sees them) and are written back byte for byte as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ServiceTestSupport.h"
-#include "engine/backends/sdl/SdlImageCodec.h"
+#include "engine/backends/png/PngCodec.h"
+#include "engine/backends/png/PngWriter.h"
+#include "engine/services/PictureHeader.h"
+#include "engine/services/TextureCache.h"
+#include "tests/support/PngReference.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using engine::Image;
-using engine::SdlImageCodec;
+using engine::PngCodec;
 using kdtest::LogCapture;
 using kdtest::TempDir;
+
+const std::string kFixtures = KD_TEST_FIXTURES_DIR;
 
 // A picture whose every pixel differs: r = x, g = y, b = x ^ y, alpha varying with x.
 Image pattern(int w, int h) {
@@ -34,161 +44,300 @@ Image pattern(int w, int h) {
     return image;
 }
 
+Image opaque(Image image) {
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
+    return image;
+}
+
 // PNG colour type from the IHDR chunk: 2 = RGB, 6 = RGBA.
 int pngColourType(const std::vector<uint8_t>& png) {
     return png.size() > 25 ? png[25] : -1;
 }
 
-// Writes `image` through SDL in another format (for the decoder's format detection).
-std::vector<uint8_t> encodeWithSdl(const Image& image, const char* format, const TempDir& dir) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
-                                                        image.width, image.height, 32,
-                                                        image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB24, 0);
-    std::string path = dir.file(std::string("picture.") + format);
-    int rc = std::strcmp(format, "jpg") == 0 ? IMG_SaveJPG(rgb, path.c_str(), 95)
-                                             : SDL_SaveBMP(rgb, path.c_str());
-    SDL_FreeSurface(rgb);
-    SDL_FreeSurface(s);
-    EXPECT_EQ(rc, 0) << SDL_GetError();
-    return kdtest::readBytes(path);
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
 }
 
-// One red pixel.
-const std::vector<uint8_t> kGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01,
-                                   0x00, 0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00,
-                                   0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01,
-                                   0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+// The engine's log lines that came from the picture path.
+std::vector<std::string> imageLines(const LogCapture& logs) {
+    std::vector<std::string> out;
+    for (const std::string& line : logs.lines())
+        if (line.rfind("image:", 0) == 0 || line.rfind("texture", 0) == 0 ||
+            line.rfind("png:", 0) == 0)
+            out.push_back(line);
+    return out;
+}
 
-TEST(SdlImageCodec, SavedPngWithColourOnlyIsRgbAndKeepsTheColours) {
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+std::vector<std::string> hostileFixtures() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kFixtures + "/hostile")) {
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".png" || ext == ".gif") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(PngCodec, WritesTheSameBytesAsBeforeAndReadsThemBack) {
+    // Both files were made by the writer the game had before libspng; the deflate stream and
+    // the single IDAT chunk are unchanged, so screenshots compare byte for byte across it.
+    struct Case {
+        const char* file;
+        Image image;
+        bool colourOnly;
+    };
+    const Case cases[] = {
+        {"pattern-40x30-rgb.png", pattern(40, 30), true},
+        {"pattern-17x9-rgba.png", pattern(17, 9), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<uint8_t> golden = kdtest::readBytes(kFixtures + "/png/" + c.file);
+        ASSERT_FALSE(golden.empty());
+        EXPECT_EQ(engine::encodePng(c.image, c.colourOnly), golden);
+
+        const Image want = c.colourOnly ? opaque(c.image) : c.image;
+        auto decoded = PngCodec().decode(golden);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->width, c.image.width);
+        EXPECT_EQ(decoded->height, c.image.height);
+        EXPECT_EQ(decoded->rgba, want.rgba);
+        // And another reader agrees.
+        auto reference = testhost::referenceDecodePng(golden);
+        ASSERT_TRUE(reference);
+        EXPECT_EQ(reference->rgba, want.rgba);
+    }
+}
+
+TEST(PngCodec, SavedPngWithColourOnlyIsRgbAndKeepsTheColours) {
     TempDir dir;
-    SdlImageCodec codec;
-    Image original = pattern(40, 30);
-    std::string path = dir.file("img7.png");
+    PngCodec codec;
+    const Image original = pattern(40, 30);
+    const std::string path = dir.file("img7.png");
     ASSERT_TRUE(codec.savePng(original, path, true));
-    std::vector<uint8_t> bytes = kdtest::readBytes(path);
+    const std::vector<uint8_t> bytes = kdtest::readBytes(path);
     EXPECT_EQ(pngColourType(bytes), 2);
-
     auto back = codec.decode(bytes);
     ASSERT_TRUE(back);
-    ASSERT_EQ(back->width, 40);
-    ASSERT_EQ(back->height, 30);
-    for (int y = 0; y < 30; ++y) {
-        for (int x = 0; x < 40; ++x) {
-            const uint8_t* want = original.pixel(x, y);
-            const uint8_t* got = back->pixel(x, y);
-            // The colour stays as it was (not blended over black); alpha is gone.
-            ASSERT_EQ(std::memcmp(want, got, 3), 0) << x << "," << y;
-            ASSERT_EQ(got[3], 255) << x << "," << y;
-        }
-    }
+    // The colour stays as it was (not blended over black); alpha is gone.
+    EXPECT_EQ(back->rgba, opaque(original).rgba);
     EXPECT_TRUE(dir.namesStartingWith("img7.png.tmp").empty());
-}
 
-TEST(SdlImageCodec, SavedPngWithAlphaRoundTripsExactly) {
-    TempDir dir;
-    SdlImageCodec codec;
-    Image original = pattern(17, 9);
-    std::string path = dir.file("a.png");
-    ASSERT_TRUE(codec.savePng(original, path, false));
-    EXPECT_EQ(pngColourType(kdtest::readBytes(path)), 6);
-    auto back = codec.load(path);
+    const Image withAlpha = pattern(17, 9);
+    ASSERT_TRUE(codec.savePng(withAlpha, dir.file("a.png"), false));
+    EXPECT_EQ(pngColourType(kdtest::readBytes(dir.file("a.png"))), 6);
+    back = codec.load(dir.file("a.png"));
     ASSERT_TRUE(back);
-    EXPECT_EQ(back->rgba, original.rgba);
-    EXPECT_EQ(codec.readSize(path), (std::pair{17, 9}));
+    EXPECT_EQ(back->rgba, withAlpha.rgba);
+    EXPECT_EQ(codec.readSize(dir.file("a.png")), (std::pair{17, 9}));
 }
 
-TEST(SdlImageCodec, DecodesEachFormatFromItsBytes) {
-    TempDir dir;
-    SdlImageCodec codec;
-    Image flat;
-    flat.width = 12;
-    flat.height = 8;
-    flat.rgba.assign(12 * 8 * 4, 0);
-    for (size_t i = 0; i < flat.rgba.size(); i += 4) {
-        flat.rgba[i] = 200, flat.rgba[i + 1] = 40, flat.rgba[i + 2] = 90, flat.rgba[i + 3] = 255;
-    }
+// Every kind of PNG decodes to the file's samples as straight RGBA, as libpng reads them.
+TEST(PngCodec, DecodesEveryKindOfPngAsAnIndependentReaderDoes) {
+    const Image source = pattern(13, 7);
     struct Case {
         const char* name;
-        std::vector<uint8_t> bytes;
-        int w, h;
-        uint8_t r, g, b;
-        int tolerance;
+        png_uint_32 format;
     };
-    ASSERT_TRUE(codec.savePng(flat, dir.file("flat.png"), false));
-    std::vector<Case> cases = {
-        {"png", kdtest::readBytes(dir.file("flat.png")), 12, 8, 200, 40, 90, 0},
-        {"jpg", encodeWithSdl(flat, "jpg", dir), 12, 8, 200, 40, 90, 8},
-        {"bmp", encodeWithSdl(flat, "bmp", dir), 12, 8, 200, 40, 90, 0},
-        {"gif", kGif, 1, 1, 255, 0, 0, 0},
+    const Case cases[] = {
+        {"grey", PNG_FORMAT_GRAY},
+        {"grey + alpha", PNG_FORMAT_GA},
+        {"rgb", PNG_FORMAT_RGB},
+        {"rgba", PNG_FORMAT_RGBA},
+        {"palette", PNG_FORMAT_RGB | PNG_FORMAT_FLAG_COLORMAP},
+        {"palette + transparency", PNG_FORMAT_RGBA | PNG_FORMAT_FLAG_COLORMAP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto image = codec.decode(c.bytes);
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->width, c.w);
-        EXPECT_EQ(image->height, c.h);
-        const uint8_t* p = image->pixel(c.w / 2, c.h / 2);
-        EXPECT_NEAR(p[0], c.r, c.tolerance);
-        EXPECT_NEAR(p[1], c.g, c.tolerance);
-        EXPECT_NEAR(p[2], c.b, c.tolerance);
-        EXPECT_EQ(p[3], 255);
+        const std::vector<uint8_t> png = testhost::referenceEncodePng(source, c.format);
+        ASSERT_FALSE(png.empty());
+        auto reference = testhost::referenceDecodePng(png);
+        ASSERT_TRUE(reference);
+        auto decoded = PngCodec().decode(png);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->width, 13);
+        EXPECT_EQ(decoded->height, 7);
+        EXPECT_EQ(decoded->rgba, reference->rgba);
     }
 }
 
-TEST(SdlImageCodec, RefusesBadAndOversizedBytesWithALogLine) {
-    TempDir dir;
-    SdlImageCodec codec;
-    auto saved = [&](int w, int h) {
-        std::string path = dir.file("big.png");
-        EXPECT_TRUE(codec.savePng(pattern(w, h), path, true));
-        return kdtest::readBytes(path);
+// The pictures the game ships decode to exactly what libpng reads from them (as the codec before
+// libspng did), so every screen is drawn from the same pixels.
+TEST(PngCodec, EveryBuiltAssetDecodesToTheSamePixelsAsLibpngReadsThem) {
+    PngCodec codec;
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(KD_TEST_ASSETS_DIR)) {
+        if (entry.path().extension() != ".png") continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        auto decoded = codec.load(entry.path().string());
+        ASSERT_TRUE(decoded);
+        auto reference = testhost::referenceLoadPng(entry.path().string());
+        ASSERT_TRUE(reference);
+        ASSERT_EQ(decoded->width, reference->width);
+        ASSERT_EQ(decoded->height, reference->height);
+        ASSERT_TRUE(decoded->rgba == reference->rgba);
+        EXPECT_EQ(codec.readSize(entry.path().string()),
+                  (std::pair{decoded->width, decoded->height}));
+        ++pictures;
+    }
+    if (pictures == 0) GTEST_SKIP() << "no built assets in " << KD_TEST_ASSETS_DIR;
+}
+
+TEST(PngCodec, RefusesWhatIsNoPngOrOverALimitWithOneLogLine) {
+    const std::vector<uint8_t> small = engine::encodePng(pattern(4, 4), true);
+    auto sized = [&](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> png = small;
+        for (int i = 0; i < 4; ++i) {
+            png[16 + i] = static_cast<uint8_t>(w >> (24 - 8 * i));
+            png[20 + i] = static_cast<uint8_t>(h >> (24 - 8 * i));
+        }
+        return png;
     };
-    std::vector<uint8_t> small = saved(4, 4);
-    std::vector<uint8_t> truncated(small.begin(), small.begin() + 40);
-    std::vector<uint8_t> hugeGif = kGif;
-    hugeGif[24] = 0x01;  // the frame (not the screen) claims 8193 x 1
-    hugeGif[25] = 0x20;
     std::vector<uint8_t> tooManyBytes = small;
     tooManyBytes.resize(engine::kMaxImageBytes + 1, 0);
-    std::string html = "<html><body>Not found</body></html>";
+    std::vector<uint8_t> badCrc = small;
+    badCrc[29] ^= 0xff;  // the IHDR's checksum
+    std::vector<uint8_t> badData = small;
+    badData[small.size() - 20] ^= 0x55;  // inside the deflate stream
+    // One red pixel: a well-formed GIF, refused for what it is.
+    const std::vector<uint8_t> gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01,
+                                      0x00, 0x80, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00,
+                                      0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01,
+                                      0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+    const std::vector<uint8_t> jpeg = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0};
 
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* logged;
     };
-    std::vector<Case> cases = {
-        {"empty", {}, "not a PNG"},
-        {"html", std::vector<uint8_t>(html.begin(), html.end()), "not a PNG"},
-        {"truncated png", truncated, "cannot decode"},
-        {"5000 x 10 png", saved(5000, 10), "5000x10, over the 4096x4096 limit"},
-        {"10 x 5000 png", saved(10, 5000), "10x5000, over the 4096x4096 limit"},
-        {"gif with a huge frame", hugeGif, "over the 4096x4096 limit"},
+    const std::vector<Case> cases = {
+        {"empty", {}, "not a PNG picture"},
+        {"html", bytesOf("<html><body>Not found</body></html>"), "not a PNG picture"},
+        {"gif", gif, "not a PNG picture"},
+        {"jpeg", jpeg, "not a PNG picture"},
+        {"signature only", std::vector<uint8_t>(small.begin(), small.begin() + 8),
+         "not a PNG picture"},
+        {"cut inside the header", std::vector<uint8_t>(small.begin(), small.begin() + 20),
+         "not a PNG picture"},
+        {"cut before the image data", std::vector<uint8_t>(small.begin(), small.begin() + 40),
+         "cannot decode"},
+        {"cut inside the image data", std::vector<uint8_t>(small.begin(), small.end() - 20),
+         "cannot decode"},
+        {"damaged header checksum", badCrc, "cannot decode"},
+        {"damaged image data", badData, "cannot decode"},
+        {"5000 x 10", sized(5000, 10), "5000x10, over the 4096x4096 limit"},
+        {"10 x 5000", sized(10, 5000), "10x5000, over the 4096x4096 limit"},
+        {"65021 x 45100", sized(65021, 45100), "65021x45100, over the 4096x4096 limit"},
+        {"past 2^31 on a side", sized(0x80000000u, 4), "over the 4096x4096 limit"},
+        {"no pixels", sized(0, 4), "no pixels"},
         {"over 16 MB", tooManyBytes, "over the 16 MB limit"},
     };
+    PngCodec codec;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LogCapture logs;
         EXPECT_FALSE(codec.decode(c.bytes));
-        EXPECT_EQ(logs.count(c.logged), 1u) << logs.all();
+        const auto lines = imageLines(logs);
+        ASSERT_EQ(lines.size(), 1u) << joined(logs.lines());
+        EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(std::to_string(c.bytes.size()) + " bytes"), std::string::npos)
+            << lines[0];
     }
     // The largest accepted side still decodes.
-    auto edge = codec.decode(saved(4096, 2));
+    auto edge = codec.decode(engine::encodePng(pattern(4096, 2), true));
     ASSERT_TRUE(edge);
     EXPECT_EQ(edge->width, 4096);
 }
 
-TEST(SdlImageCodec, MissingOrUnwritableFilesFailWithALogLine) {
+// The header reader and the decoder agree: what the header gives as a size is the decoded size,
+// and a size over the limits is no size at all.
+TEST(PngCodec, TheHeaderSizeIsTheDecodedSize) {
     TempDir dir;
-    SdlImageCodec codec;
+    PngCodec codec;
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 200}, std::pair{4096, 1}}) {
+        const std::vector<uint8_t> png = engine::encodePng(pattern(w, h), false);
+        const auto header = engine::readPictureHeader(png);
+        ASSERT_TRUE(header);
+        EXPECT_STREQ(header->format, "PNG");
+        const auto decoded = codec.decode(png);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(header->width, decoded->width);
+        EXPECT_EQ(header->height, decoded->height);
+        EXPECT_EQ(engine::FileTextureCache::pngSize(png), (std::pair{w, h}));
+    }
+    std::vector<uint8_t> wide = engine::encodePng(pattern(2, 2), false);
+    wide[18] = 0x20;  // 2 + 8192 wide
+    kdtest::writeBytes(dir.file("wide.png"), wide);
+    EXPECT_FALSE(codec.readSize(dir.file("wide.png")));
+    // A first chunk that is not a 13-byte IHDR is no PNG header for either.
+    std::vector<uint8_t> longHeader = engine::encodePng(pattern(2, 2), false);
+    longHeader[11] = 14;
+    EXPECT_FALSE(engine::readPictureHeader(longHeader));
+    LogCapture logs;
+    EXPECT_FALSE(codec.decode(longHeader));
+}
+
+// The files that crashed, hung or exhausted the old decoder, as a download and as an asset.
+TEST(PngCodec, HostileFilesGiveNoPictureAndOneLogLine) {
+    const auto names = hostileFixtures();
+    ASSERT_GE(names.size(), 5u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> bytes = kdtest::readBytes(kFixtures + "/hostile/" + name);
+        ASSERT_FALSE(bytes.empty());
+        PngCodec codec;
+        {
+            LogCapture logs;
+            EXPECT_FALSE(codec.decode(bytes));
+            EXPECT_EQ(imageLines(logs).size(), 1u) << joined(logs.lines());
+        }
+        // As one of the game's pictures, under a .png name: no texture, or a texture whose
+        // pixels never come; either way one line.
+        TempDir assets;
+        kdtest::writeBytes(assets.file("picture.png"), bytes);
+        engine::FileTextureCache cache(assets.folder(), &codec);
+        LogCapture logs;
+        const auto texture = cache.load("picture.png");
+        if (texture) {
+            EXPECT_EQ(texture->pixels(), nullptr);
+            EXPECT_EQ(texture->pixels(), nullptr);  // asked again: no second try, no new line
+        }
+        EXPECT_EQ(imageLines(logs).size(), 1u) << joined(logs.lines());
+    }
+}
+
+TEST(PngCodec, MissingOrUnwritableFilesFailWithALogLine) {
+    TempDir dir;
+    PngCodec codec;
     LogCapture logs;
     EXPECT_FALSE(codec.load(dir.file("none.png")));
     EXPECT_FALSE(codec.readSize(dir.file("none.png")));
     EXPECT_FALSE(codec.savePng(pattern(2, 2), dir.file("no-folder/x.png"), true));
     EXPECT_FALSE(codec.savePng(Image{}, dir.file("empty.png"), true));
-    EXPECT_GE(logs.count("image:"), 3u) << logs.all();
+    Image mismatched = pattern(2, 2);
+    mismatched.rgba.pop_back();
+    EXPECT_FALSE(codec.savePng(mismatched, dir.file("short.png"), true));
+    EXPECT_EQ(imageLines(logs).size(), 4u) << joined(logs.lines());
     EXPECT_TRUE(dir.namesStartingWith("empty.png").empty());
+    EXPECT_TRUE(dir.namesStartingWith("short.png").empty());
+    EXPECT_TRUE(dir.namesStartingWith("x.png").empty());
+
+    // A file over the byte limit is refused unread.
+    std::vector<uint8_t> big = engine::encodePng(pattern(2, 2), true);
+    big.resize(engine::kMaxImageBytes + 1);
+    kdtest::writeBytes(dir.file("big.png"), big);
+    LogCapture bigLogs;
+    EXPECT_FALSE(codec.load(dir.file("big.png")));
+    EXPECT_EQ(bigLogs.count("over the 16 MB limit"), 1u) << joined(bigLogs.lines());
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// A particle file as the game reads it from its assets: parsed, and when it parses, run for a few
+// frames and drawn, so every number it holds goes through the simulation and into vertices.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include <unistd.h>
+
+#include "engine/scene/DrawList.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "tests/fuzz/FuzzHost.h"
+
+namespace {
+
+// The node reads its file from disk: one scratch file for the whole run.
+const std::string& scratchFile() {
+    static const std::string path =
+        "/tmp/kd-fuzz-particles-" + std::to_string(::getpid()) + ".plist";
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::EmitterConfig config;
+    std::string error;
+    if (!engine::ParticleSystem::parse(text, config, &error)) return 0;
+
+    engine::Engine& e = fuzzhost::engine();
+    FILE* file = std::fopen(scratchFile().c_str(), "wb");
+    if (!file) return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    auto* scene = engine::Scene::create();
+    auto* emitter = engine::ParticleSystem::create(scratchFile());
+    if (emitter) {
+        emitter->setPosition(300, 400);
+        scene->addChild(emitter);
+    }
+    e.runScene(scene);
+    for (int i = 0; i < 3; ++i)
+        e.frame();
+    engine::DrawList list;
+    e.buildDrawList(list);
+    e.replaceScene(engine::Scene::create());
+    e.frame();
+    std::remove(scratchFile().c_str());
+    return 0;
+}
