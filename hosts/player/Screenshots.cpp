@@ -45,6 +45,10 @@ bool Screenshots::draw(engine::Engine& engine, std::string* error) {
     engine::DrawList list;
     engine.buildDrawList(list);
     renderer_->render(list, engine.windowSize(), engine.clearColor());
+    // Where a window would swap: the frame ends here. Without it llvmpipe keeps queueing every
+    // frame's commands and buffers (about 240 KB a frame at 768 x 1024), and drawing looks
+    // faster than it is.
+    context_->finish();
     return true;
 }
 
