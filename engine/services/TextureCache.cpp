@@ -1,5 +1,6 @@
 #include "engine/services/TextureCache.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -32,19 +33,26 @@ class FileTexture : public Texture {
             log("texture '%s': cannot decode %s", name_.c_str(), path_.c_str());
             return nullptr;
         }
-        if (img->width != width_ || img->height != height_)
+        // Said once: a texture whose pixels were released decodes the same file again.
+        if ((img->width != width_ || img->height != height_) && !decodedBefore_)
             log("texture '%s': decoded %dx%d, header said %dx%d", name_.c_str(), img->width,
                 img->height, width_, height_);
         failed_ = false;
+        decodedBefore_ = true;
+        setOpaque(everyAlphaOpaque(*img));
         image_ = std::move(img);
         return &*image_;
     }
+
+    void releasePixels() override { image_.reset(); }
+    size_t pixelBytes() const override { return image_ ? image_->rgba.size() : 0; }
 
   private:
     std::string path_;
     ImageCodec* codec_;
     std::optional<Image> image_;
     bool failed_ = false;
+    bool decodedBefore_ = false;
 };
 
 }  // namespace
@@ -52,13 +60,26 @@ class FileTexture : public Texture {
 Texture::Texture(std::string name, int width, int height)
     : name_(std::move(name)), width_(width), height_(height), id_(nextTextureId++) {}
 
+bool Texture::everyAlphaOpaque(const Image& image) {
+    const size_t count = static_cast<size_t>(std::max(image.width, 0)) * std::max(image.height, 0);
+    if (count == 0 || image.rgba.size() < count * 4) return false;
+    const uint8_t* p = image.rgba.data();
+    for (size_t i = 3; i < count * 4; i += 4) {
+        if (p[i] != 255) return false;
+    }
+    return true;
+}
+
 ImageTexture::ImageTexture(std::string name, Image image)
-    : Texture(std::move(name), image.width, image.height), image_(std::move(image)) {}
+    : Texture(std::move(name), image.width, image.height), image_(std::move(image)) {
+    setOpaque(everyAlphaOpaque(image_));
+}
 
 void ImageTexture::replace(Image image) {
     image_ = std::move(image);
     width_ = image_.width;
     height_ = image_.height;
+    setOpaque(everyAlphaOpaque(image_));
     touch();
 }
 
@@ -122,6 +143,13 @@ std::shared_ptr<Texture> FileTextureCache::fromImage(const std::string& key, Ima
     auto tex = std::make_shared<ImageTexture>(key, std::move(image));
     cache_[key] = tex;
     return tex;
+}
+
+size_t FileTextureCache::pixelBytes() const {
+    size_t bytes = 0;
+    for (const auto& [name, texture] : cache_)
+        bytes += texture->pixelBytes();
+    return bytes;
 }
 
 void FileTextureCache::clear() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Geometry.h"
@@ -21,8 +22,21 @@ struct RenderStats {
     uint32_t drawCalls = 0;         // glDrawElements calls of the last frame
     uint32_t quads = 0;             // quads drawn in the last frame
     uint32_t batches = 0;           // batches of the last draw list
+    uint32_t culledQuads = 0;       // quads wholly outside the viewport, not submitted
+    uint32_t opaqueQuads = 0;       // quads drawn with blending off
     uint32_t textureUploads = 0;    // textures uploaded (or re-uploaded) in the last frame
     uint32_t texturesResident = 0;  // GPU textures held after the last frame
+};
+
+// What a frame may leave out, each giving the same pixels as drawing everything blended (the
+// render tests and the render benchmark compare the framebuffers). Both off: every quad of the
+// list is drawn as listed, blended.
+struct RenderOptions {
+    // A quad whose bounds lie wholly outside the viewport is not submitted.
+    bool cullOffscreen = true;
+    // A quad of an opaque picture (every alpha 255) with all four corners at alpha 255, alpha
+    // blended, is drawn with blending off: src * 1 + dst * 0 is src.
+    bool opaqueWithoutBlending = true;
 };
 
 // Reads width x height pixels from the bound framebuffer's bottom-left corner, rows top to bottom
@@ -49,6 +63,8 @@ class GlesRenderer {
     Image readPixels() const;
 
     const RenderStats& stats() const { return stats_; }
+    void setOptions(RenderOptions options) { options_ = options; }
+    const RenderOptions& options() const { return options_; }
 
     // GPU textures not drawn for this many frames are deleted after a frame (default 300).
     void setEvictAfterFrames(uint32_t frames) { evictAfter_ = frames; }
@@ -65,7 +81,19 @@ class GlesRenderer {
         uint64_t lastFrame = 0;
         bool failed = false;  // pixels could not be had; logged once
     };
+    // How a run of quads is blended.
+    enum class Mode : uint8_t { Opaque, Alpha, Additive };
+    // Consecutive submitted quads that share a GL texture and a mode: one draw.
+    struct Run {
+        unsigned texture = 0;
+        Mode mode = Mode::Alpha;
+        uint32_t firstQuad = 0;
+        uint32_t quadCount = 0;
+    };
     bool buildProgram();
+    // Fills staged_ and runs_ from the list: what this frame submits, in the list's order.
+    void stage(const DrawList& list, Size viewport);
+    void setMode(Mode mode);
     unsigned textureFor(Texture* texture);
     void evictStale();
     void ensureIndices(uint32_t quads);
@@ -83,6 +111,10 @@ class GlesRenderer {
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     RenderStats stats_;
+    RenderOptions options_;
+    std::vector<Vertex> staged_;
+    std::vector<Run> runs_;
+    int boundMode_ = -1;
 };
 
 }  // namespace engine
