@@ -15,6 +15,13 @@
 
 namespace engine {
 
+// A rectangle of a picture's texels, rows top to bottom.
+struct TexelArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const TexelArea&) const = default;
+};
+
 class Texture {
   public:
     virtual ~Texture() = default;
@@ -30,6 +37,12 @@ class Texture {
     // Every pixel's alpha is 255, so drawn without blending it gives the same bytes. Known from
     // the first decoding on (false before), and kept when the pixels are released.
     bool opaque() const { return opaque_; }
+    // The largest rectangle of texels at alpha 255 (the whole picture when opaque), known like
+    // opaque(): what a quad of the picture hides of what was drawn before it.
+    const TexelArea& opaqueArea() const { return opaqueArea_; }
+    // The box of the texels that are not wholly transparent (alpha above 0): outside it a quad
+    // of the picture changes no pixel. The whole picture until the first decoding.
+    const TexelArea& inkArea() const { return inkArea_; }
     // Drops the decoded pixels when they can be had again: a picture file decodes anew on the
     // next pixels(), with the same bytes. The renderer calls it once they are on the GPU.
     // Pixels that live only in memory (labels, downloads) stay.
@@ -38,11 +51,14 @@ class Texture {
     virtual size_t pixelBytes() const { return 0; }
 
     static bool everyAlphaOpaque(const Image& image);
+    static TexelArea largestOpaqueArea(const Image& image);
+    static TexelArea inkBox(const Image& image);
 
   protected:
     Texture(std::string name, int width, int height);
     void touch() { ++generation_; }
-    void setOpaque(bool opaque) { opaque_ = opaque; }
+    // Reads opaque(), opaqueArea() and inkArea() off decoded pixels.
+    void learnOpacity(const Image& image);
     std::string name_;
     int width_ = 0;
     int height_ = 0;
@@ -51,6 +67,8 @@ class Texture {
     uint64_t id_;
     uint32_t generation_ = 0;
     bool opaque_ = false;
+    TexelArea opaqueArea_;
+    TexelArea inkArea_;
 };
 
 class TextureCache {

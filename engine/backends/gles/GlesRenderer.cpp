@@ -254,6 +254,7 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
     stage(list, viewport);
+    plan(viewport, lastWidth_, lastHeight_);
 
     if (!staged_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -271,12 +272,29 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
 
     unsigned boundTexture = ~0u;
     boundMode_ = -1;
+    bool scissor = false;
     for (const Run& run : runs_) {
         if (run.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, run.texture);
             boundTexture = run.texture;
         }
         setMode(run.mode);
+        if (run.pieceCount) {
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            pointAttributes(static_cast<size_t>(run.firstQuad) * 4);
+            for (uint32_t k = 0; k < run.pieceCount; ++k) {
+                const PixelRect& r = pieces_[run.firstPiece + k];
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+                ++stats_.drawCalls;
+            }
+            stats_.quads += 1;
+            if (run.mode == Mode::Opaque) stats_.opaqueQuads += 1;
+            continue;
+        }
+        if (scissor) glDisable(GL_SCISSOR_TEST);
+        scissor = false;
         for (uint32_t done = 0; done < run.quadCount; done += kMaxQuadsPerDraw) {
             const uint32_t n = std::min(run.quadCount - done, kMaxQuadsPerDraw);
             pointAttributes(static_cast<size_t>(run.firstQuad + done) * 4);
@@ -287,6 +305,7 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
         }
     }
 
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glDisableVertexAttribArray(kPosition);
     glDisableVertexAttribArray(kTexcoord);
     glDisableVertexAttribArray(kColour);
@@ -301,7 +320,7 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
 
 void GlesRenderer::stage(const DrawList& list, Size viewport) {
     staged_.clear();
-    runs_.clear();
+    quads_.clear();
     const auto& vertices = list.vertices();
     const size_t totalQuads = vertices.size() / 4;
     for (const DrawBatch& batch : list.batches()) {
@@ -330,12 +349,83 @@ void GlesRenderer::stage(const DrawList& list, Size viewport) {
             } else if (options_.opaqueWithoutBlending && pictureOpaque && cornersOpaque(v)) {
                 mode = Mode::Opaque;
             }
-            const uint32_t index = static_cast<uint32_t>(staged_.size() / 4);
-            if (runs_.empty() || runs_.back().texture != name || runs_.back().mode != mode)
-                runs_.push_back(Run{name, mode, index, 0});
-            ++runs_.back().quadCount;
+            quads_.push_back(StagedQuad{name, mode, batch.texture});
             staged_.insert(staged_.end(), v, v + 4);
         }
+    }
+}
+
+void GlesRenderer::plan(Size viewport, int pixelWidth, int pixelHeight) {
+    runs_.clear();
+    pieces_.clear();
+    occluders_.clear();
+    const float sx = static_cast<float>(pixelWidth) / viewport.width;
+    const float sy = static_cast<float>(pixelHeight) / viewport.height;
+    // Only large pictures are worth the pieces: an occluder or a quad drawn around one covers a
+    // 256th of the frame at least.
+    const int64_t large =
+        std::max<int64_t>(1, static_cast<int64_t>(pixelWidth) * pixelHeight / 256);
+    constexpr size_t kMaxPieces = 12;
+    const uint32_t count = static_cast<uint32_t>(quads_.size());
+    if (options_.skipHidden) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (quads_[i].mode == Mode::Additive) continue;
+            const PixelRect r =
+                opaqueInPixels(&staged_[static_cast<size_t>(i) * 4], quads_[i].picture, sx, sy);
+            if (r.area() >= large) occluders_.emplace_back(i, r);
+        }
+    }
+    // The largest first: they hide the most for the pieces they cost.
+    std::stable_sort(occluders_.begin(), occluders_.end(), [](const auto& a, const auto& b) {
+        return a.second.area() > b.second.area();
+    });
+    for (uint32_t i = 0; i < count; ++i) {
+        const StagedQuad& q = quads_[i];
+        const size_t firstPiece = pieces_.size();
+        bool whole = true;
+        if (options_.skipHidden) {
+            const Vertex* v = &staged_[static_cast<size_t>(i) * 4];
+            const PixelRect bounds = boundsInPixels(v, sx, sy, pixelWidth, pixelHeight);
+            if (bounds.area() >= large) {
+                // Only the part of a picture with ink can change pixels.
+                const PixelRect inked = inkInPixels(v, q.picture, sx, sy, bounds);
+                whole = inked == bounds;
+                if (!inked.empty()) pieces_.push_back(inked);
+                for (const auto& [index, hole] : occluders_) {
+                    if (index <= i || pieces_.size() == firstPiece) continue;
+                    // (An occluder drawn before this quad hides nothing of it.)
+                    bool touched = false;
+                    for (size_t p = firstPiece; p < pieces_.size() && !touched; ++p)
+                        touched = pieces_[p].intersects(hole);
+                    if (!touched) continue;
+                    scratch_.clear();
+                    for (size_t p = firstPiece; p < pieces_.size(); ++p)
+                        subtractRect(pieces_[p], hole, scratch_);
+                    // Too many pieces cost more draws than they save: this hole stays drawn
+                    // over, and what is kept still covers every pixel that shows.
+                    if (scratch_.size() > kMaxPieces) continue;
+                    pieces_.resize(firstPiece);
+                    pieces_.insert(pieces_.end(), scratch_.begin(), scratch_.end());
+                    whole = false;
+                    if (scratch_.empty()) break;
+                }
+                if (whole) pieces_.resize(firstPiece);
+            }
+        }
+        if (!whole) {
+            const uint32_t n = static_cast<uint32_t>(pieces_.size() - firstPiece);
+            if (n == 0) {
+                ++stats_.hiddenQuads;
+            } else {
+                ++stats_.splitQuads;
+                runs_.push_back(Run{q.texture, q.mode, i, 1, static_cast<uint32_t>(firstPiece), n});
+            }
+            continue;
+        }
+        if (runs_.empty() || runs_.back().pieceCount || runs_.back().texture != q.texture ||
+            runs_.back().mode != q.mode)
+            runs_.push_back(Run{q.texture, q.mode, i, 0, 0, 0});
+        ++runs_.back().quadCount;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backends/gles/Occlusion.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Geometry.h"
 #include "engine/services/Image.h"
@@ -24,6 +25,8 @@ struct RenderStats {
     uint32_t batches = 0;           // batches of the last draw list
     uint32_t culledQuads = 0;       // quads wholly outside the viewport, not submitted
     uint32_t opaqueQuads = 0;       // quads drawn with blending off
+    uint32_t hiddenQuads = 0;       // quads wholly under later opaque ones, not submitted
+    uint32_t splitQuads = 0;        // quads drawn in pieces around later opaque ones
     uint32_t textureUploads = 0;    // textures uploaded (or re-uploaded) in the last frame
     uint32_t texturesResident = 0;  // GPU textures held after the last frame
 };
@@ -37,6 +40,9 @@ struct RenderOptions {
     // A quad of an opaque picture (every alpha 255) with all four corners at alpha 255, alpha
     // blended, is drawn with blending off: src * 1 + dst * 0 is src.
     bool opaqueWithoutBlending = true;
+    // Pixels under the opaque part of a later quad (an upright picture's largest opaque
+    // rectangle) are not drawn by earlier quads: those are drawn in scissored pieces around it.
+    bool skipHidden = true;
 };
 
 // Reads width x height pixels from the bound framebuffer's bottom-left corner, rows top to bottom
@@ -84,15 +90,26 @@ class GlesRenderer {
     // How a run of quads is blended.
     enum class Mode : uint8_t { Opaque, Alpha, Additive };
     // Consecutive submitted quads that share a GL texture and a mode: one draw.
+    // Consecutive submitted quads that share a GL texture and a mode: one draw (one a piece,
+    // for a quad drawn around later opaque ones).
     struct Run {
         unsigned texture = 0;
         Mode mode = Mode::Alpha;
         uint32_t firstQuad = 0;
         uint32_t quadCount = 0;
+        uint32_t firstPiece = 0;
+        uint32_t pieceCount = 0;  // 0: unscissored
+    };
+    struct StagedQuad {
+        unsigned texture = 0;
+        Mode mode = Mode::Alpha;
+        const Texture* picture = nullptr;
     };
     bool buildProgram();
-    // Fills staged_ and runs_ from the list: what this frame submits, in the list's order.
+    // Fills staged_ and quads_ from the list: what this frame submits, in the list's order.
     void stage(const DrawList& list, Size viewport);
+    // Groups the staged quads into runs_, leaving out what later opaque quads hide.
+    void plan(Size viewport, int pixelWidth, int pixelHeight);
     void setMode(Mode mode);
     unsigned textureFor(Texture* texture);
     void evictStale();
@@ -114,6 +131,10 @@ class GlesRenderer {
     RenderOptions options_;
     std::vector<Vertex> staged_;
     std::vector<Run> runs_;
+    std::vector<StagedQuad> quads_;
+    std::vector<PixelRect> pieces_;
+    std::vector<std::pair<uint32_t, PixelRect>> occluders_;
+    std::vector<PixelRect> scratch_;
     int boundMode_ = -1;
 };
 

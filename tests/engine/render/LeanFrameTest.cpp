@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-const RenderOptions kFull{false, false};
+const RenderOptions kFull{false, false, false};
 const RenderOptions kLean{};
 
 // Colours that change from pixel to pixel, so a sampling or blending difference shows.
@@ -63,6 +64,23 @@ class LeanFrameTest : public ::testing::Test {
         holed.pixel(9, 9)[3] = 0;
         add("holed.png", holed);
         add("spark.png", gradient(8, 8, 5, false));
+        // An opaque middle inside a rim that fades out, as the bed and the blanket have.
+        Image framed = gradient(30, 26, 6, false);
+        for (int y = 0; y < framed.height; ++y) {
+            for (int x = 0; x < framed.width; ++x) {
+                const int rim = std::min({x, y, framed.width - 1 - x, framed.height - 1 - y});
+                if (rim < 4) framed.pixel(x, y)[3] = static_cast<uint8_t>(rim * 60);
+            }
+        }
+        add("framed.png", framed);
+        // Ink in the middle of clear margins, as the patient has.
+        Image inked = gradient(40, 30, 7, true);
+        for (int y = 0; y < inked.height; ++y) {
+            for (int x = 0; x < inked.width; ++x) {
+                if (x < 9 || x > 31 || y < 6 || y > 21) inked.pixel(x, y)[3] = 0;
+            }
+        }
+        add("inked.png", inked);
         std::ofstream(assets_ / "sparks.plist") << R"(<plist version="1.0"><dict>
 <key>duration</key><real>-1</real><key>maxParticles</key><integer>30</integer>
 <key>particleLifespan</key><real>1</real><key>angleVariance</key><real>180</real>
@@ -112,12 +130,14 @@ class LeanFrameTest : public ::testing::Test {
         const Image full = draw(list, kFull);
         EXPECT_EQ(renderer_->stats().culledQuads, 0u);
         EXPECT_EQ(renderer_->stats().opaqueQuads, 0u);
-        const RenderOptions ways[] = {{true, false}, {false, true}, kLean};
+        const RenderOptions ways[] = {
+            {true, false, false}, {false, true, false}, {false, false, true}, kLean};
         RenderStats lean;
         for (const RenderOptions& way : ways) {
             const Image image = draw(list, way);
             EXPECT_TRUE(image.rgba == full.rgba)
-                << "cull " << way.cullOffscreen << ", opaque " << way.opaqueWithoutBlending;
+                << "cull " << way.cullOffscreen << ", opaque " << way.opaqueWithoutBlending
+                << ", hidden " << way.skipHidden;
             lean = renderer_->stats();
         }
         return lean;
@@ -144,6 +164,7 @@ TEST_F(LeanFrameTest, ASceneTreeGivesTheFullPathsBytes) {
     sprite(layer, "opaque.png", {110, 40}, 0, 2.5f, 2.5f);  // scaled up
     sprite(layer, "glass.png", {40, 90}, -20, 1.3f, 1.3f);  // translucent picture
     sprite(layer, "holed.png", {120, 70}, 10);              // one transparent pixel
+    sprite(layer, "framed.png", {100, 75}, 0, 1.6f, 1.3f);  // hides what is under its middle
     Sprite* faded = sprite(layer, "opaque.png", {80, 60}, 15, 1.5f, 1.5f);
     faded->setOpacity(128);  // an opaque picture on a translucent node
     Sprite* tinted = sprite(layer, "opaque.png", {30, 20}, 0, 1.2f, 1.2f);
@@ -171,6 +192,8 @@ TEST_F(LeanFrameTest, ASceneTreeGivesTheFullPathsBytes) {
         // tinted one and the child of the parent away.
         EXPECT_GE(lean.culledQuads, 4u);
         EXPECT_EQ(lean.opaqueQuads, 6u);
+        // And the background is drawn around what the upright opaque pictures hide.
+        EXPECT_GE(lean.splitQuads, 1u);
     }
 }
 
@@ -225,12 +248,50 @@ TEST_F(LeanFrameTest, SolidQuadsAreOpaqueOnlyAtFullAlpha) {
                 Color4{250, 250, 250, static_cast<uint8_t>(alpha)});
         const RenderStats lean = expectSameBytes(list);
         EXPECT_EQ(lean.opaqueQuads, alpha == 255 ? 1u : 0u);
+        // Under a fade at full alpha nothing shows: the picture is not drawn at all.
+        EXPECT_EQ(lean.hiddenQuads, alpha == 255 ? 1u : 0u);
         // The batch boundary at the blend change keeps the order: the fade is on top.
         const Image image = draw(list, kLean);
         if (alpha == 255) {
             EXPECT_EQ(at(image, 10, 10), (Rgba{250, 250, 250, 255}));
         }
     }
+}
+
+TEST_F(LeanFrameTest, PicturesPlacedAnyHowHideOnlyWhatTheyCover) {
+    // Upright and flipped pictures with opaque middles or clear margins at uneven scales and
+    // fractional places, over a background and each other: the rounding at every edge of what
+    // they hide, and of where they have ink, is met.
+    auto back = host_->engine().textures().load("back.png");
+    auto framed = host_->engine().textures().load("framed.png");
+    auto holed = host_->engine().textures().load("holed.png");
+    auto inked = host_->engine().textures().load("inked.png");
+    ASSERT_TRUE(back && framed && holed && inked);
+    uint32_t state = 12345;
+    auto next = [&state](float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(state >> 8) / static_cast<float>(1 << 24);
+    };
+    uint32_t split = 0, hidden = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        SCOPED_TRACE(frame);
+        DrawList list;
+        addRect(list, back.get(), Rect(0, 0, kWidth, kHeight), Color4{255, 255, 255, 255});
+        for (int i = 0; i < 6; ++i) {
+            Texture* const pictures[] = {framed.get(), inked.get(), holed.get()};
+            Texture* t = pictures[i % 3];
+            const float w = next(20, 140), h = next(16, 110);
+            const float x = next(-20, kWidth - 10), y = next(-20, kHeight - 10);
+            const bool flip = i % 2 == 1;
+            const Affine at = translate(flip ? x + w : x, y) * scale(flip ? -1.0f : 1.0f, 1.0f);
+            addRect(list, t, at, w, h, Color4{255, 255, 255, 255});
+        }
+        const RenderStats lean = expectSameBytes(list);
+        split += lean.splitQuads;
+        hidden += lean.hiddenQuads;
+    }
+    EXPECT_GT(split, 60u);  // the path was taken, many times over
+    EXPECT_GT(hidden, 0u);
 }
 
 }  // namespace
