@@ -214,6 +214,7 @@ unsigned GlesRenderer::textureFor(Texture* texture) {
     // Rows go in top to bottom, so texture coordinate v = 0 is the picture's top row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image->rgba.data());
+    entry.bytes = static_cast<size_t>(image->width) * image->height * 4;
     ++stats_.textureUploads;
     // The GPU has its copy; a picture file decodes again if this one is ever evicted or the
     // context lost.
@@ -447,14 +448,32 @@ void GlesRenderer::setMode(Mode mode) {
 }
 
 void GlesRenderer::evictStale() {
+    size_t bytes = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastFrame > evictAfter_) {
             if (it->second.name) glDeleteTextures(1, &it->second.name);
             it = textures_.erase(it);
         } else {
+            bytes += it->second.bytes;
             ++it;
         }
     }
+    if (bytes > budget_) {
+        // Over the budget: the least recently drawn go first, never one this frame drew.
+        std::vector<std::pair<uint64_t, uint64_t>> idle;  // last frame drawn, id
+        for (const auto& [id, entry] : textures_) {
+            if (entry.lastFrame != frame_ && entry.bytes) idle.emplace_back(entry.lastFrame, id);
+        }
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [last, id] : idle) {
+            if (bytes <= budget_) break;
+            GpuTexture& entry = textures_[id];
+            if (entry.name) glDeleteTextures(1, &entry.name);
+            bytes -= entry.bytes;
+            textures_.erase(id);
+        }
+    }
+    stats_.textureBytes = bytes;
 }
 
 void GlesRenderer::purgeTextures() {

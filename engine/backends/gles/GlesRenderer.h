@@ -29,6 +29,7 @@ struct RenderStats {
     uint32_t splitQuads = 0;        // quads drawn in pieces around later opaque ones
     uint32_t textureUploads = 0;    // textures uploaded (or re-uploaded) in the last frame
     uint32_t texturesResident = 0;  // GPU textures held after the last frame
+    size_t textureBytes = 0;        // their pixels' bytes
 };
 
 // What a frame may leave out, each giving the same pixels as drawing everything blended (the
@@ -74,6 +75,11 @@ class GlesRenderer {
 
     // GPU textures not drawn for this many frames are deleted after a frame (default 300).
     void setEvictAfterFrames(uint32_t frames) { evictAfter_ = frames; }
+    // GPU textures not drawn in the last frame are also deleted, least recently drawn first,
+    // while all of them hold more than this many bytes (default 64 MiB), so however few frames
+    // are drawn (a headless run draws only its shots) and however many screens come and go,
+    // what the GPU holds stays bounded by it or by one frame's pictures.
+    void setTextureBudget(size_t bytes) { budget_ = bytes; }
     // Deletes every cached GPU texture (they upload again on next use).
     void purgeTextures();
     // The context was lost (Android pauses, for example): forget every GL object without
@@ -83,6 +89,7 @@ class GlesRenderer {
   private:
     struct GpuTexture {
         unsigned name = 0;
+        size_t bytes = 0;
         uint32_t generation = 0;
         uint64_t lastFrame = 0;
         bool failed = false;  // pixels could not be had; logged once
@@ -125,6 +132,7 @@ class GlesRenderer {
     std::unordered_map<uint64_t, GpuTexture> textures_;
     uint64_t frame_ = 0;
     uint32_t evictAfter_ = 300;
+    size_t budget_ = size_t{64} << 20;
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     RenderStats stats_;

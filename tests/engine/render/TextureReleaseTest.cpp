@@ -136,5 +136,32 @@ TEST_F(TextureReleaseTest, DecodedPixelsStayBoundedHoweverManyPicturesAreDrawn) 
     EXPECT_EQ(cache_->size(), 40u);
 }
 
+TEST_F(TextureReleaseTest, TheGpuKeepsToItsBudgetHoweverFewFramesAreDrawn) {
+    // A headless run draws only its shots: no picture goes unused for many frames, the budget
+    // bounds what stays. Two 64 x 64 pictures' worth of bytes here.
+    const size_t picture = 64u * 64u * 4u;
+    renderer_->setTextureBudget(2 * picture);
+    std::vector<std::shared_ptr<Texture>> kept;
+    std::vector<Image> frames;
+    for (int i = 0; i < 12; ++i) {
+        kept.push_back(this->picture("pic" + std::to_string(i) + ".png", pattern(64, 64, i)));
+        ASSERT_NE(kept.back(), nullptr);
+        frames.push_back(draw(kept.back().get()));
+        EXPECT_LE(renderer_->stats().textureBytes, 2 * picture) << i;
+        EXPECT_LE(renderer_->stats().texturesResident, 2u) << i;
+    }
+    // The first picture left the GPU long ago: drawn again it is decoded again, the same.
+    EXPECT_EQ(draw(kept[0].get()).rgba, frames[0].rgba);
+    EXPECT_EQ(decodings("pic0.png"), 2);
+    // One frame's pictures stay even over the budget.
+    renderer_->setTextureBudget(1);
+    DrawList list;
+    for (int i = 0; i < 3; ++i)
+        addRect(list, kept[i].get(), Rect(i * 20.0f, 0, 20, 20), Color4{255, 255, 255, 255});
+    renderer_->render(list, context_->size(), {0, 0, 0, 255});
+    EXPECT_EQ(renderer_->stats().texturesResident, 3u);
+    EXPECT_EQ(renderer_->stats().quads, 3u);
+}
+
 }  // namespace
 }  // namespace engine::test
