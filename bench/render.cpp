@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -556,7 +557,48 @@ std::string sizeName(std::pair<int, int> size) {
     return std::to_string(size.first) + "x" + std::to_string(size.second);
 }
 
-// Side by side, per size and frame: today's drawing, then each way of leaving work out.
+double median(std::vector<double> values);
+
+// Today's drawing and the lean one in turns, each frame timed on its own: the ratio of each
+// turn's pair is taken at once, so a machine whose load changes over the run (other builds,
+// other benchmarks) moves both alike. Reports the lean frame's time; counter "ratio" is the
+// median of the turns' lean / today.
+void GamePaired(benchmark::State& state, int frame, int w, int h) {
+    OffscreenContext& ctx = context(w, h);
+    GameFrames& frames = gameFrames(w, h);
+    const DrawList& list = frame == 0 ? frames.room : frames.busiest;
+    const Way& today = kWays[0];
+    const Way& lean = kWays[std::size(kWays) - 1];
+    if (drawOnce(ctx, list, today.options).rgba != drawOnce(ctx, list, lean.options).rgba) {
+        gPixelsDiffer = true;
+        state.SkipWithError("pixels differ from today's drawing");
+        return;
+    }
+    GlesRenderer before, after;
+    before.setOptions(today.options);
+    after.setOptions(lean.options);
+    for (GlesRenderer* r : {&before, &after}) {
+        r->render(list, ctx.size(), {0, 0, 0, 255});
+        ctx.finish();
+    }
+    auto timed = [&](GlesRenderer& r) {
+        const auto start = std::chrono::steady_clock::now();
+        r.render(list, ctx.size(), {0, 0, 0, 255});
+        ctx.finish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double t0 = timed(before);
+        const double t1 = timed(after);
+        state.SetIterationTime(t1);
+        ratios.push_back(t1 / t0);
+    }
+    state.counters["ratio"] = median(ratios);
+}
+
+// Side by side, per size and frame: today's drawing, then each way of leaving work out, then
+// today's and the lean drawing in turns.
 void registerGameBenchmarks() {
     for (const auto& size : kGameSizes) {
         for (int frame = 0; frame < 2; ++frame) {
@@ -570,6 +612,14 @@ void registerGameBenchmarks() {
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
             }
+            const std::string name =
+                std::string("Game/") + kFrameNames[frame] + "/paired/" + sizeName(size);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [frame, size](benchmark::State& state) {
+                                             GamePaired(state, frame, size.first, size.second);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
         }
     }
 }
@@ -591,6 +641,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (run.run_type == Run::RT_Iteration) {
                 const int64_t rep = std::max<int64_t>(run.repetition_index, 0);
                 times_[run.benchmark_name()][rep] = run.GetAdjustedRealTime();
+                if (auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
+                    ratios_[run.benchmark_name()][rep] = ratio->second.value;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -621,19 +673,28 @@ class RatioReporter : public benchmark::ConsoleReporter {
             for (const char* frame : kFrameNames) {
                 const std::string base = std::string("Game/") + frame + "/";
                 const std::string today = base + "today/" + sizeName(size) + "/real_time";
-                const auto found = times_.find(today);
-                if (found == times_.end()) continue;
-                std::printf("%s %s: today %.2f ms", frame, sizeName(size).c_str(),
-                            median(values(found->second)));
-                for (const Way& way : kWays) {
-                    if (way.name == kWays[0].name) continue;
-                    const std::string mine = base + way.name + "/" + sizeName(size) + "/real_time";
-                    const std::vector<double> ratios = pairs(mine, today);
-                    if (ratios.empty()) continue;
-                    std::printf(", %s %.2f ms = %.3f x", way.name, median(values(times_.at(mine))),
-                                median(ratios));
+                if (const auto found = times_.find(today); found != times_.end()) {
+                    std::printf("%s %s: today %.2f ms", frame, sizeName(size).c_str(),
+                                median(values(found->second)));
+                    for (const Way& way : kWays) {
+                        if (way.name == kWays[0].name) continue;
+                        const std::string mine =
+                            base + way.name + "/" + sizeName(size) + "/real_time";
+                        const std::vector<double> ratios = pairs(mine, today);
+                        if (ratios.empty()) continue;
+                        std::printf(", %s %.2f ms = %.3f x", way.name,
+                                    median(values(times_.at(mine))), median(ratios));
+                    }
+                    std::printf(" (%zu pairs)\n", values(found->second).size());
                 }
-                std::printf(" (%zu pairs)\n", values(found->second).size());
+                const std::string paired = base + "paired/" + sizeName(size) + "/manual_time";
+                if (auto turns = ratios_.find(paired); turns != ratios_.end()) {
+                    std::printf(
+                        "%s %s, in turns: lean / today = %.3f x (median of %zu "
+                        "repetitions' medians)\n",
+                        frame, sizeName(size).c_str(), median(values(turns->second)),
+                        turns->second.size());
+                }
             }
         }
         if (gPixelsDiffer) std::printf("FAILED: a way of drawing changed the pixels\n");
@@ -659,6 +720,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         return out;
     }
     std::map<std::string, Repetitions> times_;
+    std::map<std::string, Repetitions> ratios_;
 };
 
 }  // namespace
