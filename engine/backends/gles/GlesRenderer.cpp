@@ -393,8 +393,8 @@ void GlesRenderer::plan(Size viewport, int pixelWidth, int pixelHeight) {
                 whole = inked == bounds;
                 if (!inked.empty()) pieces_.push_back(inked);
                 for (const auto& [index, hole] : occluders_) {
+                    // An occluder drawn before this quad hides nothing of it.
                     if (index <= i || pieces_.size() == firstPiece) continue;
-                    // (An occluder drawn before this quad hides nothing of it.)
                     bool touched = false;
                     for (size_t p = firstPiece; p < pieces_.size() && !touched; ++p)
                         touched = pieces_[p].intersects(hole);

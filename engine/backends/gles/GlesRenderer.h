@@ -33,7 +33,7 @@ struct RenderStats {
 };
 
 // What a frame may leave out, each giving the same pixels as drawing everything blended (the
-// render tests and the render benchmark compare the framebuffers). Both off: every quad of the
+// render tests and the render benchmark compare the framebuffers). All off: every quad of the
 // list is drawn as listed, blended.
 struct RenderOptions {
     // A quad whose bounds lie wholly outside the viewport is not submitted.
@@ -42,7 +42,8 @@ struct RenderOptions {
     // blended, is drawn with blending off: src * 1 + dst * 0 is src.
     bool opaqueWithoutBlending = true;
     // Pixels under the opaque part of a later quad (an upright picture's largest opaque
-    // rectangle) are not drawn by earlier quads: those are drawn in scissored pieces around it.
+    // rectangle) are not drawn by earlier quads, nor pixels outside an upright picture's ink:
+    // large quads are drawn in scissored pieces around them (see Occlusion.h).
     bool skipHidden = true;
 };
 
@@ -96,7 +97,6 @@ class GlesRenderer {
     };
     // How a run of quads is blended.
     enum class Mode : uint8_t { Opaque, Alpha, Additive };
-    // Consecutive submitted quads that share a GL texture and a mode: one draw.
     // Consecutive submitted quads that share a GL texture and a mode: one draw (one a piece,
     // for a quad drawn around later opaque ones).
     struct Run {
