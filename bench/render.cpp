@@ -7,18 +7,32 @@
 //   RawGl         a bare GL loop drawing the same quads with the same textures and draw calls
 // The summary at the end gives Engine/Frame / RawGl: the engine's overhead as a ratio.
 // Screenshot/*: read-back and PNG writing of a 768 x 1024 frame.
+//
+//   Game/FRAME/WAY  the game's own frames drawn by the renderer + glFinish: FRAME is the
+//                   treatment room after the chart, or the busiest frame of the wash (fireworks
+//                   over the finished spot and the star, bubbles on the sponge); WAY is "today"
+//                   (everything submitted, everything blended), "cull", "opaque" or "lean"
+//                   (both). Each compares its framebuffer with today's and fails on any byte.
+// The summary gives WAY / today per frame and size. Every summary figure is the median over
+// the repetitions (--benchmark_repetitions=N) of the pairs' ratios (so do not pass
+// --benchmark_*_aggregates_only, which hides the repetitions). Drawn as the target asks:
+//   LP_NUM_THREADS=2 build/bench/kd_bench_render --benchmark_filter=Game --benchmark_repetitions=10
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backends/gles/GlesRenderer.h"
@@ -33,6 +47,10 @@
 #include "engine/services/Log.h"
 #include "engine/services/Randoms.h"
 #include "engine/services/TextureCache.h"
+#include "hosts/GameEntry.h"
+#include "hosts/HostPaths.h"
+#include "hosts/player/HeadlessServices.h"
+#include "hosts/player/SceneQueries.h"
 
 namespace {
 
@@ -374,35 +392,329 @@ BENCHMARK_TEMPLATE(Screenshot_Png, false)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Prints the engine-over-raw ratio after the table.
+// --- The game's own frames ----------------------------------------------------------------------
+
+// The game played in-process as the headless player plays a script (seed 7: the fourth scenario),
+// its draw lists kept at two moments. The engine stays alive: the lists point at its textures.
+struct GameFrames {
+    std::unique_ptr<player::HeadlessServices> services;
+    std::unique_ptr<Engine> engine;
+    std::string data;
+    DrawList room;
+    DrawList busiest;
+
+    GameFrames(int w, int h) {
+        setLogToStderr(false);
+        char folder[] = "/tmp/kd-bench-game-XXXXXX";
+        if (!mkdtemp(folder)) std::exit(1);
+        data = folder;
+        Paths paths;
+        paths.assets = hosts::defaultAssetsFolder();
+        if (!paths.assets.empty() && paths.assets.back() != '/') paths.assets += '/';
+        paths.writable = data + "/";
+        services = player::HeadlessServices::create(paths, 7);
+        if (!services) {
+            std::fprintf(stderr, "bench: no headless services\n");
+            std::exit(1);
+        }
+        engine = std::make_unique<Engine>(services->take(),
+                                          Size(static_cast<float>(w), static_cast<float>(h)));
+        game::onLibraryLoaded();
+        game::nativeInit(w, h);
+        wait(2);
+        tap("playItem");
+        wait(1.5);
+        tap("playItem");
+        wait(2);
+        tap("continueButton");
+        wait(1);
+        engine->buildDrawList(room);
+
+        // The wash: the sponge rubbed over each spot until it is clean (256 rubs), each with
+        // its fireworks, then the completion's star and fireworks; of all its frames the one
+        // with the most quads is kept.
+        const Vec2 spots[] = {centre("foamDirt1"), centre("foamDirt3"), centre("foamDirt4")};
+        engine->touchBegan(0, centre("foamButton"));
+        engine->frame();
+        DrawList list;
+        auto keepBusiest = [&] {
+            engine->buildDrawList(list);
+            if (list.quadCount() > busiest.quadCount()) std::swap(list, busiest);
+        };
+        for (const Vec2& spot : spots) {
+            for (int i = 0; i < 262; ++i) {
+                engine->touchMoved(0, {spot.x + static_cast<float>(i % 2), spot.y});
+                engine->frame();
+                keepBusiest();
+            }
+        }
+        for (int i = 0; i < 60; ++i) {
+            engine->frame();
+            keepBusiest();
+        }
+    }
+    ~GameFrames() {
+        room.clear();
+        busiest.clear();
+        engine.reset();
+        services.reset();
+        fs::remove_all(data);
+    }
+    void wait(double seconds) {
+        for (int f = static_cast<int>(seconds * 60 + 0.5); f > 0; --f)
+            engine->frame();
+    }
+    Vec2 centre(const char* name) {
+        auto at = player::findNodeCentre(engine->runningScene(), name);
+        if (!at) {
+            std::fprintf(stderr, "bench: no node '%s' in the game\n", name);
+            std::exit(1);
+        }
+        return *at;
+    }
+    void tap(const char* name) {
+        const Vec2 at = centre(name);
+        engine->touchBegan(0, at);
+        engine->frame();
+        engine->touchEnded(0, at);
+        engine->frame();
+    }
+};
+
+// Made on first use, ended by main before the program's statics: the game's own statics, made
+// while it played, are gone by the time this map's would be.
+std::map<std::pair<int, int>, std::unique_ptr<GameFrames>> gGameFrames;
+
+GameFrames& gameFrames(int w, int h) {
+    auto& frames = gGameFrames[{w, h}];
+    if (!frames) frames = std::make_unique<GameFrames>(w, h);
+    return *frames;
+}
+
+struct Way {
+    const char* name;
+    RenderOptions options;
+};
+const Way kWays[] = {{"today", {false, false, false}},
+                     {"cull", {true, false, false}},
+                     {"opaque", {false, true, false}},
+                     {"hidden", {false, false, true}},
+                     {"lean", {true, true, true}}};
+
+bool gPixelsDiffer = false;
+
+Image drawOnce(OffscreenContext& ctx, const DrawList& list, RenderOptions options) {
+    GlesRenderer renderer;
+    renderer.setOptions(options);
+    renderer.render(list, ctx.size(), {0, 0, 0, 255});
+    return renderer.readPixels();
+}
+
+void Game(benchmark::State& state, int frame, const Way& way, int w, int h) {
+    OffscreenContext& ctx = context(w, h);
+    GameFrames& frames = gameFrames(w, h);
+    const DrawList& list = frame == 0 ? frames.room : frames.busiest;
+
+    // Same pixels as today's drawing, or no figure at all.
+    const Image today = drawOnce(ctx, list, kWays[0].options);
+    const Image mine = drawOnce(ctx, list, way.options);
+    if (today.rgba != mine.rgba) {
+        size_t differ = 0;
+        for (size_t i = 0; i < today.rgba.size() && i < mine.rgba.size(); ++i)
+            differ += today.rgba[i] != mine.rgba[i];
+        gPixelsDiffer = true;
+        state.SkipWithError(
+            ("pixels differ from today's drawing: " + std::to_string(differ) + " bytes").c_str());
+        return;
+    }
+
+    GlesRenderer renderer;
+    renderer.setOptions(way.options);
+    renderer.render(list, ctx.size(), {0, 0, 0, 255});  // uploads the textures
+    ctx.finish();
+    for (auto _ : state) {
+        renderer.render(list, ctx.size(), {0, 0, 0, 255});
+        ctx.finish();
+    }
+    const RenderStats& stats = renderer.stats();
+    state.counters["batches"] = stats.batches;
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["quads"] = stats.quads;
+    state.counters["culled"] = stats.culledQuads;
+    state.counters["opaque"] = stats.opaqueQuads;
+}
+
+const char* const kFrameNames[] = {"room", "busiest"};
+const std::pair<int, int> kGameSizes[] = {{1536, 2048}, {768, 1024}};
+
+std::string sizeName(std::pair<int, int> size) {
+    return std::to_string(size.first) + "x" + std::to_string(size.second);
+}
+
+double median(std::vector<double> values);
+
+// Today's drawing and the lean one in turns, each frame timed on its own: the ratio of each
+// turn's pair is taken at once, so a machine whose load changes over the run (other builds,
+// other benchmarks) moves both alike. Reports the lean frame's time; counter "ratio" is the
+// median of the turns' lean / today.
+void GamePaired(benchmark::State& state, int frame, int w, int h) {
+    OffscreenContext& ctx = context(w, h);
+    GameFrames& frames = gameFrames(w, h);
+    const DrawList& list = frame == 0 ? frames.room : frames.busiest;
+    const Way& today = kWays[0];
+    const Way& lean = kWays[std::size(kWays) - 1];
+    if (drawOnce(ctx, list, today.options).rgba != drawOnce(ctx, list, lean.options).rgba) {
+        gPixelsDiffer = true;
+        state.SkipWithError("pixels differ from today's drawing");
+        return;
+    }
+    GlesRenderer before, after;
+    before.setOptions(today.options);
+    after.setOptions(lean.options);
+    for (GlesRenderer* r : {&before, &after}) {
+        r->render(list, ctx.size(), {0, 0, 0, 255});
+        ctx.finish();
+    }
+    auto timed = [&](GlesRenderer& r) {
+        const auto start = std::chrono::steady_clock::now();
+        r.render(list, ctx.size(), {0, 0, 0, 255});
+        ctx.finish();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double t0 = timed(before);
+        const double t1 = timed(after);
+        state.SetIterationTime(t1);
+        ratios.push_back(t1 / t0);
+    }
+    state.counters["ratio"] = median(ratios);
+}
+
+// Side by side, per size and frame: today's drawing, then each way of leaving work out, then
+// today's and the lean drawing in turns.
+void registerGameBenchmarks() {
+    for (const auto& size : kGameSizes) {
+        for (int frame = 0; frame < 2; ++frame) {
+            for (const Way& way : kWays) {
+                const std::string name = std::string("Game/") + kFrameNames[frame] + "/" +
+                                         way.name + "/" + sizeName(size);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [frame, &way, size](benchmark::State& state) {
+                                                 Game(state, frame, way, size.first, size.second);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
+            const std::string name =
+                std::string("Game/") + kFrameNames[frame] + "/paired/" + sizeName(size);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [frame, size](benchmark::State& state) {
+                                             GamePaired(state, frame, size.first, size.second);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        }
+    }
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Prints ratios after the table: each the median, over the repetitions, of one repetition's
+// pair (a single repetition's pair says little on a shared machine).
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration) {
+                const int64_t rep = std::max<int64_t>(run.repetition_index, 0);
+                times_[run.benchmark_name()][rep] = run.GetAdjustedRealTime();
+                if (auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
+                    ratios_[run.benchmark_name()][rep] = ratio->second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void summary() const {
+        const char* threads = std::getenv("LP_NUM_THREADS");
+        std::printf(
+            "\nRatios are medians over the repetitions of each repetition's pair "
+            "(LP_NUM_THREADS=%s).\n",
+            threads ? threads : "unset");
         for (const char* size : {"768/1024", "1536/2048"}) {
             const std::string suffix = std::string("/") + size + "/real_time";
-            auto frame = times_.find("Engine_Frame" + suffix);
-            auto raw = times_.find("Raw_Gl" + suffix);
-            auto cpu = times_.find("Engine_Cpu/" + std::string(size));
-            if (frame == times_.end() || raw == times_.end()) continue;
-            std::printf("%s: engine frame / raw GL = %.3f", size, frame->second / raw->second);
-            if (cpu != times_.end()) {
+            const std::vector<double> ratios = pairs("Engine_Frame" + suffix, "Raw_Gl" + suffix);
+            if (ratios.empty()) continue;
+            std::printf("%s: engine frame / raw GL = %.3f (%zu pairs)", size, median(ratios),
+                        ratios.size());
+            const auto cpu = times_.find("Engine_Cpu/" + std::string(size));
+            const auto frame = times_.find("Engine_Frame" + suffix);
+            if (cpu != times_.end() && frame != times_.end()) {
                 // Engine_Cpu is in microseconds, the others in milliseconds.
-                std::printf("  (engine CPU share of the frame: %.1f %%)",
-                            100.0 * cpu->second / 1000.0 / frame->second);
+                std::printf(
+                    "  (engine CPU share of the frame: %.1f %%)",
+                    100.0 * median(values(cpu->second)) / 1000.0 / median(values(frame->second)));
             }
             std::printf("\n");
         }
+        for (const auto& size : kGameSizes) {
+            for (const char* frame : kFrameNames) {
+                const std::string base = std::string("Game/") + frame + "/";
+                const std::string today = base + "today/" + sizeName(size) + "/real_time";
+                if (const auto found = times_.find(today); found != times_.end()) {
+                    std::printf("%s %s: today %.2f ms", frame, sizeName(size).c_str(),
+                                median(values(found->second)));
+                    for (const Way& way : kWays) {
+                        if (way.name == kWays[0].name) continue;
+                        const std::string mine =
+                            base + way.name + "/" + sizeName(size) + "/real_time";
+                        const std::vector<double> ratios = pairs(mine, today);
+                        if (ratios.empty()) continue;
+                        std::printf(", %s %.2f ms = %.3f x", way.name,
+                                    median(values(times_.at(mine))), median(ratios));
+                    }
+                    std::printf(" (%zu pairs)\n", values(found->second).size());
+                }
+                const std::string paired = base + "paired/" + sizeName(size) + "/manual_time";
+                if (auto turns = ratios_.find(paired); turns != ratios_.end()) {
+                    std::printf(
+                        "%s %s, in turns: lean / today = %.3f x (median of %zu "
+                        "repetitions' medians)\n",
+                        frame, sizeName(size).c_str(), median(values(turns->second)),
+                        turns->second.size());
+                }
+            }
+        }
+        if (gPixelsDiffer) std::printf("FAILED: a way of drawing changed the pixels\n");
     }
 
   private:
-    std::map<std::string, double> times_;
+    using Repetitions = std::map<int64_t, double>;
+    static std::vector<double> values(const Repetitions& reps) {
+        std::vector<double> out;
+        for (const auto& [rep, time] : reps)
+            out.push_back(time);
+        return out;
+    }
+    // a / b for each repetition both have.
+    std::vector<double> pairs(const std::string& a, const std::string& b) const {
+        std::vector<double> out;
+        const auto ia = times_.find(a), ib = times_.find(b);
+        if (ia == times_.end() || ib == times_.end()) return out;
+        for (const auto& [rep, time] : ia->second) {
+            const auto other = ib->second.find(rep);
+            if (other != ib->second.end() && other->second > 0) out.push_back(time / other->second);
+        }
+        return out;
+    }
+    std::map<std::string, Repetitions> times_;
+    std::map<std::string, Repetitions> ratios_;
 };
 
 }  // namespace
@@ -411,9 +723,11 @@ int main(int argc, char** argv) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerGameBenchmarks();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.summary();
+    gGameFrames.clear();
     benchmark::Shutdown();
-    return 0;
+    return gPixelsDiffer ? 1 : 0;
 }

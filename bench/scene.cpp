@@ -9,6 +9,8 @@
 
 #include "engine/scene/Action.h"
 #include "engine/scene/DrawList.h"
+#include "engine/scene/ParticleDefinitions.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestHost.h"
@@ -69,6 +71,31 @@ void BM_BuildDrawList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BuildDrawList)->Arg(300)->Arg(1000);
+
+// One fireworks burst made from its file, as the room makes one at every finished spot: the
+// definition read and parsed each time (the cache emptied first) or shared from the cache.
+void BM_ParticleEffect(benchmark::State& state) {
+    const bool cached = state.range(0) != 0;
+    // The game's fireworks file in the built assets.
+    testhost::Options o;
+    o.quiet = true;
+    testhost::TestHost host(std::move(o));
+    auto& definitions = engine::ParticleDefinitions::shared();
+    for (auto _ : state) {
+        if (!cached) definitions.clear();
+        auto* effect = engine::ParticleSystem::create("pastelfirework.plist");
+        if (!effect) {
+            state.SkipWithError("pastelfirework.plist does not load (build kd_assets)");
+            return;
+        }
+        benchmark::DoNotOptimize(effect);
+        state.PauseTiming();
+        host.frame();  // releases the effect, never added to a scene
+        state.ResumeTiming();
+    }
+    state.SetLabel(cached ? "cached" : "read and parsed");
+}
+BENCHMARK(BM_ParticleEffect)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

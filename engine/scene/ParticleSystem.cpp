@@ -11,6 +11,7 @@
 
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/ParticleDefinitions.h"
 #include "engine/services/Json.h"
 #include "engine/services/Log.h"
 #include "engine/services/TextureCache.h"
@@ -174,16 +175,22 @@ bool ParticleSystem::init(const std::string& plistFile) {
     const std::string path = (!plistFile.empty() && plistFile.front() == '/')
                                  ? plistFile
                                  : engine->paths().assets + plistFile;
-    std::string text;
-    if (!readFile(path, text)) {
-        log("particles '%s': cannot read %s", plistFile.c_str(), path.c_str());
-        return false;
-    }
-    std::string error;
-    if (!parse(text, config_, &error)) {
-        log("particles '%s': %s", plistFile.c_str(), error.c_str());
-        return false;
-    }
+    // Read and parsed once per file: every burst of fireworks shares the definition.
+    const auto definition = ParticleDefinitions::shared().get(path, [&](EmitterConfig& config) {
+        std::string text;
+        if (!readFile(path, text)) {
+            log("particles '%s': cannot read %s", plistFile.c_str(), path.c_str());
+            return false;
+        }
+        std::string error;
+        if (!parse(text, config, &error)) {
+            log("particles '%s': %s", plistFile.c_str(), error.c_str());
+            return false;
+        }
+        return true;
+    });
+    if (!definition) return false;
+    config_ = *definition;
     if (engine->services().textures) texture_ = engine->textures().load(config_.textureFile);
     if (!texture_) {
         log("particles '%s': texture '%s' missing", plistFile.c_str(), config_.textureFile.c_str());

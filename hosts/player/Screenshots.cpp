@@ -10,6 +10,14 @@
 
 namespace player {
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakCheckedAtExit = true;
+#else
+constexpr bool kLeakCheckedAtExit = false;
+#endif
+}  // namespace
+
 Screenshots::Screenshots(bool everyFrame) : everyFrame_(everyFrame) {}
 
 Screenshots::~Screenshots() {
@@ -26,9 +34,10 @@ bool Screenshots::ready(engine::Engine& engine, std::string* error) {
         // llvmpipe starts two pools of worker threads per core with the display, which lives
         // for the process. A few shots gain little from them, and at exit the sanitizer
         // build's leak check must stop and scan every one (thirty-odd on this machine): now
-        // and then its tracer crashed on them and the run exited 134. With no workers it
-        // rasterises on this thread, with the same bytes. An explicit LP_NUM_THREADS wins.
-        if (!everyFrame_) setenv("LP_NUM_THREADS", "0", 0);
+        // and then its tracer crashed on them. With no workers it rasterises on this thread,
+        // with the same bytes, and the leak check finds the main thread alone. The sanitizer
+        // build does so even when drawing every frame. An explicit LP_NUM_THREADS wins.
+        if (!everyFrame_ || kLeakCheckedAtExit) setenv("LP_NUM_THREADS", "0", 0);
         context_ = engine::OffscreenContext::create(w, h, error);
         if (!context_) return false;
         renderer_ = std::make_unique<engine::GlesRenderer>();
@@ -45,6 +54,10 @@ bool Screenshots::draw(engine::Engine& engine, std::string* error) {
     engine::DrawList list;
     engine.buildDrawList(list);
     renderer_->render(list, engine.windowSize(), engine.clearColor());
+    // Where a window would swap: the frame ends here. Without it llvmpipe keeps queueing every
+    // frame's commands and buffers (about 240 KB a frame at 768 x 1024), and drawing looks
+    // faster than it is.
+    context_->finish();
     return true;
 }
 

@@ -22,7 +22,8 @@ class Screenshots {
     Screenshots(const Screenshots&) = delete;
     Screenshots& operator=(const Screenshots&) = delete;
 
-    // Draws the current frame; false with *error when no context can be made.
+    // Draws the current frame and waits for it to finish; false with *error when no context can
+    // be made.
     bool draw(engine::Engine& engine, std::string* error);
     // Draws and writes the frame to `path`.
     bool save(engine::Engine& engine, const std::string& path, std::string* error);

@@ -74,14 +74,20 @@ void setSampling() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-void setBlend(Blend blend) {
-    // The destination alpha is kept opaque in both modes (ONE, ONE_MINUS_SRC_ALPHA); with plain
-    // glBlendFunc a read-back frame comes out translucent.
-    if (blend == Blend::Additive) {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    } else {
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+// Whether a quad's bounds lie wholly outside [0, w] x [0, h]: it covers no pixel centre there.
+bool outside(const Vertex* v, float w, float h) {
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, v[i].x);
+        maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y);
+        maxY = std::max(maxY, v[i].y);
     }
+    return maxX <= 0 || maxY <= 0 || minX >= w || minY >= h;
+}
+
+bool cornersOpaque(const Vertex* v) {
+    return v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255;
 }
 
 void pointAttributes(size_t firstVertex) {
@@ -208,7 +214,11 @@ unsigned GlesRenderer::textureFor(Texture* texture) {
     // Rows go in top to bottom, so texture coordinate v = 0 is the picture's top row.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, image->rgba.data());
+    entry.bytes = static_cast<size_t>(image->width) * image->height * 4;
     ++stats_.textureUploads;
+    // The GPU has its copy; a picture file decodes again if this one is ever evicted or the
+    // context lost.
+    texture->releasePixels();
     return entry.name;
 }
 
@@ -233,10 +243,8 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
     glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    const auto& vertices = list.vertices();
-    const auto& batches = list.batches();
-    stats_.batches = static_cast<uint32_t>(batches.size());
-    if (!ok() || vertices.empty() || viewport.width <= 0 || viewport.height <= 0) {
+    stats_.batches = static_cast<uint32_t>(list.batches().size());
+    if (!ok() || list.vertices().empty() || viewport.width <= 0 || viewport.height <= 0) {
         evictStale();
         stats_.texturesResident = static_cast<uint32_t>(textures_.size());
         return;
@@ -246,46 +254,59 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
     glUniform2f(uScale_, 2.0f / viewport.width, 2.0f / viewport.height);
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_BLEND);
+    stage(list, viewport);
+    plan(viewport, lastWidth_, lastHeight_);
 
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
-                 vertices.data(), GL_STREAM_DRAW);
-    uint32_t largest = 0;
-    for (const DrawBatch& b : batches)
-        largest = std::max(largest, b.quadCount);
-    ensureIndices(largest);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glEnableVertexAttribArray(kPosition);
-    glEnableVertexAttribArray(kTexcoord);
-    glEnableVertexAttribArray(kColour);
+    if (!staged_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Vertex)),
+                     staged_.data(), GL_STREAM_DRAW);
+        uint32_t largest = 0;
+        for (const Run& r : runs_)
+            largest = std::max(largest, r.quadCount);
+        ensureIndices(largest);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glEnableVertexAttribArray(kPosition);
+        glEnableVertexAttribArray(kTexcoord);
+        glEnableVertexAttribArray(kColour);
+    }
 
-    const size_t totalQuads = vertices.size() / 4;
     unsigned boundTexture = ~0u;
-    int boundBlend = -1;
-    for (const DrawBatch& batch : batches) {
-        if (batch.quadCount == 0 || batch.firstQuad >= totalQuads) continue;
-        const uint32_t quads =
-            static_cast<uint32_t>(std::min<size_t>(batch.quadCount, totalQuads - batch.firstQuad));
-        const unsigned name = textureFor(batch.texture);
-        if (!name) continue;
-        if (name != boundTexture) {
-            glBindTexture(GL_TEXTURE_2D, name);
-            boundTexture = name;
+    boundMode_ = -1;
+    bool scissor = false;
+    for (const Run& run : runs_) {
+        if (run.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            boundTexture = run.texture;
         }
-        if (static_cast<int>(batch.blend) != boundBlend) {
-            setBlend(batch.blend);
-            boundBlend = static_cast<int>(batch.blend);
+        setMode(run.mode);
+        if (run.pieceCount) {
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            pointAttributes(static_cast<size_t>(run.firstQuad) * 4);
+            for (uint32_t k = 0; k < run.pieceCount; ++k) {
+                const PixelRect& r = pieces_[run.firstPiece + k];
+                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+                ++stats_.drawCalls;
+            }
+            stats_.quads += 1;
+            if (run.mode == Mode::Opaque) stats_.opaqueQuads += 1;
+            continue;
         }
-        for (uint32_t done = 0; done < quads; done += kMaxQuadsPerDraw) {
-            const uint32_t n = std::min(quads - done, kMaxQuadsPerDraw);
-            pointAttributes(static_cast<size_t>(batch.firstQuad + done) * 4);
+        if (scissor) glDisable(GL_SCISSOR_TEST);
+        scissor = false;
+        for (uint32_t done = 0; done < run.quadCount; done += kMaxQuadsPerDraw) {
+            const uint32_t n = std::min(run.quadCount - done, kMaxQuadsPerDraw);
+            pointAttributes(static_cast<size_t>(run.firstQuad + done) * 4);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
             ++stats_.drawCalls;
             stats_.quads += n;
+            if (run.mode == Mode::Opaque) stats_.opaqueQuads += n;
         }
     }
 
+    if (scissor) glDisable(GL_SCISSOR_TEST);
     glDisableVertexAttribArray(kPosition);
     glDisableVertexAttribArray(kTexcoord);
     glDisableVertexAttribArray(kColour);
@@ -293,19 +314,166 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
+    glEnable(GL_BLEND);  // blending stays on after a frame, as it always did
     evictStale();
     stats_.texturesResident = static_cast<uint32_t>(textures_.size());
 }
 
+void GlesRenderer::stage(const DrawList& list, Size viewport) {
+    staged_.clear();
+    quads_.clear();
+    const auto& vertices = list.vertices();
+    const size_t totalQuads = vertices.size() / 4;
+    for (const DrawBatch& batch : list.batches()) {
+        if (batch.quadCount == 0 || batch.firstQuad >= totalQuads) continue;
+        const uint32_t quads =
+            static_cast<uint32_t>(std::min<size_t>(batch.quadCount, totalQuads - batch.firstQuad));
+        const Vertex* first = &vertices[static_cast<size_t>(batch.firstQuad) * 4];
+        if (options_.cullOffscreen) {
+            // A batch wholly off screen is not even uploaded (nor decoded).
+            uint32_t shown = 0;
+            for (uint32_t q = 0; q < quads; ++q)
+                shown += !outside(first + q * 4, viewport.width, viewport.height);
+            stats_.culledQuads += quads - shown;
+            if (shown == 0) continue;
+        }
+        const unsigned name = textureFor(batch.texture);
+        if (!name) continue;
+        // The white texture of solid quads is opaque.
+        const bool pictureOpaque = !batch.texture || batch.texture->opaque();
+        for (uint32_t q = 0; q < quads; ++q) {
+            const Vertex* v = first + q * 4;
+            if (options_.cullOffscreen && outside(v, viewport.width, viewport.height)) continue;
+            Mode mode = Mode::Alpha;
+            if (batch.blend == Blend::Additive) {
+                mode = Mode::Additive;
+            } else if (options_.opaqueWithoutBlending && pictureOpaque && cornersOpaque(v)) {
+                mode = Mode::Opaque;
+            }
+            quads_.push_back(StagedQuad{name, mode, batch.texture});
+            staged_.insert(staged_.end(), v, v + 4);
+        }
+    }
+}
+
+void GlesRenderer::plan(Size viewport, int pixelWidth, int pixelHeight) {
+    runs_.clear();
+    pieces_.clear();
+    occluders_.clear();
+    const float sx = static_cast<float>(pixelWidth) / viewport.width;
+    const float sy = static_cast<float>(pixelHeight) / viewport.height;
+    // Only large pictures are worth the pieces: an occluder or a quad drawn around one covers a
+    // 256th of the frame at least.
+    const int64_t large =
+        std::max<int64_t>(1, static_cast<int64_t>(pixelWidth) * pixelHeight / 256);
+    constexpr size_t kMaxPieces = 12;
+    const uint32_t count = static_cast<uint32_t>(quads_.size());
+    if (options_.skipHidden) {
+        for (uint32_t i = 0; i < count; ++i) {
+            if (quads_[i].mode == Mode::Additive) continue;
+            const PixelRect r =
+                opaqueInPixels(&staged_[static_cast<size_t>(i) * 4], quads_[i].picture, sx, sy);
+            if (r.area() >= large) occluders_.emplace_back(i, r);
+        }
+    }
+    // The largest first: they hide the most for the pieces they cost.
+    std::stable_sort(occluders_.begin(), occluders_.end(), [](const auto& a, const auto& b) {
+        return a.second.area() > b.second.area();
+    });
+    for (uint32_t i = 0; i < count; ++i) {
+        const StagedQuad& q = quads_[i];
+        const size_t firstPiece = pieces_.size();
+        bool whole = true;
+        if (options_.skipHidden) {
+            const Vertex* v = &staged_[static_cast<size_t>(i) * 4];
+            const PixelRect bounds = boundsInPixels(v, sx, sy, pixelWidth, pixelHeight);
+            if (bounds.area() >= large) {
+                // Only the part of a picture with ink can change pixels.
+                const PixelRect inked = inkInPixels(v, q.picture, sx, sy, bounds);
+                whole = inked == bounds;
+                if (!inked.empty()) pieces_.push_back(inked);
+                for (const auto& [index, hole] : occluders_) {
+                    // An occluder drawn before this quad hides nothing of it.
+                    if (index <= i || pieces_.size() == firstPiece) continue;
+                    bool touched = false;
+                    for (size_t p = firstPiece; p < pieces_.size() && !touched; ++p)
+                        touched = pieces_[p].intersects(hole);
+                    if (!touched) continue;
+                    scratch_.clear();
+                    for (size_t p = firstPiece; p < pieces_.size(); ++p)
+                        subtractRect(pieces_[p], hole, scratch_);
+                    // Too many pieces cost more draws than they save: this hole stays drawn
+                    // over, and what is kept still covers every pixel that shows.
+                    if (scratch_.size() > kMaxPieces) continue;
+                    pieces_.resize(firstPiece);
+                    pieces_.insert(pieces_.end(), scratch_.begin(), scratch_.end());
+                    whole = false;
+                    if (scratch_.empty()) break;
+                }
+                if (whole) pieces_.resize(firstPiece);
+            }
+        }
+        if (!whole) {
+            const uint32_t n = static_cast<uint32_t>(pieces_.size() - firstPiece);
+            if (n == 0) {
+                ++stats_.hiddenQuads;
+            } else {
+                ++stats_.splitQuads;
+                runs_.push_back(Run{q.texture, q.mode, i, 1, static_cast<uint32_t>(firstPiece), n});
+            }
+            continue;
+        }
+        if (runs_.empty() || runs_.back().pieceCount || runs_.back().texture != q.texture ||
+            runs_.back().mode != q.mode)
+            runs_.push_back(Run{q.texture, q.mode, i, 0, 0, 0});
+        ++runs_.back().quadCount;
+    }
+}
+
+void GlesRenderer::setMode(Mode mode) {
+    if (static_cast<int>(mode) == boundMode_) return;
+    boundMode_ = static_cast<int>(mode);
+    if (mode == Mode::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    // The destination alpha is kept opaque in both modes (ONE, ONE_MINUS_SRC_ALPHA); with plain
+    // glBlendFunc a read-back frame comes out translucent.
+    if (mode == Mode::Additive) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
 void GlesRenderer::evictStale() {
+    size_t bytes = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (frame_ - it->second.lastFrame > evictAfter_) {
             if (it->second.name) glDeleteTextures(1, &it->second.name);
             it = textures_.erase(it);
         } else {
+            bytes += it->second.bytes;
             ++it;
         }
     }
+    if (bytes > budget_) {
+        // Over the budget: the least recently drawn go first, never one this frame drew.
+        std::vector<std::pair<uint64_t, uint64_t>> idle;  // last frame drawn, id
+        for (const auto& [id, entry] : textures_) {
+            if (entry.lastFrame != frame_ && entry.bytes) idle.emplace_back(entry.lastFrame, id);
+        }
+        std::sort(idle.begin(), idle.end());
+        for (const auto& [last, id] : idle) {
+            if (bytes <= budget_) break;
+            GpuTexture& entry = textures_[id];
+            if (entry.name) glDeleteTextures(1, &entry.name);
+            bytes -= entry.bytes;
+            textures_.erase(id);
+        }
+    }
+    stats_.textureBytes = bytes;
 }
 
 void GlesRenderer::purgeTextures() {

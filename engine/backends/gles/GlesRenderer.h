@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/backends/gles/Occlusion.h"
 #include "engine/scene/DrawList.h"
 #include "engine/scene/Geometry.h"
 #include "engine/services/Image.h"
@@ -21,8 +23,28 @@ struct RenderStats {
     uint32_t drawCalls = 0;         // glDrawElements calls of the last frame
     uint32_t quads = 0;             // quads drawn in the last frame
     uint32_t batches = 0;           // batches of the last draw list
+    uint32_t culledQuads = 0;       // quads wholly outside the viewport, not submitted
+    uint32_t opaqueQuads = 0;       // quads drawn with blending off
+    uint32_t hiddenQuads = 0;       // quads wholly under later opaque ones, not submitted
+    uint32_t splitQuads = 0;        // quads drawn in pieces around later opaque ones
     uint32_t textureUploads = 0;    // textures uploaded (or re-uploaded) in the last frame
     uint32_t texturesResident = 0;  // GPU textures held after the last frame
+    size_t textureBytes = 0;        // their pixels' bytes
+};
+
+// What a frame may leave out, each giving the same pixels as drawing everything blended (the
+// render tests and the render benchmark compare the framebuffers). All off: every quad of the
+// list is drawn as listed, blended.
+struct RenderOptions {
+    // A quad whose bounds lie wholly outside the viewport is not submitted.
+    bool cullOffscreen = true;
+    // A quad of an opaque picture (every alpha 255) with all four corners at alpha 255, alpha
+    // blended, is drawn with blending off: src * 1 + dst * 0 is src.
+    bool opaqueWithoutBlending = true;
+    // Pixels under the opaque part of a later quad (an upright picture's largest opaque
+    // rectangle) are not drawn by earlier quads, nor pixels outside an upright picture's ink:
+    // large quads are drawn in scissored pieces around them (see Occlusion.h).
+    bool skipHidden = true;
 };
 
 // Reads width x height pixels from the bound framebuffer's bottom-left corner, rows top to bottom
@@ -49,9 +71,16 @@ class GlesRenderer {
     Image readPixels() const;
 
     const RenderStats& stats() const { return stats_; }
+    void setOptions(RenderOptions options) { options_ = options; }
+    const RenderOptions& options() const { return options_; }
 
     // GPU textures not drawn for this many frames are deleted after a frame (default 300).
     void setEvictAfterFrames(uint32_t frames) { evictAfter_ = frames; }
+    // GPU textures not drawn in the last frame are also deleted, least recently drawn first,
+    // while all of them hold more than this many bytes (default 64 MiB), so however few frames
+    // are drawn (a headless run draws only its shots) and however many screens come and go,
+    // what the GPU holds stays bounded by it or by one frame's pictures.
+    void setTextureBudget(size_t bytes) { budget_ = bytes; }
     // Deletes every cached GPU texture (they upload again on next use).
     void purgeTextures();
     // The context was lost (Android pauses, for example): forget every GL object without
@@ -61,11 +90,34 @@ class GlesRenderer {
   private:
     struct GpuTexture {
         unsigned name = 0;
+        size_t bytes = 0;
         uint32_t generation = 0;
         uint64_t lastFrame = 0;
         bool failed = false;  // pixels could not be had; logged once
     };
+    // How a run of quads is blended.
+    enum class Mode : uint8_t { Opaque, Alpha, Additive };
+    // Consecutive submitted quads that share a GL texture and a mode: one draw (one a piece,
+    // for a quad drawn around later opaque ones).
+    struct Run {
+        unsigned texture = 0;
+        Mode mode = Mode::Alpha;
+        uint32_t firstQuad = 0;
+        uint32_t quadCount = 0;
+        uint32_t firstPiece = 0;
+        uint32_t pieceCount = 0;  // 0: unscissored
+    };
+    struct StagedQuad {
+        unsigned texture = 0;
+        Mode mode = Mode::Alpha;
+        const Texture* picture = nullptr;
+    };
     bool buildProgram();
+    // Fills staged_ and quads_ from the list: what this frame submits, in the list's order.
+    void stage(const DrawList& list, Size viewport);
+    // Groups the staged quads into runs_, leaving out what later opaque quads hide.
+    void plan(Size viewport, int pixelWidth, int pixelHeight);
+    void setMode(Mode mode);
     unsigned textureFor(Texture* texture);
     void evictStale();
     void ensureIndices(uint32_t quads);
@@ -80,9 +132,18 @@ class GlesRenderer {
     std::unordered_map<uint64_t, GpuTexture> textures_;
     uint64_t frame_ = 0;
     uint32_t evictAfter_ = 300;
+    size_t budget_ = size_t{64} << 20;
     int lastWidth_ = 0;
     int lastHeight_ = 0;
     RenderStats stats_;
+    RenderOptions options_;
+    std::vector<Vertex> staged_;
+    std::vector<Run> runs_;
+    std::vector<StagedQuad> quads_;
+    std::vector<PixelRect> pieces_;
+    std::vector<std::pair<uint32_t, PixelRect>> occluders_;
+    std::vector<PixelRect> scratch_;
+    int boundMode_ = -1;
 };
 
 }  // namespace engine

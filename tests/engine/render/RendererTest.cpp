@@ -251,7 +251,9 @@ TEST_F(RendererTest, TextureWithoutPixelsIsSkippedAndTheRestIsDrawn) {
         const Image image = draw(list);
         EXPECT_EQ(at(image, 10, 10), (Rgba{255, 0, 0, 255}));
         EXPECT_EQ(at(image, 50, 10), (Rgba{0, 255, 0, 255}));
-        EXPECT_EQ(renderer_->stats().drawCalls, 2u);
+        // The broken quad is left out, and the solid quads on either side join one draw.
+        EXPECT_EQ(renderer_->stats().quads, 2u);
+        EXPECT_EQ(renderer_->stats().drawCalls, 1u);
     }
 }
 

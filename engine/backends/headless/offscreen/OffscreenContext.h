@@ -43,7 +43,7 @@ class OffscreenContext {
     int height() const { return height_; }
     Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
 
-    // Waits for drawing to finish (for timing).
+    // Waits for drawing to finish: the end of a frame, where a window would swap (and for timing).
     void finish();
     // The whole framebuffer, rows top to bottom.
     Image readPixels() const;
