@@ -19,8 +19,9 @@ class JavaBridge {
     using Selector = std::function<void(Node* target, const BridgeParams& data)>;
     virtual ~JavaBridge() = default;
     virtual void send(const std::string& message, const BridgeParams& params) = 0;
-    // The target is held weakly: a call is delivered, on the main thread as an action on the
-    // target, only while the target is alive and in the running scene; otherwise it is dropped.
+    // The registration keeps the target alive; a call is delivered, on the main thread as an
+    // action on the target, only while the target is in the running scene; otherwise it is
+    // dropped.
     virtual void registerSelector(const std::string& group, const std::string& name, Node* target,
                                   Selector handler) = 0;
     // The Java side's call; may come from any thread. Queued until deliverPending().

@@ -3,11 +3,11 @@
 #include <climits>
 
 #include "engine/scene/Engine.h"
-#include "game/app/Bridge.h"
-#include "game/app/BridgeMessages.h"
-#include "game/app/Keys.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/HelloWorld.h"
+#include "game/support/Bridge.h"
+#include "game/support/BridgeMessages.h"
+#include "game/support/Keys.h"
 
 namespace game {
 

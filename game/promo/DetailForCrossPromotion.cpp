@@ -12,9 +12,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/services/Log.h"
 #include "engine/services/Utf8.h"
-#include "game/app/Bridge.h"
-#include "game/app/BridgeMessages.h"
-#include "game/app/Keys.h"
+#include "game/support/Bridge.h"
+#include "game/support/BridgeMessages.h"
+#include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/helping.h"
 
@@ -80,8 +80,9 @@ void DetailForCrossPromotion::callForInformation(engine::Node* layer) {
     Engine* e = Engine::current();
     if (!e->defaults().getBool(keys::kShouldDownloadXML)) return;
     e->defaults().setBool(keys::kShouldDownloadXML, false);
-    // The selector keeps this client alive for the rest of the run; the layer is only its
-    // target, held weakly by the bridge, so a call after the menu has gone is dropped.
+    // The selector keeps this client alive for the rest of the run. The bridge keeps the layer,
+    // its target, alive too, but delivers only while the layer is in the running scene: a call
+    // after the menu has gone is dropped.
     engine::Ref<DetailForCrossPromotion> self(this);
     e->bridge().registerSelector(msg::kSelectorGroup, msg::kSelectorDeviceInfo, layer,
                                  [self](engine::Node* target, const engine::BridgeParams& data) {

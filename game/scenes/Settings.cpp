@@ -2,8 +2,8 @@
 
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
-#include "game/app/Keys.h"
 #include "game/scenes/HelloWorld.h"
+#include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/services/Log.h"
-#include "game/app/Keys.h"
+#include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 

@@ -3,10 +3,10 @@
 
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
-#include "game/app/Bridge.h"
-#include "game/app/BridgeMessages.h"
 #include "game/scenes/CharacterSelect.h"
 #include "game/scenes/HelloWorld.h"
+#include "game/support/Bridge.h"
+#include "game/support/BridgeMessages.h"
 #include "game/support/helping.h"
 #include "game/treatment/TreatmentScene.h"
 

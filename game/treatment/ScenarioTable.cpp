@@ -1,7 +1,7 @@
 #include "game/treatment/ScenarioTable.h"
 
 #include "engine/services/Log.h"
-#include "game/app/BridgeMessages.h"
+#include "game/support/BridgeMessages.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // completes. Most scenarios then ask for the app's rating prompt.
 
 #include "engine/scene/Action.h"
-#include "game/app/Bridge.h"
-#include "game/app/BridgeMessages.h"
+#include "game/support/Bridge.h"
+#include "game/support/BridgeMessages.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"

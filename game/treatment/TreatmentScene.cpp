@@ -2,10 +2,10 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/services/Log.h"
-#include "game/app/Bridge.h"
-#include "game/app/BridgeMessages.h"
-#include "game/app/Keys.h"
 #include "game/scenes/Settings.h"
+#include "game/support/Bridge.h"
+#include "game/support/BridgeMessages.h"
+#include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/State.h"
 

@@ -5,10 +5,10 @@
 
 #include <optional>
 
-#include "game/app/Keys.h"
 #include "game/app/KidsDoctorApp.h"
 #include "game/app/Library.h"
 #include "game/scenes/HelloWorld.h"
+#include "game/support/Keys.h"
 #include "tests/game/GameHost.h"
 
 namespace gametest {

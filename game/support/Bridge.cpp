@@ -1,9 +1,9 @@
-#include "game/app/Bridge.h"
+#include "game/support/Bridge.h"
 
 #include <map>
 
 #include "engine/scene/Engine.h"
-#include "game/app/BridgeMessages.h"
+#include "game/support/BridgeMessages.h"
 
 namespace game::bridge {
 
