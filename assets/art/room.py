@@ -83,12 +83,16 @@ def treatment_bg():
     out += draw(Rect(340, 40, 150, 110, 18), WHITE, sw=5, dx=0, dy=6)
     out += draw(Path("M400 56 h30 v26 h26 v30 h-26 v26 h-30 v-26 h-26 v-30 h26 z"), RED, sw=4,
                 dx=3, dy=3)
-    # A wall shelf behind the tool column: the tray buttons sit on it.
-    shelf = Rect(18, 150, 148, 740, 34)
+    # A pegboard behind the tool column. It has no shelf or mark per slot: the background is
+    # stretched to the window while the buttons are placed on the design height (on a 640 x 1136
+    # window on 960 of it), so nothing in it can line up with a button at every aspect ratio.
+    # It spans the column wherever it lands, from 1136-high windows to 3:4 ones.
+    board = lighten(LILAC, 0.55)
     out += soft_shadow(92, 892, 70, 8, 0.25)
-    out += draw(shelf, lighten(LILAC, 0.55), sw=5, dx=6, dy=0)
-    for y in (176, 309, 442, 575, 708):
-        out += Rect(30, y + 88, 124, 10, 5).el(fill=darken(lighten(LILAC, 0.55), 0.88))
+    out += draw(Rect(18, 150, 148, 740, 34), board, sw=5, dx=6, dy=0)
+    for x in (28, 156):  # the holes show in the margins beside the buttons
+        for y in range(186, 862, 26):
+            out += Circle(x, y, 3).el(fill=darken(board, 0.8))
     # A little plant on the floor at the right.
     out += draw(Path("M610 930 L690 930 L680 1010 L620 1010 Z"), CORAL, sw=4.5, dx=4, dy=0)
     for dx, rot in ((-22, -25), (0, 0), (22, 25)):
