@@ -123,10 +123,14 @@ def promo_board():
     out += draw(Rect(6, 6, CP_W - 12, CP_H - 18, 40), SKY, sw=5.5, dx=0, dy=8)
     out += draw(Rect(20, 20, CP_W - 40, CP_H - 46, 30), WHITE, sw=4, dx=0, dy=5,
                 shade_color="#e6ecf5")
-    # The app's picture frame at (0.1, 0.82) and a line for its name at (0.22, 0.91).
+    # The app's picture frame at (0.1, 0.82). The name hangs from (0.22, 0.91) in as many lines
+    # as it needs, so the dotted line that parts it from the text lies just above the text's top
+    # (0.63), below the two or three lines a long name takes.
     fx, fy = 0.1 * CP_W, (1 - 0.82) * CP_H
     out += draw(Rect(fx - 46, fy - 46, 92, 92, 22), lighten(SUN, 0.5), sw=4, shade=False)
-    out += line([(0.22 * CP_W, 84), (CP_W - 40, 84)], sw=3, color=SKY, opacity=0.6, dash="8 8")
+    rule_y = (1 - 0.665) * CP_H
+    out += line([(0.2 * CP_W, rule_y), (CP_W - 40, rule_y)], sw=3, color=SKY, opacity=0.6,
+                dash="8 8")
     out += draw(Path(rounded_star(CP_W - 58, 56, 24, 11)), SUN, sw=4, dx=2, dy=3)
     out += text("NEW!", CP_W - 58, 100, 18, fill=CORAL, stroke=None)
     return out
