@@ -26,7 +26,7 @@ def clipboard(w, h, paper=WHITE):
 
 # ---------------------------------------------------------------- diagnosis
 
-TASK_ICONS = ["foarm.png", "dropper_1.png", "brush.png", "tweezer_prickBug_4.png",
+TASK_ICONS = ["foarm.png", "dropper", "brush.png", "tweezer_prickBug_4.png",
               "nail_cleaner.png", "injection_1.png", "stethoscope.png", "ice.png",
               "character--bandage.png", "spoon.png"]
 
@@ -53,7 +53,7 @@ def diagnosis(n):
     out += text(why, DIAG_W / 2, 240, 24, fill=OUT, stroke=None)
     out += line([(70, 272), (DIAG_W - 70, 272)], sw=3, opacity=0.25, dash="10 8")
     out += text("LET'S MAKE IT BETTER:", DIAG_W / 2, 302, 24, fill=darken(GREEN, 0.8), stroke=None)
-    rows = [(wash_icon, wash), ("dropper_1.png", "Eye drops"), ("brush.png", "Brush teeth"),
+    rows = [(wash_icon, wash), ("dropper", "Eye drops"), ("brush.png", "Brush teeth"),
             ("tweezer_prickBug_4.png", "Pick off germs"), ("nail_cleaner.png", "Clean nails"),
             ("injection_1.png", "A little shot"), ("stethoscope.png", "Hear the heart"),
             ("ice.png", "Cool the fever"), (dress_icon, dressing), ("spoon.png", "Medicine")]
@@ -81,7 +81,7 @@ for _n in SCENARIOS:
 
 CL_W, CL_H = 640, 860
 ROWS_Y = {1: 0.82, 2: 0.7, 3: 0.58, 5: 0.45, 4: 0.3, 6: 0.82, 7: 0.7, 8: 0.58, 9: 0.45, 10: 0.3}
-LABELS = {1: ("foarm.png", "Wash"), 2: ("dropper_1.png", "Eye drops"), 3: ("brush.png", "Teeth"),
+LABELS = {1: ("foarm.png", "Wash"), 2: ("dropper", "Eye drops"), 3: ("brush.png", "Teeth"),
           4: ("tweezer_prickBug_4.png", "Germs"), 5: ("nail_cleaner.png", "Nails"),
           6: ("injection_1.png", "Injection"), 7: ("stethoscope.png", "Heart"),
           8: ("ice.png", "Fever"), 9: ("character--bandage.png", "Cuts"),
