@@ -10,7 +10,7 @@
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
-#include "game/treatment/Scenarios.h"
+#include "game/treatment/ScenarioScenes.h"
 
 namespace game {
 
@@ -129,7 +129,7 @@ void CharacterSelect::CreateScreen() {
 
 void CharacterSelect::bringIn(engine::MenuItem* sender, const Entry& entry) {
     // This click sounds whatever the sound switch says.
-    Engine::current()->audio().playEffect("btntap.mp3", false);
+    helping::playDirect("btntap.mp3");
     Engine::current()->defaults().setInt(keys::kCharacterSelect, sender ? sender->tag() : 0);
     patientButtonMenu->setEnabled(false);
     scheduleOnce("setTouch", entry.touchLock, [this] { setTouch(); });

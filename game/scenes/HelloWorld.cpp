@@ -105,10 +105,9 @@ void HelloWorld::CreateScreen() {
     scheduleOnce("rateusAnimation", 0.8, [this] { rateusAnimation(); });
 
     // The siren ignores the sound switch.
-    engine::AudioEngine& audio = Engine::current()->audio();
-    sirenId = audio.playEffect("velkari_siren.mp3", true);
+    sirenId = helping::playDirect("velkari_siren.mp3", true);
     // The one effects volume of the game, from the first main menu on.
-    audio.setEffectsVolume(0.15f);
+    Engine::current()->audio().setEffectsVolume(0.15f);
 }
 
 void HelloWorld::stopSiren() {

@@ -6,6 +6,7 @@
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
+#include "game/support/helping.h"
 
 namespace game {
 
@@ -142,7 +143,7 @@ void Settings::soundClicked(engine::MenuItem* sender) {
 void Settings::homeClicked() {
     Engine* e = Engine::current();
     // Sounds whatever the sound switch says.
-    e->audio().playEffect("Tab1.mp3", false);
+    helping::playDirect("Tab1.mp3");
     e->defaults().setBool(keys::kFirstTimeLower, false);
     e->defaults().flush();
     e->defaults().setBool(keys::kIsBottom, false);

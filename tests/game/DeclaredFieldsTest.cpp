@@ -15,6 +15,7 @@
 #include "engine/services/Randoms.h"
 #include "game/app/Library.h"
 #include "game/support/Nodes.h"
+#include "game/treatment/TreatmentScene.h"
 #include "hosts/player/Script.h"
 #include "tests/game/FieldCheck.h"
 #include "tests/game/GameHost.h"
@@ -222,11 +223,23 @@ TEST(DeclaredFields, EveryScreenKeepsItsDeclarationThroughTheCorpus) {
         // tests hold it to its declaration.
         if (text.find("\nreply ") != std::string::npos) continue;
         const std::string name = entry.path().stem().string();
-        play(text, [&](GameHost& host, int line) { checkScreens(host, name, line, checked); });
+        // The playthroughs must get through the round here too, or their checks would miss
+        // what the later tasks make.
+        bool roundDone = false;
+        play(text, [&](GameHost& host, int line) {
+            checkScreens(host, name, line, checked);
+            if (const auto* room = host.screen<game::TreatmentScene>())
+                roundDone = roundDone || room->taskFinished(10);
+        });
+        if (name.rfind("play-", 0) == 0) {
+            EXPECT_TRUE(roundDone) << name;
+        }
         ++scripts;
     }
     EXPECT_GE(scripts, 20u);
-    EXPECT_EQ(checked, (std::set<std::string>{"CharacterSelect", "HelloWorld", "Settings"}));
+    EXPECT_EQ(checked,
+              (std::set<std::string>{"CharacterSelect", "HelloWorld", "Settings", "char1GamePlay",
+                                     "char2GamePlay", "char3GamePlay", "char4GamePlay"}));
 }
 
 }  // namespace

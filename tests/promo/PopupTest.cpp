@@ -16,7 +16,7 @@
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Utils.h"
-#include "game/treatment/Scenarios.h"
+#include "game/treatment/ScenarioScenes.h"
 #include "tests/game/FieldCheck.h"
 #include "tests/promo/PromoHost.h"
 #include "tests/support/Png.h"
