@@ -24,19 +24,12 @@ using engine::Engine;
 namespace act = engine::act;
 
 ShowCrossPromo::ShowCrossPromo() : ScreenLayer("ShowCrossPromo") {
-    fields_.value("appName", appName)
-        .value("appLink", appLink)
-        .value("promoText", promoText)
-        .value("picturePath", picturePath)
-        .value("winSize", winSize)
-        .node("backdrop", backdrop)
-        .node("board", board)
-        .node("picture", picture)
-        .node("menu", menu)
-        .node("nameLabel", nameLabel)
-        .node("promoLabel", promoLabel)
-        .node("okButton", okButton)
-        .node("notNowButton", notNowButton);
+    fields_.declare({value("appName", appName), value("appLink", appLink),
+                     value("promoText", promoText), value("picturePath", picturePath),
+                     value("winSize", winSize), node("backdrop", backdrop), node("board", board),
+                     node("picture", picture), node("menu", menu), node("nameLabel", nameLabel),
+                     node("promoLabel", promoLabel), node("okButton", okButton),
+                     node("notNowButton", notNowButton)});
 }
 
 bool ShowCrossPromo::init() {

@@ -35,19 +35,14 @@ struct CharacterSelect::Entry {
 };
 
 CharacterSelect::CharacterSelect() : ScreenLayer("CharacterSelect") {
-    fields_.value("winSize", winSize)
-        .node("background", background)
-        .node("patient1Item", patient1Item)
-        .node("patient2Item", patient2Item)
-        .node("table", table)
-        .node("playItem", playItem)
-        .node("patient1Button", patient1Button)
-        .node("patient2Button", patient2Button)
-        .node("patientButtonMenu", patientButtonMenu)
-        .computed("patientButtonsEnabled",
-                  [this] { return patientButtonMenu && patientButtonMenu->isEnabled(); })
-        .value("patient1Entry", patient1Entry)
-        .value("patient2Entry", patient2Entry);
+    fields_.declare(
+        {value("winSize", winSize), node("background", background),
+         node("patient1Item", patient1Item), node("patient2Item", patient2Item),
+         node("table", table), node("playItem", playItem), node("patient1Button", patient1Button),
+         node("patient2Button", patient2Button), node("patientButtonMenu", patientButtonMenu),
+         computed("patientButtonsEnabled",
+                  [this] { return patientButtonMenu && patientButtonMenu->isEnabled(); }),
+         value("patient1Entry", patient1Entry), value("patient2Entry", patient2Entry)});
 }
 
 bool CharacterSelect::init() {

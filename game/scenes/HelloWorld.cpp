@@ -18,16 +18,11 @@ using engine::Engine;
 namespace act = engine::act;
 
 HelloWorld::HelloWorld() : ScreenLayer("HelloWorld") {
-    fields_.value("winSize", winSize)
-        .node("background", background)
-        .node("logo", logo)
-        .node("character", character)
-        .node("eyesClosed", eyesClosed)
-        .node("playItem", playItem)
-        .node("moreGamesItem", moreGamesItem)
-        .node("rateUsItem", rateUsItem)
-        .node("privacyPolicyItem", privacyPolicyItem)
-        .value("sirenId", sirenId);
+    fields_.declare({value("winSize", winSize), node("background", background), node("logo", logo),
+                     node("character", character), node("eyesClosed", eyesClosed),
+                     node("playItem", playItem), node("moreGamesItem", moreGamesItem),
+                     node("rateUsItem", rateUsItem), node("privacyPolicyItem", privacyPolicyItem),
+                     value("sirenId", sirenId)});
 }
 
 bool HelloWorld::init() {

@@ -32,9 +32,9 @@ const char* nameOf(int tag) {
 }  // namespace
 
 Settings::Settings() : ScreenLayer("Settings") {
-    fields_.value("open", open);
+    fields_.declare({value("open", open)});
     for (const ButtonName& b : kButtons)
-        fields_.found(b.name, [this, tag = b.tag] { return button(tag); });
+        fields_.declare({found(b.name, [this, tag = b.tag] { return button(tag); })});
 }
 
 bool Settings::init() {

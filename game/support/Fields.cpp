@@ -7,65 +7,57 @@
 
 namespace game {
 
-Fields& Fields::add(std::string name, std::function<engine::Json()> write) {
-    Entry e;
-    e.group = group_;
-    e.order = order_;
-    e.name = std::move(name);
-    e.write = std::move(write);
-    entries_.push_back(std::move(e));
-    return *this;
+Field FieldKinds::found(std::string name, std::function<const engine::Node*()> find) {
+    return {.name = std::move(name),
+            .write = [find] { return fieldjson::of(find()); },
+            .nodeAt = [find](size_t) { return find(); }};
 }
 
-Fields& Fields::addSlots(std::string name, const void* first, size_t count, size_t stride,
-                         bool array, std::function<const engine::Node*(size_t)> nodeAt,
-                         std::function<engine::Json()> write) {
-    add(std::move(name), std::move(write));
-    Entry& e = entries_.back();
-    e.first = first;
-    e.count = count;
-    e.stride = stride;
-    e.array = array;
-    e.nodeAt = std::move(nodeAt);
-    e.namesNodes = true;
-    return *this;
+Field FieldKinds::computed(std::string name, std::function<engine::Json()> get) {
+    return {.name = std::move(name), .write = std::move(get)};
 }
 
-void Fields::addView(std::string name, std::function<const engine::Node*()> node) {
-    add(std::move(name), [node] { return fieldjson::of(node()); });
-    Entry& e = entries_.back();
-    e.nodeAt = [node](size_t) { return node(); };
-    e.namesNodes = true;
+void Fields::add(int group, int order, std::initializer_list<Field> fields) {
+    for (const Field& f : fields) {
+        if (!f.eachElement) {
+            entries_.push_back({group, order, f});
+            continue;
+        }
+        const Field* array = slotsAt(f.first);
+        if (!array) {
+            engine::log("fields: an array is listed by element before it is declared");
+            continue;
+        }
+        const std::string base = array->name;
+        for (size_t i = 0; i < f.count; ++i) {
+            const auto nodeAt = f.nodeAt;
+            entries_.push_back({group,
+                                order,
+                                {.name = base + std::to_string(i + 1),
+                                 .write = [nodeAt, i] { return fieldjson::of(nodeAt(i)); },
+                                 .nodeAt = [nodeAt, i](size_t) { return nodeAt(i); }}});
+        }
+    }
 }
 
-Fields& Fields::found(std::string name, std::function<const engine::Node*()> find) {
-    addView(std::move(name), std::move(find));
-    return *this;
-}
-
-Fields& Fields::computed(std::string name, std::function<engine::Json()> get) {
-    return add(std::move(name), std::move(get));
-}
-
-const std::string& Fields::nameOfSlots(const void* first) const {
+const Field* Fields::slotsAt(const void* first) const {
     for (const Entry& e : entries_)
-        if (e.count > 0 && e.first == first) return e.name;
-    static const std::string none = "undeclared";
-    engine::log("fields: an array is listed by element before it is declared");
-    return none;
+        if (e.field.count > 0 && e.field.first == first) return &e.field;
+    return nullptr;
 }
 
-std::string Fields::slotName(const Entry& e, size_t i) {
-    return e.array ? e.name + std::to_string(i + 1) : e.name;
+std::string Fields::slotName(const Field& f, size_t i) {
+    return f.array ? f.name + std::to_string(i + 1) : f.name;
 }
 
 void Fields::nameNode(const void* slot, engine::Node* node) const {
     const auto at = reinterpret_cast<std::uintptr_t>(slot);
     for (const Entry& e : entries_) {
-        if (e.count == 0) continue;
-        const auto first = reinterpret_cast<std::uintptr_t>(e.first);
-        if (at < first || at >= first + e.count * e.stride) continue;
-        node->setName(slotName(e, (at - first) / e.stride));
+        const Field& f = e.field;
+        if (f.count == 0) continue;
+        const auto first = reinterpret_cast<std::uintptr_t>(f.first);
+        if (at < first || at >= first + f.count * f.stride) continue;
+        node->setName(slotName(f, (at - first) / f.stride));
         return;
     }
     engine::log("fields: no field declares the slot of a new %s; it stays unnamed",
@@ -85,23 +77,24 @@ std::vector<const Fields::Entry*> Fields::inLineOrder() const {
 
 void Fields::describe(engine::Json& out) const {
     for (const Entry* e : inLineOrder())
-        out.set(e->name, e->write());
+        out.set(e->field.name, e->field.write());
 }
 
 std::vector<std::string> Fields::names() const {
     std::vector<std::string> out;
     for (const Entry* e : inLineOrder())
-        out.push_back(e->name);
+        out.push_back(e->field.name);
     return out;
 }
 
 std::vector<Fields::NamedNode> Fields::namedNodes() const {
     std::vector<NamedNode> out;
     for (const Entry* e : inLineOrder()) {
-        if (!e->namesNodes) continue;
-        const size_t count = std::max<size_t>(e->count, 1);
+        const Field& f = e->field;
+        if (!f.nodeAt) continue;
+        const size_t count = std::max<size_t>(f.count, 1);
         for (size_t i = 0; i < count; ++i)
-            if (const engine::Node* n = e->nodeAt(i)) out.push_back({slotName(*e, i), n});
+            if (const engine::Node* n = f.nodeAt(i)) out.push_back({slotName(f, i), n});
     }
     return out;
 }

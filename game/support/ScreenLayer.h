@@ -7,7 +7,7 @@
 
 namespace game {
 
-class ScreenLayer : public engine::Layer {
+class ScreenLayer : public engine::Layer, protected FieldKinds {
   public:
     explicit ScreenLayer(const char* className) : className_(className) { setName(className); }
     const char* typeName() const override { return className_; }

@@ -13,7 +13,11 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{9, "bandageButton", nullptr, nullptr, 11};
+constexpr ToolSpec kTool{9,
+                         "bandageButton",
+                         {.column = &Scenario::bandageButtonImage},
+                         {.column = &Scenario::dressingToolImage},
+                         11};
 // Among the patient's marks, over the mouth's hit area and under the germs.
 constexpr int kPlace = 40;
 constexpr std::array<const char*, 3> kBandages = {
@@ -25,20 +29,12 @@ constexpr std::array<double, 3> kCreamFade = {4.5, 4.0, 3.0};
 
 DressingTask::DressingTask(RoomSeam& room) : Task(room, kTool) {}
 
-std::string DressingTask::buttonImage() const {
-    return room.scenario().bandageButtonImage;
-}
-
-std::string DressingTask::toolImage() const {
-    return room.scenario().dressingToolImage;
-}
-
 void DressingTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace).nodes("woundCut", woundCut);
-    f.at(Line::Hints).node("dressingArrow", dressingArrow);
-    f.at(Line::Progress).value("woundDressed", woundDressed);
-    f.at(Line::Done).value("dressingDone", dressingDone);
-    f.at(Line::Numbered, 1).eachOf(woundCut);
+    f.at(Line::Props, kPlace, {nodes("woundCut", woundCut)});
+    f.at(Line::Hints, {node("dressingArrow", dressingArrow)});
+    f.at(Line::Progress, {value("woundDressed", woundDressed)});
+    f.at(Line::Done, {value("dressingDone", dressingDone)});
+    f.at(Line::Numbered, 1, {eachOf(woundCut)});
 }
 
 void DressingTask::build() {
@@ -98,10 +94,6 @@ void DressingTask::FadeOutCream() {
     room.handOver(*this);
     dressingDone = true;
     room.complete(*this);
-}
-
-void DressingTask::hideHints() {
-    if (dressingArrow) dressingArrow->setVisible(false);
 }
 
 }  // namespace game

@@ -12,12 +12,10 @@ namespace game {
 class DressingTask : public Task {
   public:
     explicit DressingTask(RoomSeam& room);
-    std::string buttonImage() const override;
-    std::string toolImage() const override;
     void build() override;
     bool pickUp() override;
     void drag(engine::Vec2 point) override;
-    void hideHints() override;
+    engine::Sprite* hint() const override { return dressingArrow; }
     bool finished() const override { return dressingDone; }
 
     // The completion check after each placement.

@@ -14,7 +14,8 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{2, "dropperButton", nullptr, "dropper_1.png", 3};
+constexpr ToolSpec kTool{
+    2, "dropperButton", {.column = &Scenario::dropperButtonImage}, {"dropper_1.png"}, 3};
 // The first of the patient's marks, under the mouth's hit area.
 constexpr int kPlace = 20;
 // Among the room's own menu items, after the checklist button.
@@ -25,22 +26,18 @@ constexpr uint8_t kDropFade = 85;  // three drops take a mark from 255 to 0
 
 EyeDropsTask::EyeDropsTask(RoomSeam& room) : Task(room, kTool) {}
 
-std::string EyeDropsTask::buttonImage() const {
-    return room.scenario().dropperButtonImage;
-}
-
 int EyeDropsTask::toolZ() const {
     return room.scenario().dropperOnTop ? INT_MAX : 0;
 }
 
 void EyeDropsTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace)
-        .node("leftEyeDropTarget", leftEyeDropTarget)
-        .node("rightEyeDropTarget", rightEyeDropTarget);
-    f.at(Line::Controls, kMenuPlace).node("dropperMenuItem", dropperMenuItem);
-    f.at(Line::Hints).node("dropArrow", dropArrow);
-    f.at(Line::Progress).value("dropCount", dropCount);
-    f.at(Line::Done).value("leftEyeDone", leftEyeDone).value("rightEyeDone", rightEyeDone);
+    f.at(Line::Props, kPlace,
+         {node("leftEyeDropTarget", leftEyeDropTarget),
+          node("rightEyeDropTarget", rightEyeDropTarget)});
+    f.at(Line::Controls, kMenuPlace, {node("dropperMenuItem", dropperMenuItem)});
+    f.at(Line::Hints, {node("dropArrow", dropArrow)});
+    f.at(Line::Progress, {value("dropCount", dropCount)});
+    f.at(Line::Done, {value("leftEyeDone", leftEyeDone), value("rightEyeDone", rightEyeDone)});
 }
 
 void EyeDropsTask::build() {
@@ -138,10 +135,6 @@ void EyeDropsTask::DroperClick() {
 void EyeDropsTask::hideDropWater(engine::Sprite* drop) {
     // The drop stays in the scene, unseen.
     drop->setVisible(false);
-}
-
-void EyeDropsTask::hideHints() {
-    if (dropArrow) dropArrow->setVisible(false);
 }
 
 }  // namespace game

@@ -12,13 +12,12 @@ namespace game {
 class EyeDropsTask : public Task {
   public:
     explicit EyeDropsTask(RoomSeam& room);
-    std::string buttonImage() const override;
     int toolZ() const override;
     void build() override;
     engine::MenuItem* makeMenuItem() override;
     bool pickUp() override;
     void drag(engine::Vec2 point) override;
-    void hideHints() override;
+    engine::Sprite* hint() const override { return dropArrow; }
     bool finished() const override { return leftEyeDone && rightEyeDone; }
     bool handsOverAtChecklist() const override { return true; }
 

@@ -7,7 +7,7 @@
 namespace game {
 
 namespace {
-constexpr ToolSpec kTool{8, "iceButton", "ice_button.png", "ice.png", 9};
+constexpr ToolSpec kTool{8, "iceButton", {"ice_button.png"}, {"ice.png"}, 9};
 // Among the patient's marks, over the germs, after the blanket.
 constexpr int kPlace = 70;
 }  // namespace
@@ -15,11 +15,11 @@ constexpr int kPlace = 70;
 IceTask::IceTask(RoomSeam& room) : Task(room, kTool) {}
 
 void IceTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace).node("iceFever", iceFever);
-    f.at(Line::Hints).node("iceArrow", iceArrow);
-    f.at(Line::Progress).value("iceBarCreated", iceBarCreated);
-    f.at(Line::Done).value("iceDone", iceDone);
-    f.at(Line::Left).value("iceFeverLeft", iceFeverLeft);
+    f.at(Line::Props, kPlace, {node("iceFever", iceFever)});
+    f.at(Line::Hints, {node("iceArrow", iceArrow)});
+    f.at(Line::Progress, {value("iceBarCreated", iceBarCreated)});
+    f.at(Line::Done, {value("iceDone", iceDone)});
+    f.at(Line::Left, {value("iceFeverLeft", iceFeverLeft)});
 }
 
 void IceTask::build() {

@@ -10,22 +10,20 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{6, "injectionButton", "injection_button.png", "injection_1.png", 7};
+constexpr ToolSpec kTool{6, "injectionButton", {"injection_button.png"}, {"injection_1.png"}, 7};
 constexpr double kInjectionStep = 0.7;
 }  // namespace
 
 InjectionTask::InjectionTask(RoomSeam& room) : Task(room, kTool) {}
 
 void InjectionTask::declare(Fields& f) {
-    f.at(Line::Release, 3).value("injectionScreenOpen", injectionScreenOpen);
-    f.at(Line::Progress)
-        .node("injectionTip", injectionTip)
-        .node("injectionScreen", injectionScreen)
-        .node("injectionLens", injectionLens)
-        .node("zoomBody", zoomBody)
-        .node("injectionTarget", injectionTarget)
-        .value("injectionScreenCreated", injectionScreenCreated);
-    f.at(Line::Done).value("injectionDone", injectionDone);
+    f.at(Line::Release, 3, {value("injectionScreenOpen", injectionScreenOpen)});
+    f.at(Line::Progress,
+         {node("injectionTip", injectionTip), node("injectionScreen", injectionScreen),
+          node("injectionLens", injectionLens), node("zoomBody", zoomBody),
+          node("injectionTarget", injectionTarget),
+          value("injectionScreenCreated", injectionScreenCreated)});
+    f.at(Line::Done, {value("injectionDone", injectionDone)});
 }
 
 bool InjectionTask::pickUp() {

@@ -14,15 +14,15 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{10, "syrupButton", "syrup_button.png", "spoon.png", 12};
+constexpr ToolSpec kTool{10, "syrupButton", {"syrup_button.png"}, {"spoon.png"}, 12};
 }  // namespace
 
 MedicineTask::MedicineTask(RoomSeam& room) : Task(room, kTool) {}
 
 void MedicineTask::declare(Fields& f) {
-    f.at(Line::Hints).node("medicineArrow", medicineArrow);
-    f.at(Line::Progress).node("syrupDose", syrupDose);
-    f.at(Line::Done).value("medicineDone", medicineDone);
+    f.at(Line::Hints, {node("medicineArrow", medicineArrow)});
+    f.at(Line::Progress, {node("syrupDose", syrupDose)});
+    f.at(Line::Done, {value("medicineDone", medicineDone)});
 }
 
 bool MedicineTask::pickUp() {
@@ -67,10 +67,6 @@ void MedicineTask::RemoveMed() {
     if (medicineArrow) medicineArrow->setVisible(false);
     medicineDone = true;
     if (room.scenario().ratingAfterMedicine) bridge::sendNone(msg::kShowRatingAlert);
-}
-
-void MedicineTask::hideHints() {
-    if (medicineArrow) medicineArrow->setVisible(false);
 }
 
 }  // namespace game

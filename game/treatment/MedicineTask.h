@@ -12,7 +12,7 @@ class MedicineTask : public Task {
     explicit MedicineTask(RoomSeam& room);
     bool pickUp() override;
     void drag(engine::Vec2 point) override;
-    void hideHints() override;
+    engine::Sprite* hint() const override { return medicineArrow; }
     bool finished() const override { return medicineDone; }
 
     // The syrup shrinks away and the next-patient button comes; then the task completes.

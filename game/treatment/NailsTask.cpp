@@ -9,7 +9,8 @@
 namespace game {
 
 namespace {
-constexpr ToolSpec kTool{5, "nailCleanerButton", "nailcleaner_button.png", "nail_cleaner.png", 6};
+constexpr ToolSpec kTool{
+    5, "nailCleanerButton", {"nailcleaner_button.png"}, {"nail_cleaner.png"}, 6};
 constexpr int32_t kScrape = 3;  // 85 scrapes take a nail's dirt from 255 to 0
 
 // One hand's zoom: its picture, and its nails as fractions of the hand, the fifth (the thumb)
@@ -32,21 +33,15 @@ const HandZoom kRightHand{
 NailsTask::NailsTask(RoomSeam& room) : Task(room, kTool) {}
 
 void NailsTask::declare(Fields& f) {
-    f.at(Line::Hints).node("nailArrow", nailArrow);
-    f.at(Line::Release, 2).value("handZoomOpen", handZoomOpen);
-    f.at(Line::Progress)
-        .node("nailCleanerTip", nailCleanerTip)
-        .value("leftHandStarted", leftHandStarted)
-        .node("nailScreen", nailScreen)
-        .node("nailLens", nailLens)
-        .node("zoomHand", zoomHand)
-        .nodes("nailDirt", nailDirt)
-        .value("nailLeft", nailLeft)
-        .value("nailClean", nailClean)
-        .value("handZoomClosed", handZoomClosed)
-        .value("rightHandStarted", rightHandStarted);
-    f.at(Line::Done).value("nailsDone", nailsDone);
-    f.at(Line::Numbered, 4).eachOf(nailDirt);
+    f.at(Line::Hints, {node("nailArrow", nailArrow)});
+    f.at(Line::Release, 2, {value("handZoomOpen", handZoomOpen)});
+    f.at(Line::Progress,
+         {node("nailCleanerTip", nailCleanerTip), value("leftHandStarted", leftHandStarted),
+          node("nailScreen", nailScreen), node("nailLens", nailLens), node("zoomHand", zoomHand),
+          nodes("nailDirt", nailDirt), value("nailLeft", nailLeft), value("nailClean", nailClean),
+          value("handZoomClosed", handZoomClosed), value("rightHandStarted", rightHandStarted)});
+    f.at(Line::Done, {value("nailsDone", nailsDone)});
+    f.at(Line::Numbered, 4, {eachOf(nailDirt)});
 }
 
 bool NailsTask::pickUp() {
@@ -156,10 +151,6 @@ void NailsTask::MoveBackNailScreen() {
 
 void NailsTask::soundClippers() {
     helping::playSounds("ch_nail_clippers_1.mp3");
-}
-
-void NailsTask::hideHints() {
-    if (nailArrow) nailArrow->setVisible(false);
 }
 
 Task::Release NailsTask::release(bool) {

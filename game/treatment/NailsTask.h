@@ -16,7 +16,7 @@ class NailsTask : public Task {
     explicit NailsTask(RoomSeam& room);
     bool pickUp() override;
     void drag(engine::Vec2 point) override;
-    void hideHints() override;
+    engine::Sprite* hint() const override { return nailArrow; }
     Release release(bool mine) override;
     bool finished() const override { return nailsDone; }
 

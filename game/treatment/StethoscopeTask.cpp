@@ -12,7 +12,8 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{7, "stethoscopeButton", "stethoscope_button.png", "stethoscope.png", 8};
+constexpr ToolSpec kTool{
+    7, "stethoscopeButton", {"stethoscope_button.png"}, {"stethoscope.png"}, 8};
 // Beside the bed, before the chart.
 constexpr int kPlace = 110;
 constexpr int kAboveRoomZ = 100;
@@ -23,13 +24,12 @@ constexpr double kListening = 5.5;
 StethoscopeTask::StethoscopeTask(RoomSeam& room) : Task(room, kTool) {}
 
 void StethoscopeTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace)
-        .node("stethoscopeMachine", stethoscopeMachine)
-        .node("heart", heart)
-        .value("heartScale", heartScale);
-    f.at(Line::Hints).node("chestTarget", chestTarget);
-    f.at(Line::Progress).node("stethoscopeTip", stethoscopeTip);
-    f.at(Line::Done).value("stethoscopeDone", stethoscopeDone);
+    f.at(Line::Props, kPlace,
+         {node("stethoscopeMachine", stethoscopeMachine), node("heart", heart),
+          value("heartScale", heartScale)});
+    f.at(Line::Hints, {node("chestTarget", chestTarget)});
+    f.at(Line::Progress, {node("stethoscopeTip", stethoscopeTip)});
+    f.at(Line::Done, {value("stethoscopeDone", stethoscopeDone)});
 }
 
 void StethoscopeTask::build() {
@@ -108,10 +108,6 @@ void StethoscopeTask::MoveBackStethescopeMachine() {
     room.complete(*this);
     room.layer().setTouchEnabled(true);
     stethoscopeDone = true;
-}
-
-void StethoscopeTask::hideHints() {
-    if (chestTarget) chestTarget->setVisible(false);
 }
 
 }  // namespace game

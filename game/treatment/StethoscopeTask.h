@@ -13,7 +13,7 @@ class StethoscopeTask : public Task {
     void build() override;
     bool pickUp() override;
     void drag(engine::Vec2 point) override;
-    void hideHints() override;
+    engine::Sprite* hint() const override { return chestTarget; }
     bool finished() const override { return stethoscopeDone; }
 
     // The heart monitor's visit: in, beating; out, completing the task.

@@ -14,16 +14,23 @@
 #include "engine/scene/Sprite.h"
 #include "game/support/Fields.h"
 #include "game/treatment/RoomSeam.h"
+#include "game/treatment/ScenarioTable.h"
 
 namespace game {
+
+// A picture of a task's: one file in every scenario, or the scenario table's column for it.
+struct ToolPicture {
+    const char* file = nullptr;
+    const char* Scenario::*column = nullptr;
+};
 
 // A task's tool as the trays and the touch routing see it.
 struct ToolSpec {
     int task;                // 1..10, the order of play: 1 to 5 on the basic tray, 6 to 10 advanced
     const char* buttonName;  // the field of its tool button
-    const char* buttonImage;  // null: the scenario's (the task says which)
-    const char* toolImage;    // null: the scenario's
-    int tag;                  // the tool's tag; dumps show it, nothing reads it
+    ToolPicture button;
+    ToolPicture tool;
+    int tag;  // the tool's tag; dumps show it, nothing reads it
 };
 
 // A tool's working end: a hidden hit area on the tool that must reach the task's target.
@@ -34,7 +41,7 @@ struct TipSpec {
     bool scaledForDevice = false;  // the device-class scale instead of its own (the syringe)
 };
 
-class Task {
+class Task : protected FieldKinds {
   public:
     // What becomes of a tool when the finger lifts.
     enum class Release {
@@ -53,8 +60,8 @@ class Task {
     // The slot on its tray, 0 at the top.
     size_t slot() const { return static_cast<size_t>(tool_.task - 1) % 5; }
     int toolTag() const { return tool_.tag; }
-    virtual std::string buttonImage() const { return tool_.buttonImage; }
-    virtual std::string toolImage() const { return tool_.toolImage; }
+    std::string buttonImage() const { return picture(tool_.button); }
+    std::string toolImage() const { return picture(tool_.tool); }
     // The tool's z-order in the room.
     virtual int toolZ() const { return 0; }
 
@@ -75,8 +82,9 @@ class Task {
     virtual bool pickUp() = 0;
     // A movement while this task's tool is the last one made, seen or not.
     virtual void drag(engine::Vec2 point) = 0;
-    // The finger lifted, whatever it held: the hints of this task that go.
-    virtual void hideHints() {}
+    // The hint of the last pick-up (an arrow, or the stethoscope's circle), which every release
+    // hides, whatever the finger held; null for none.
+    virtual engine::Sprite* hint() const { return nullptr; }
     // The finger lifted with a tool in hand (this task's when `mine`).
     virtual Release release(bool /*mine*/) { return Release::PutAway; }
     // One step of the progress bar while this task's tool is in hand.
@@ -96,6 +104,8 @@ class Task {
     RoomSeam& room;
 
   private:
+    std::string picture(const ToolPicture& p) const;
+
     ToolSpec tool_;
 };
 

@@ -9,23 +9,19 @@
 namespace game {
 
 namespace {
-constexpr ToolSpec kTool{3, "brushButton", "brush_button.png", "brush.png", 4};
+constexpr ToolSpec kTool{3, "brushButton", {"brush_button.png"}, {"brush.png"}, 4};
 constexpr double kBrushSoundGap = 0.11;
 }  // namespace
 
 TeethTask::TeethTask(RoomSeam& room) : Task(room, kTool) {}
 
 void TeethTask::declare(Fields& f) {
-    f.at(Line::Hints).node("brushArrow", brushArrow);
-    f.at(Line::Release, 1).value("teethScreenOpen", teethScreenOpen);
-    f.at(Line::Progress)
-        .node("brushTip", brushTip)
-        .node("teethScreen", teethScreen)
-        .node("teethLens", teethLens)
-        .node("teethPicture", teethPicture)
-        .node("teethDirt", teethDirt)
-        .value("brushLeft", brushLeft);
-    f.at(Line::Done).value("teethDone", teethDone);
+    f.at(Line::Hints, {node("brushArrow", brushArrow)});
+    f.at(Line::Release, 1, {value("teethScreenOpen", teethScreenOpen)});
+    f.at(Line::Progress, {node("brushTip", brushTip), node("teethScreen", teethScreen),
+                          node("teethLens", teethLens), node("teethPicture", teethPicture),
+                          node("teethDirt", teethDirt), value("brushLeft", brushLeft)});
+    f.at(Line::Done, {value("teethDone", teethDone)});
 }
 
 bool TeethTask::pickUp() {
@@ -94,10 +90,6 @@ void TeethTask::MoveBackTeethScreen() {
 
 void TeethTask::soundBrush() {
     helping::playSounds("filler.mp3");
-}
-
-void TeethTask::hideHints() {
-    if (brushArrow) brushArrow->setVisible(false);
 }
 
 Task::Release TeethTask::release(bool) {

@@ -14,7 +14,7 @@ class TeethTask : public Task {
     explicit TeethTask(RoomSeam& room);
     bool pickUp() override;
     void drag(engine::Vec2 point) override;
-    void hideHints() override;
+    engine::Sprite* hint() const override { return brushArrow; }
     Release release(bool mine) override;
     bool finished() const override { return teethDone; }
 

@@ -78,7 +78,7 @@ void TreatmentScene::touchesEnded(const std::vector<engine::Touch>& touches) {
 
     for (const auto& t : tasks_) {
         t->button->setVisible(true);
-        t->hideHints();
+        if (engine::Sprite* hint = t->hint()) hint->setVisible(false);
     }
     emptySlot->setVisible(false);
 

@@ -88,56 +88,43 @@ TreatmentScene::~TreatmentScene() = default;
 
 void TreatmentScene::declareFields() {
     Fields& f = fields_;
-    f.at(Line::Room)
-        .value("scenario", scenario.number)
-        .value("patientNumber", patientNumber)
-        .value("winSize", winSize)
-        .node("background", background)
-        .node("bed", bed)
-        .node("patient", patient)
-        .computed("patientImage",
-                  [this] { return patient ? engine::Json(patient->imageName()) : engine::Json(); })
-        .node("eyesClosed", eyesClosed)
-        .computed("eyesClosedVisible", [this] { return eyesClosed && eyesClosed->visible(); });
-    f.at(Line::Props, kMouthPlace).node("mouthCollider", mouthCollider);
-    f.at(Line::Props, kBlanketPlace).node("blanket", blanket);
+    f.at(Line::Room, {value("scenario", scenario.number), value("patientNumber", patientNumber),
+                      value("winSize", winSize), node("background", background), node("bed", bed),
+                      node("patient", patient)});
+    f.at(Line::Room, {computed("patientImage", [this] { return patientPicture(); }),
+                      node("eyesClosed", eyesClosed), computed("eyesClosedVisible", [this] {
+                          return eyesClosed && eyesClosed->visible();
+                      })});
+    f.at(Line::Props, kMouthPlace, {node("mouthCollider", mouthCollider)});
+    f.at(Line::Props, kBlanketPlace, {node("blanket", blanket)});
     // The main menu's items, then the tasks' own items, the trays, the tasks' tool buttons.
-    f.at(Line::Controls, 1)
-        .node("mainMenu", mainMenu)
-        .node("basicButton", basicButton)
-        .node("advanceButton", advanceButton)
-        .node("checklistButton", checklistButton)
-        .node("nextPatientButton", nextPatientButton);
-    f.at(Line::Controls, 3).node("basicTray", basicTray).node("advanceTray", advanceTray);
-    f.at(Line::Controls, 5)
-        .node("emptySlot", emptySlot)
-        .value("basicTrayHome", basicTrayHome)
-        .value("advanceTrayHome", advanceTrayHome)
-        .value("basicButtonScale", basicButtonScale)
-        .value("advanceButtonScale", advanceButtonScale);
-    f.at(Line::Overlays)
-        .node("diagnosisChart", diagnosisChart)
-        .node("continueButton", continueButton)
-        .node("progressBorder", progressBorder)
-        .node("progressBar", progressBar)
-        .node("checklistOverlay", checklistOverlay)
-        .node("checklistChart", checklistChart)
-        .nodes("taskTick", taskTick)
-        .value("checklistOpen", checklistOpen);
-    f.at(Line::Flow)
-        .value("buttonsMoving", buttonsMoving)
-        .value("advanceTrayShown", advanceTrayShown)
-        .value("basicTrayShown", basicTrayShown)
-        .value("basicTaskActive", basicTaskActive)
-        .value("basicToolArmed", basicToolArmed)
-        .value("advanceTaskActive", advanceTaskActive)
-        .value("advanceToolArmed", advanceToolArmed)
-        .shows("currentTool", currentTool)
-        .value("toolInUse", toolInUse)
-        .value("dragFaceShown", dragFaceShown);
-    f.at(Line::Touch).computed("touchEnabled", [this] { return isTouchEnabled(); });
+    f.at(Line::Controls, 1,
+         {node("mainMenu", mainMenu), node("basicButton", basicButton),
+          node("advanceButton", advanceButton), node("checklistButton", checklistButton),
+          node("nextPatientButton", nextPatientButton)});
+    f.at(Line::Controls, 3, {node("basicTray", basicTray), node("advanceTray", advanceTray)});
+    f.at(Line::Controls, 5,
+         {node("emptySlot", emptySlot), value("basicTrayHome", basicTrayHome),
+          value("advanceTrayHome", advanceTrayHome), value("basicButtonScale", basicButtonScale),
+          value("advanceButtonScale", advanceButtonScale)});
+    f.at(Line::Overlays,
+         {node("diagnosisChart", diagnosisChart), node("continueButton", continueButton),
+          node("progressBorder", progressBorder), node("progressBar", progressBar),
+          node("checklistOverlay", checklistOverlay), node("checklistChart", checklistChart),
+          nodes("taskTick", taskTick), value("checklistOpen", checklistOpen)});
+    f.at(Line::Flow,
+         {value("buttonsMoving", buttonsMoving), value("advanceTrayShown", advanceTrayShown),
+          value("basicTrayShown", basicTrayShown), value("basicTaskActive", basicTaskActive),
+          value("basicToolArmed", basicToolArmed), value("advanceTaskActive", advanceTaskActive),
+          value("advanceToolArmed", advanceToolArmed), shows("currentTool", currentTool),
+          value("toolInUse", toolInUse), value("dragFaceShown", dragFaceShown)});
+    f.at(Line::Touch, {computed("touchEnabled", [this] { return isTouchEnabled(); })});
     for (const auto& t : tasks_)
         t->declareFields(f);
+}
+
+engine::Json TreatmentScene::patientPicture() const {
+    return patient ? engine::Json(patient->imageName()) : engine::Json();
 }
 
 bool TreatmentScene::init() {

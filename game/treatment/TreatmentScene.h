@@ -181,6 +181,8 @@ class TreatmentScene : public ScreenLayer {
     void addPart(int place, std::function<void()> make);
 
     void declareFields();
+    // The patient's picture now, for the state line.
+    engine::Json patientPicture() const;
     // The Basic or the Advance tray slides in, the other out, and their buttons trade places.
     void switchTrays(bool toBasic);
     void buildBedAndPatient();

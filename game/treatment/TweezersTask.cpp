@@ -12,7 +12,7 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{4, "tweezerButton", "twizzer_button.png", "tweezer_1.png", 5};
+constexpr ToolSpec kTool{4, "tweezerButton", {"twizzer_button.png"}, {"tweezer_1.png"}, 5};
 // Among the patient's marks, over the wounds and under the blanket; the dish beside the bed,
 // after the chart.
 constexpr int kGermsPlace = 50;
@@ -24,19 +24,16 @@ constexpr double kGermFrame = 0.5;
 TweezersTask::TweezersTask(RoomSeam& room) : Task(room, kTool) {}
 
 void TweezersTask::declare(Fields& f) {
-    f.at(Line::Props, kGermsPlace).nodes("germ", germ);
-    f.at(Line::Props, kDishPlace)
-        .node("tweezerTray", tweezerTray)
-        .node("trayTarget", trayTarget)
-        .node("trayGerm", trayGerm);
-    f.at(Line::Release, 4).value("trayOut", trayOut);
-    f.at(Line::Progress)
-        .node("tweezerTip", tweezerTip)
-        .value("germCarried", germCarried)
-        .value("germTaken", germTaken)
-        .value("tweezersCompleted", tweezersCompleted);
-    f.at(Line::Done).value("germPicked", germPicked);
-    f.at(Line::Numbered, 2).eachOf(germ);
+    f.at(Line::Props, kGermsPlace, {nodes("germ", germ)});
+    f.at(Line::Props, kDishPlace,
+         {node("tweezerTray", tweezerTray), node("trayTarget", trayTarget),
+          node("trayGerm", trayGerm)});
+    f.at(Line::Release, 4, {value("trayOut", trayOut)});
+    f.at(Line::Progress,
+         {node("tweezerTip", tweezerTip), value("germCarried", germCarried),
+          value("germTaken", germTaken), value("tweezersCompleted", tweezersCompleted)});
+    f.at(Line::Done, {value("germPicked", germPicked)});
+    f.at(Line::Numbered, 2, {eachOf(germ)});
 }
 
 void TweezersTask::build() {

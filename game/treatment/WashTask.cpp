@@ -10,31 +10,26 @@
 namespace game {
 
 namespace {
-constexpr ToolSpec kTool{1, "foamButton", nullptr, nullptr, 1};
+constexpr ToolSpec kTool{1,
+                         "foamButton",
+                         {.column = &Scenario::foamButtonImage},
+                         {.column = &Scenario::washToolImage},
+                         1};
 // The last of the patient's marks, over all the others, after the trays.
 constexpr int kPlace = 90;
 }  // namespace
 
 WashTask::WashTask(RoomSeam& room) : Task(room, kTool) {}
 
-std::string WashTask::buttonImage() const {
-    return room.scenario().foamButtonImage;
-}
-
-std::string WashTask::toolImage() const {
-    return room.scenario().washToolImage;
-}
-
 void WashTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace).nodes("foamDirt", foamDirt);
-    f.at(Line::Hints).node("washArrow", washArrow);
-    f.at(Line::Release, 5).value("washCompleted", washCompleted);
-    f.at(Line::Progress)
-        .value("washBarCreated", washBarCreated)
-        .value("washBarRemoved", washBarRemoved);
-    f.at(Line::Done).value("dirtCleared", dirtCleared);
-    f.at(Line::Left).value("dirtLeft", dirtLeft);
-    f.at(Line::Numbered, 3).eachOf(foamDirt);
+    f.at(Line::Props, kPlace, {nodes("foamDirt", foamDirt)});
+    f.at(Line::Hints, {node("washArrow", washArrow)});
+    f.at(Line::Release, 5, {value("washCompleted", washCompleted)});
+    f.at(Line::Progress,
+         {value("washBarCreated", washBarCreated), value("washBarRemoved", washBarRemoved)});
+    f.at(Line::Done, {value("dirtCleared", dirtCleared)});
+    f.at(Line::Left, {value("dirtLeft", dirtLeft)});
+    f.at(Line::Numbered, 3, {eachOf(foamDirt)});
 }
 
 void WashTask::build() {
@@ -115,10 +110,6 @@ void WashTask::drag(engine::Vec2 p) {
         }
         spot->setOpacity(static_cast<uint8_t>(n - 1));
     }
-}
-
-void WashTask::hideHints() {
-    if (washArrow) washArrow->setVisible(false);
 }
 
 Task::Release WashTask::release(bool mine) {

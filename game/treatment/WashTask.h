@@ -14,12 +14,10 @@ namespace game {
 class WashTask : public Task {
   public:
     explicit WashTask(RoomSeam& room);
-    std::string buttonImage() const override;
-    std::string toolImage() const override;
     void build() override;
     bool pickUp() override;
     void drag(engine::Vec2 point) override;
-    void hideHints() override;
+    engine::Sprite* hint() const override { return washArrow; }
     Release release(bool mine) override;
     // Washing takes many small strokes.
     float progressStep() const override { return 0.1f; }

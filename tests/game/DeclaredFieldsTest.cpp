@@ -31,7 +31,8 @@ namespace {
 class BrokenScreen : public game::ScreenLayer {
   public:
     BrokenScreen() : ScreenLayer("BrokenScreen") {
-        fields_.node("badge", badge).node("frame", frame).node("lost", lost).value("count", count);
+        fields_.declare({node("badge", badge), node("frame", frame), node("lost", lost),
+                         value("count", count)});
     }
     static BrokenScreen* create() { return engine::make<BrokenScreen>(); }
     bool init() {
@@ -72,12 +73,12 @@ TEST(DeclaredFields, TheCheckFindsEveryBrokenPromise) {
 class TidyScreen : public game::ScreenLayer {
   public:
     TidyScreen() : ScreenLayer("TidyScreen") {
-        fields_.at(2).value("late", late);
-        fields_.at(1, 5).nodes("spot", spots).eachOf(spots);
-        fields_.at(1, 1).node("frame", frame).shows("held", held).computed("sum", [this] {
-            return count + 1;
-        });
-        fields_.at(0).found("finder", [this] { return childByTag(7); }).value("count", count);
+        fields_.at(2, {value("late", late)});
+        fields_.at(1, 5, {nodes("spot", spots), eachOf(spots)});
+        fields_.at(1, 1, {node("frame", frame), shows("held", held), computed("sum", [this] {
+                              return count + 1;
+                          })});
+        fields_.at(0, {found("finder", [this] { return childByTag(7); }), value("count", count)});
     }
     static TidyScreen* create() { return engine::make<TidyScreen>(); }
     bool init() {
