@@ -28,19 +28,11 @@
 namespace game {
 
 namespace fieldjson {
-inline engine::Json of(bool v) {
-    return engine::Json(v);
-}
-inline engine::Json of(int32_t v) {
-    return engine::Json(v);
-}
-inline engine::Json of(uint32_t v) {
-    return engine::Json(v);
-}
-inline engine::Json of(float v) {
-    return engine::Json(v);
-}
-inline engine::Json of(const std::string& v) {
+// Flags, counters, scales and texts as they are.
+template <class T>
+concept Plain = std::is_arithmetic_v<T> || std::is_same_v<T, std::string>;
+template <Plain T>
+engine::Json of(const T& v) {
     return engine::Json(v);
 }
 inline engine::Json of(engine::Vec2 p) {

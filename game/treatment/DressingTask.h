@@ -12,11 +12,6 @@ namespace game {
 class DressingTask : public Task {
   public:
     explicit DressingTask(RoomSeam& room);
-    void build() override;
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    engine::Sprite* hint() const override { return dressingArrow; }
-    bool finished() const override { return dressingDone; }
 
     // The completion check after each placement.
     void FadeOutCream();
@@ -27,8 +22,14 @@ class DressingTask : public Task {
     std::array<bool, 3> woundDressed{};
     bool dressingDone = false;
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    void build() override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    engine::Sprite* hint() const override { return dressingArrow; }
+    bool finished() const override { return dressingDone; }
 };
 
 }  // namespace game

@@ -12,14 +12,6 @@ namespace game {
 class EyeDropsTask : public Task {
   public:
     explicit EyeDropsTask(RoomSeam& room);
-    int toolZ() const override;
-    void build() override;
-    engine::MenuItem* makeMenuItem() override;
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    engine::Sprite* hint() const override { return dropArrow; }
-    bool finished() const override { return leftEyeDone && rightEyeDone; }
-    bool handsOverAtChecklist() const override { return true; }
 
     // The big dropper's tap: a drop on each treated eye, the fourth tap ends the round.
     void DroperClick();
@@ -35,8 +27,17 @@ class EyeDropsTask : public Task {
     bool leftEyeDone = false;
     bool rightEyeDone = false;
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    int toolZ() const override;
+    void build() override;
+    engine::MenuItem* makeMenuItem() override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    engine::Sprite* hint() const override { return dropArrow; }
+    bool finished() const override { return leftEyeDone && rightEyeDone; }
+    bool handsOverAtChecklist() const override { return true; }
 };
 
 }  // namespace game

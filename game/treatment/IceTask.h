@@ -12,11 +12,6 @@ namespace game {
 class IceTask : public Task {
   public:
     explicit IceTask(RoomSeam& room);
-    void build() override;
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    Release release(bool mine) override;
-    bool finished() const override { return iceDone; }
 
     engine::Sprite* iceFever = nullptr;
     engine::Sprite* iceArrow = nullptr;
@@ -26,8 +21,14 @@ class IceTask : public Task {
     // Rubs left on the fever mark, also its opacity.
     int32_t iceFeverLeft = 255;
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    void build() override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    Release release(bool mine) override;
+    bool finished() const override { return iceDone; }
 };
 
 }  // namespace game

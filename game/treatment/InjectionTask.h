@@ -11,10 +11,6 @@ namespace game {
 class InjectionTask : public Task {
   public:
     explicit InjectionTask(RoomSeam& room);
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    Release release(bool mine) override;
-    bool finished() const override { return injectionDone; }
 
     void CreateInjcetionScreen();
     // The injection's steps, each scheduled once by the one before.
@@ -35,8 +31,13 @@ class InjectionTask : public Task {
     bool injectionScreenCreated = false;
     bool injectionDone = false;
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    Release release(bool mine) override;
+    bool finished() const override { return injectionDone; }
 };
 
 }  // namespace game

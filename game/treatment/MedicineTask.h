@@ -10,10 +10,6 @@ namespace game {
 class MedicineTask : public Task {
   public:
     explicit MedicineTask(RoomSeam& room);
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    engine::Sprite* hint() const override { return medicineArrow; }
-    bool finished() const override { return medicineDone; }
 
     // The syrup shrinks away and the next-patient button comes; then the task completes.
     void MedDrinkAnimation();
@@ -24,8 +20,13 @@ class MedicineTask : public Task {
     engine::Sprite* syrupDose = nullptr;
     bool medicineDone = false;
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    engine::Sprite* hint() const override { return medicineArrow; }
+    bool finished() const override { return medicineDone; }
 };
 
 }  // namespace game

@@ -14,11 +14,6 @@ namespace game {
 class NailsTask : public Task {
   public:
     explicit NailsTask(RoomSeam& room);
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    engine::Sprite* hint() const override { return nailArrow; }
-    Release release(bool mine) override;
-    bool finished() const override { return nailsDone; }
 
     void CreateLeftHandZoom();
     void CreateRightHandZoom();
@@ -47,10 +42,15 @@ class NailsTask : public Task {
     bool rightHandStarted = false;
     bool nailsDone = false;
 
-  protected:
-    void declare(Fields& fields) override;
-
   private:
+    // The task's rules, for the room (through Task).
+    void declare(Fields& fields) override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    engine::Sprite* hint() const override { return nailArrow; }
+    Release release(bool mine) override;
+    bool finished() const override { return nailsDone; }
+
     void openHandZoom(const char* hand, const std::array<engine::Vec2, 5>& nails,
                       float thumbRotation);
 };

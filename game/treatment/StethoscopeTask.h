@@ -10,11 +10,6 @@ namespace game {
 class StethoscopeTask : public Task {
   public:
     explicit StethoscopeTask(RoomSeam& room);
-    void build() override;
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    engine::Sprite* hint() const override { return chestTarget; }
-    bool finished() const override { return stethoscopeDone; }
 
     // The heart monitor's visit: in, beating; out, completing the task.
     void MoveStethescopeMachine();
@@ -32,8 +27,14 @@ class StethoscopeTask : public Task {
     engine::Sprite* stethoscopeTip = nullptr;
     bool stethoscopeDone = false;
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    void build() override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    engine::Sprite* hint() const override { return chestTarget; }
+    bool finished() const override { return stethoscopeDone; }
 };
 
 }  // namespace game

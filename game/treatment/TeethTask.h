@@ -12,11 +12,6 @@ namespace game {
 class TeethTask : public Task {
   public:
     explicit TeethTask(RoomSeam& room);
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    engine::Sprite* hint() const override { return brushArrow; }
-    Release release(bool mine) override;
-    bool finished() const override { return teethDone; }
 
     void CreateTeethScreen();
     // Sends the zoom away and completes the task.
@@ -36,8 +31,14 @@ class TeethTask : public Task {
     int32_t brushLeft = 0;
     bool teethDone = false;
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    engine::Sprite* hint() const override { return brushArrow; }
+    Release release(bool mine) override;
+    bool finished() const override { return teethDone; }
 };
 
 }  // namespace game

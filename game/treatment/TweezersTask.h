@@ -13,12 +13,6 @@ namespace game {
 class TweezersTask : public Task {
   public:
     explicit TweezersTask(RoomSeam& room);
-    void build() override;
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    Release release(bool mine) override;
-    bool finished() const override;
-    bool handsOverAtChecklist() const override { return true; }
 
     // The dish comes in, receives the held germ, goes back.
     void MoveTray();
@@ -41,8 +35,15 @@ class TweezersTask : public Task {
     bool tweezersCompleted = false;
     std::array<bool, 4> germPicked{};
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    void build() override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    Release release(bool mine) override;
+    bool finished() const override;
+    bool handsOverAtChecklist() const override { return true; }
 };
 
 }  // namespace game

@@ -14,15 +14,6 @@ namespace game {
 class WashTask : public Task {
   public:
     explicit WashTask(RoomSeam& room);
-    void build() override;
-    bool pickUp() override;
-    void drag(engine::Vec2 point) override;
-    engine::Sprite* hint() const override { return washArrow; }
-    Release release(bool mine) override;
-    // Washing takes many small strokes.
-    float progressStep() const override { return 0.1f; }
-    bool finished() const override;
-    bool handsOverAtChecklist() const override { return true; }
 
     std::array<engine::Sprite*, 4> foamDirt{};
     // Rubs left on each spot, also its opacity.
@@ -34,8 +25,18 @@ class WashTask : public Task {
     bool washBarCreated = false;
     bool washBarRemoved = false;
 
-  protected:
+  private:
+    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
+    void build() override;
+    bool pickUp() override;
+    void drag(engine::Vec2 point) override;
+    engine::Sprite* hint() const override { return washArrow; }
+    Release release(bool mine) override;
+    // Washing takes many small strokes.
+    float progressStep() const override { return 0.1f; }
+    bool finished() const override;
+    bool handsOverAtChecklist() const override { return true; }
 };
 
 }  // namespace game
