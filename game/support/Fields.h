@@ -9,7 +9,7 @@
 //     fields_.declare({value("winSize", winSize), node("logo", logo)});
 //
 // and makes every node of a field through put(), which names the node after its field (an array
-// field's element i after the field and i + 1: "germ1" .. "germ4"). The fields refer to the
+// field's element i after the field and i + 1: "spot1" .. "spot4"). The fields refer to the
 // screen's own members, so a field list lives exactly as long as its screen and is never copied.
 
 #include <array>
@@ -153,7 +153,7 @@ struct FieldKinds {
                 .nodeAt = [&slots](size_t i) { return slots[i]; }};
     }
     // The elements of an array of nodes declared before, once more as fields of their own, each by
-    // its element's name ("germ1" .. "germ4").
+    // its element's name ("spot1" .. "spot4").
     template <class N, size_t K>
     static Field eachOf(const std::array<N*, K>& slots) {
         return {.first = slots.data(),

@@ -16,13 +16,13 @@ namespace game {
 void TreatmentScene::CreateScreen() {
     for (const auto& t : tasks_)
         t->build();
-    addPart(10, [this] { buildBedAndPatient(); });
+    addPart(kBedPlace, [this] { buildBedAndPatient(); });
     addPart(kMouthPlace, [this] { buildMouth(); });
     addPart(kBlanketPlace, [this] { buildBlanket(); });
-    addPart(80, [this] { buildButtonsAndTrays(); });
-    addPart(100, [this] { placeRoom(); });
-    addPart(120, [this] { buildChart(); });
-    addPart(140, [this] { startIdleLife(); });
+    addPart(kButtonsPlace, [this] { buildButtonsAndTrays(); });
+    addPart(kPlacingPlace, [this] { placeRoom(); });
+    addPart(kChartPlace, [this] { buildChart(); });
+    addPart(kIdlePlace, [this] { startIdleLife(); });
     std::stable_sort(buildParts_.begin(), buildParts_.end(),
                      [](const BuildPart& a, const BuildPart& b) { return a.place < b.place; });
     for (const BuildPart& part : buildParts_)

@@ -31,7 +31,7 @@ enum class Line {
     Release,   // what keeps a tool out when the finger lifts
     Progress,  // how far each task has come
     Done,      // the completion flags
-    Left,      // the rubs left on the dirt and the fever
+    Left,      // counters of what is left to do
     Touch,     // the layer's touch switch
     Numbered,  // arrays once more, element by element
 };
@@ -45,6 +45,7 @@ enum class Line {
 //                                                    140 the breathing and the blinks
 // The patient's marks thus go between 10 and 80, what stands beside the bed after 100. A prop's
 // place is also its order in the Props group of the state line.
+
 // A zoom screen over the room: a dimmed backdrop covering the window, a magnifier on it, and the
 // close-up picture behind the magnifier's glass.
 struct Zoom {

@@ -5,8 +5,8 @@
 // order, routes each touch to the due one and never reads a task's fields.
 //
 // A task keeps its rules private: only the room calls them, through this class. A task reaches
-// the room only through its seam (RoomSeam.h). Nodes a task makes belong to the
-// scene graph like every node of the room; the task keeps plain references to them.
+// the room only through its seam (RoomSeam.h). Nodes a task makes belong to the scene graph
+// like every node of the room; the task keeps plain references to them.
 
 #include <cstddef>
 #include <string>

@@ -170,9 +170,15 @@ class TreatmentScene : public ScreenLayer {
         int place;
         std::function<void()> make;
     };
-    // The room's own places in the build (RoomSeam.h) that are also fields of the state line.
+    // The room's own places in the build (RoomSeam.h); the mouth's and the blanket's are also
+    // their places in the state line.
+    static constexpr int kBedPlace = 10;
     static constexpr int kMouthPlace = 30;
     static constexpr int kBlanketPlace = 60;
+    static constexpr int kButtonsPlace = 80;
+    static constexpr int kPlacingPlace = 100;
+    static constexpr int kChartPlace = 120;
+    static constexpr int kIdlePlace = 140;
 
     // The task's flags of the flow, and the tray that holds its button.
     bool& activeFlag(const Task& t);

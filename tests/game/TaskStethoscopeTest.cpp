@@ -163,5 +163,17 @@ TEST(Stethoscope, AfterTheTaskTheHiddenStethoscopeOnTheCircleChangesNothing) {
     EXPECT_EQ(t.host.findAll("chestTarget").size(), circles);
 }
 
+TEST(Stethoscope, OneBeatGrowsTheHeartAFifthAndEndsAtItsRestingScale) {
+    Stethoscope t;
+    game::StethoscopeTask& task = stethoscope(*t.room);
+    const float rest = task.heart->scale();
+    task.HeartAnimation();
+    const double at = t.host.now();
+    t.host.advanceTo(at + 0.2);
+    EXPECT_NEAR(task.heart->scale(), 1.2f * rest, 1e-4);
+    t.host.advanceTo(at + 0.5);
+    EXPECT_FLOAT_EQ(task.heart->scale(), task.heartScale);
+}
+
 }  // namespace
 }  // namespace gametest

@@ -1,5 +1,6 @@
-// The tweezers: the tip takes one germ at a time, the dish slides in while a germ is held and
-// out 0.1 s after the drop; four germs in the dish complete the task on the next movement.
+// The tweezers: the germs wriggle through their pictures, the tip takes one germ at a time, the
+// dish slides in while a germ is held and out 0.1 s after the drop; four germs in the dish
+// complete the task on the next movement.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 namespace gametest {
 namespace {
+
+constexpr double kFrameTime = 1.0 / 60.0;
 
 using game::helping;
 using game::TreatmentScene;
@@ -181,6 +184,20 @@ TEST(Tweezers, FourGermsInTheDishCompleteOnTheNextMovement) {
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
     EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, false, false, false, true}));
     EXPECT_FALSE(task.trayOut);
+}
+
+TEST(Tweezers, GermsCycleThroughThreePicturesEveryHalfSecond) {
+    OpenRoom r;
+    const char* cycle[] = {"Blue-Creature-1.png", "Blue-Creature-2.png", "Blue-Creature-3.png"};
+    for (int step = 0; step < 7; ++step) {
+        r.host.advanceTo(step * 0.5);
+        for (engine::Sprite* g : tweezers(*r.room).germ)
+            EXPECT_EQ(imageOf(g), cycle[step % 3]) << step;
+        if (step > 0) {
+            r.host.advanceTo(step * 0.5 + 0.5 - kFrameTime);
+            EXPECT_EQ(imageOf(tweezers(*r.room).germ[0]), cycle[step % 3]) << step;
+        }
+    }
 }
 
 }  // namespace

@@ -409,20 +409,6 @@ TEST(Room, NoBlinkWhileTheLayerItselfRunsAnAction) {
     EXPECT_TRUE(r.room->eyesClosed->visible());
 }
 
-TEST(Room, GermsCycleThroughThreePicturesEveryHalfSecond) {
-    Room r(1, 1);
-    const char* cycle[] = {"Blue-Creature-1.png", "Blue-Creature-2.png", "Blue-Creature-3.png"};
-    for (int step = 0; step < 7; ++step) {
-        r.host.advanceTo(step * 0.5);
-        for (engine::Sprite* g : tweezers(*r.room).germ)
-            EXPECT_EQ(image(g), cycle[step % 3]) << step;
-        if (step > 0) {
-            r.host.advanceTo(step * 0.5 + 0.5 - kFrame);
-            EXPECT_EQ(image(tweezers(*r.room).germ[0]), cycle[step % 3]) << step;
-        }
-    }
-}
-
 TEST(Room, TheBlanketBreathesTwentyDesignUnitsInFourSeconds) {
     for (engine::Size win : {engine::Size(768, 1024), engine::Size(640, 1136)}) {
         Room r(1, 1, win);

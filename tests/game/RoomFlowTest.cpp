@@ -441,18 +441,10 @@ TEST(ProgressBar, FillsByTheToolAndGoesWhenFull) {
     EXPECT_TRUE(r.host.logged("no progress bar"));
 }
 
-TEST(SmallEffects, HeartbeatEnableTouchAndTheNextPatientWobble) {
+TEST(SmallEffects, EnableTouchAndTheNextPatientWobble) {
     OpenRoom r;
     r.pressContinue();
     game::TreatmentScene& s = *r.room;
-    const float rest = stethoscope(s).heart->scale();
-    stethoscope(s).HeartAnimation();
-    const double at = r.host.now();
-    r.host.advanceTo(at + 0.2);
-    EXPECT_NEAR(stethoscope(s).heart->scale(), 1.2f * rest, 1e-4);
-    r.host.advanceTo(at + 0.5);
-    EXPECT_FLOAT_EQ(stethoscope(s).heart->scale(), stethoscope(s).heartScale);
-
     engine::Sprite* tool = engine::Sprite::create("spoon.png");
     s.addChild(tool);
     s.currentTool = tool;
