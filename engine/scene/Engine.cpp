@@ -30,14 +30,22 @@ void forEachInDrawingOrder(Node* node, bool skipInvisible, F&& f) {
 
 // Top-most first: the reverse of drawing order.
 template <class T, class Pred>
-std::vector<Ref<T>> topMostFirst(Scene* scene, bool skipInvisible, Pred&& pred) {
+std::vector<Ref<T>> topMostFirst(Node* root, bool skipInvisible, Pred&& pred) {
     std::vector<Ref<T>> out;
-    if (!scene) return out;
-    forEachInDrawingOrder(scene, skipInvisible, [&](Node* n) {
+    if (!root) return out;
+    forEachInDrawingOrder(root, skipInvisible, [&](Node* n) {
         if (T* t = dynamic_cast<T*>(n); t && pred(t)) out.emplace_back(t);
     });
     std::reverse(out.begin(), out.end());
     return out;
+}
+
+// What new input may reach: the top-most running modal layer, else the whole scene.
+Ref<Node> inputRoot(Scene* scene) {
+    auto modal =
+        topMostFirst<Layer>(scene, false, [](Layer* l) { return l->isRunning() && l->isModal(); });
+    if (!modal.empty()) return Ref<Node>(modal.front().get());
+    return Ref<Node>(scene);
 }
 
 }  // namespace
@@ -334,8 +342,9 @@ void Engine::dispatchBegan(const Touch& touch) {
     // a button still parked off screen) reaches nothing.
     if (!Rect({0, 0}, windowSize_).contains(touch.location)) return;
     Ref<Scene> scene = running_;
+    const Ref<Node> root = inputRoot(scene.get());
 
-    auto menus = topMostFirst<Menu>(scene.get(), true,
+    auto menus = topMostFirst<Menu>(root.get(), true,
                                     [](Menu* m) { return m->isRunning() && m->isEnabled(); });
     for (auto& menu : menus) {
         if (!menu->isRunning() || running_ != scene) return;
@@ -349,7 +358,7 @@ void Engine::dispatchBegan(const Touch& touch) {
     }
 
     auto layers = topMostFirst<Layer>(
-        scene.get(), false, [](Layer* l) { return l->isRunning() && l->isTouchEnabled(); });
+        root.get(), false, [](Layer* l) { return l->isRunning() && l->isTouchEnabled(); });
     if (layers.empty()) return;
     TouchRoute route;
     route.touch = touch;
@@ -415,8 +424,9 @@ void Engine::deliverBackKey() {
     // from the moment of the change, and the outgoing scene has stopped.
     if (!running_) return;
     Ref<Scene> scene = running_;
-    auto layers = topMostFirst<Layer>(
-        scene.get(), false, [](Layer* l) { return l->isRunning() && l->isBackKeyEnabled(); });
+    auto layers = topMostFirst<Layer>(inputRoot(scene.get()).get(), false, [](Layer* l) {
+        return l->isRunning() && l->isBackKeyEnabled();
+    });
     for (auto& layer : layers)
         if (layer->isRunning() && layer->isBackKeyEnabled()) layer->backKeyPressed();
 }

@@ -113,7 +113,8 @@ class Engine {
     // ancestors are all visible goes to the top-most such menu; any other goes to every
     // touch-enabled layer of the running scene, top-most first (visible or not). Touches that
     // begin during a fade are dropped. A cancelled touch reaches layers as ended; a menu does
-    // not fire for it. A second began for an id under way cancels the first.
+    // not fire for it. A second began for an id under way cancels the first. While a modal
+    // layer runs (Layer::setModal), only it and what it holds are looked at.
     // The queue is bounded and merges a finger's consecutive moves (InputQueue.h).
     // Points are scene points (origin bottom-left, y up), or with Origin::TopLeft the view's
     // pixels counted from its top-left corner, y down (flipped by the view's height at
@@ -123,7 +124,8 @@ class Engine {
     void touchMoved(int id, Vec2 point, Origin origin = Origin::BottomLeft);
     void touchEnded(int id, Vec2 point, Origin origin = Origin::BottomLeft);
     void touchCancelled(int id);
-    // Every back-key-enabled layer of the running scene, top-most first; dropped during a fade.
+    // Every back-key-enabled layer of the running scene (of its top-most modal layer while one
+    // runs), top-most first.
     void backKey();
     // Events waiting for the next frame (tests and tools).
     size_t queuedInput() const { return input_.size(); }

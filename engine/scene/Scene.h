@@ -39,6 +39,11 @@ class Layer : public Node {
     uint32_t touchEpoch() const { return touchEpoch_; }
     void setBackKeyEnabled(bool enabled) { backKeyEnabled_ = enabled; }
     bool isBackKeyEnabled() const { return backKeyEnabled_; }
+    // While a modal layer runs, every touch that begins and the back key go to it and what it
+    // holds (its menus first, as anywhere), and nothing else of its scene gets them; with
+    // several, the top-most. Touches under way when it opened keep going where they went.
+    void setModal(bool modal) { modal_ = modal; }
+    bool isModal() const { return modal_; }
 
     // The set holds the touch first (the engine delivers one touch per call).
     virtual void touchesBegan(const std::vector<Touch>& touches);
@@ -53,6 +58,7 @@ class Layer : public Node {
   private:
     bool touchEnabled_ = false;
     bool backKeyEnabled_ = false;
+    bool modal_ = false;
     uint32_t touchEpoch_ = 0;
 };
 

@@ -202,6 +202,64 @@ TEST_F(TouchTest, TwoFingersAreRoutedApart) {
         EXPECT_EQ(t.id, 2);
 }
 
+// A layer that also counts the back key.
+class BackLayer : public RecLayer {
+  public:
+    int backs = 0;
+    void backKeyPressed() override { ++backs; }
+};
+
+// A modal overlay (a grown-ups' gate) takes every new touch and the back key; the menus and
+// layers beneath get none until it goes, and a finger already down beneath keeps its touch.
+TEST_F(TouchTest, AModalLayerTakesEveryNewTouchAndTheBackKeyWhileItRuns) {
+    auto* below = engine::make<BackLayer>();
+    below->setBackKeyEnabled(true);
+    host().scene()->addChild(below, 1);
+    host().down({400, 400}, 1);  // under way beneath when the overlay opens
+
+    auto* modal = engine::make<BackLayer>();
+    modal->setTouchEnabled(true);
+    modal->setBackKeyEnabled(true);
+    modal->setModal(true);
+    host().scene()->addChild(modal, 5);
+    std::vector<std::string> inside;
+    auto* own = engine::Menu::create();
+    auto* ownItem = engine::MenuItem::create(asset("button80x40.png"), "",
+                                             [&](engine::MenuItem*) { inside.push_back("own"); });
+    ownItem->setPosition(500, 500);
+    own->addItem(ownItem);
+    modal->addChild(own);
+
+    host().tap({200, 200});  // on the item beneath
+    host().down({300, 300}, 2);
+    host().down({310, 310}, 3);  // a second new finger: still the overlay's
+    host().up({300, 300}, 2);
+    host().up({310, 310}, 3);
+    host().tap({500, 500});  // the overlay's own menu claims first, as anywhere
+    host().back();
+    host().move({410, 410}, 1);
+    host().up({410, 410}, 1);
+
+    EXPECT_TRUE(senders.empty());
+    EXPECT_EQ(inside, (std::vector<std::string>{"own"}));
+    EXPECT_EQ(modal->events.size(), 6u);  // three fingers' began and ended
+    EXPECT_EQ(modal->backs, 1);
+    EXPECT_EQ(below->backs, 0);
+    EXPECT_EQ(layer->events, (std::vector<std::string>{"began", "moved", "ended"}));
+    for (const Touch& t : layer->touches)
+        EXPECT_EQ(t.id, 1);
+
+    // A modal layer that is hidden still holds the input; one that is gone lets it through.
+    modal->setVisible(false);
+    host().tap({200, 200});
+    EXPECT_TRUE(senders.empty());
+    modal->removeFromParent();
+    host().tap({200, 200});
+    host().back();
+    EXPECT_EQ(senders.size(), 1u);
+    EXPECT_EQ(below->backs, 1);
+}
+
 TEST_F(TouchTest, NoTouchesReachTheIncomingSceneUntilTheFadeEnds) {
     host().down({10, 10});  // a touch under way on the outgoing scene
     // Made after that frame: objects nobody owns are released when a frame ends.
