@@ -8,6 +8,7 @@
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
+#include "game/support/ParentalGate.h"
 
 namespace game {
 
@@ -18,6 +19,7 @@ bool KidsDoctorApp::onLaunch() {
     engine::UserDefaults& store = e->defaults();
     // The host's view is the engine's from native-init on; nothing more to attach.
     e->setShowStats(false);
+    gate_.newRun();
     e->setAnimationInterval(1.0 / 60.0);
     store.setBool(keys::kShouldShowNotification, true);
     // Every launch starts with patient 1.
@@ -60,7 +62,9 @@ void KidsDoctorApp::onForeground() {
 void KidsDoctorApp::callToScene() {
     engine::Scene* running = Engine::current()->runningScene();
     if (!running) return;
-    if (ShowCrossPromo* popup = ShowCrossPromo::create()) running->addChild(popup, INT_MAX);
+    // Beneath a grown-ups' gate that is open: the gate stays in front until it is answered.
+    const int z = ParentalGate::isOpenOver(running) ? INT_MAX - 1 : INT_MAX;
+    if (ShowCrossPromo* popup = ShowCrossPromo::create()) running->addChild(popup, z);
 }
 
 }  // namespace game

@@ -7,8 +7,9 @@
 namespace game {
 
 namespace {
-// One application object for the process; it has no state, so every engine a test makes can
-// share it.
+// One application object for the process; every engine a test makes shares it. Its only state
+// is the gate's setting, which the host sets for the process, and the question the gate asked
+// last, which each launch forgets.
 KidsDoctorApp& application() {
     static KidsDoctorApp app;
     return app;
@@ -16,6 +17,10 @@ KidsDoctorApp& application() {
 }  // namespace
 
 void onLibraryLoaded() {}
+
+void setParentalGate(bool on) {
+    application().gateSetting().setOn(on);
+}
 
 void nativeInit(int width, int height) {
     engine::Engine* e = engine::Engine::current();

@@ -16,6 +16,7 @@
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
+#include "game/support/ParentalGate.h"
 #include "game/support/Utils.h"
 
 namespace game {
@@ -96,8 +97,10 @@ bool ShowCrossPromo::createScreen() {
         board->addChild(promoLabel);
     }
 
-    fields_.put(okButton,
-                newItem("cp_ok_button.png", "cp_ok_button_hover.png", [this] { okButtonClick(); }));
+    // The store link leaves the game: with the app maker's gate on, a grown-up answers first.
+    fields_.put(okButton, newItem("cp_ok_button.png", "cp_ok_button_hover.png", [this] {
+                    ParentalGate::guard(this, [this] { okButtonClick(); });
+                }));
     okButton->setPosition(0.75f * b.width, 0.2f * b.height);
     fields_.put(notNowButton, newItem("cp_notnow_button.png", "cp_notnow_button_hover.png",
                                       [this] { notNowButtonClick(); }));

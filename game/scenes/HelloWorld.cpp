@@ -9,6 +9,7 @@
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
+#include "game/support/ParentalGate.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
 
@@ -35,8 +36,9 @@ bool HelloWorld::init() {
     winSize = Engine::current()->windowSize();
     CreateScreen();
 
-    fields_.put(privacyPolicyItem, newItem("privacy_policy_button.png", "privacy_policy_button.png",
-                                           [this] { privacyPolicyClicked(); }));
+    fields_.put(privacyPolicyItem,
+                newItem("privacy_policy_button.png", "privacy_policy_button.png",
+                        [this] { askFirst([this] { privacyPolicyClicked(); }); }));
     privacyPolicyItem->setPosition(0.8f * winSize.width, 0.1f * winSize.height);
     Utils::makeMultiResolution(privacyPolicyItem);
     engine::Menu* policyMenu = engine::Menu::create({privacyPolicyItem});
@@ -74,7 +76,7 @@ void HelloWorld::CreateScreen() {
     addChild(logo);
 
     fields_.put(moreGamesItem, newItem("moregame_button.png", "moregame_button_hover.png",
-                                       [this] { moreGamesbtnClick(); }));
+                                       [this] { askFirst([this] { moreGamesbtnClick(); }); }));
     moreGamesItem->setPosition(0.47f * W, -0.2f * H);
     Utils::makeMultiResolution(moreGamesItem);
 
@@ -84,7 +86,8 @@ void HelloWorld::CreateScreen() {
     playItem->setAnchor({0.5f, 0.1f});
     Utils::makeMultiResolution(playItem);
 
-    fields_.put(rateUsItem, newItem("rate-us.png", "rate-us-hover.png", [this] { rateUsClick(); }));
+    fields_.put(rateUsItem, newItem("rate-us.png", "rate-us-hover.png",
+                                    [this] { askFirst([this] { rateUsClick(); }); }));
     rateUsItem->setPosition(0.19f * W, -0.4f * H);
     Utils::makeMultiResolution(rateUsItem);
 
@@ -103,6 +106,10 @@ void HelloWorld::CreateScreen() {
     sirenId = helping::playDirect("velkari_siren.mp3", true);
     // The one effects volume of the game, from the first main menu on.
     Engine::current()->audio().setEffectsVolume(0.15f);
+}
+
+void HelloWorld::askFirst(std::function<void()> leave) {
+    ParentalGate::guard(this, std::move(leave));
 }
 
 void HelloWorld::stopSiren() {

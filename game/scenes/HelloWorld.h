@@ -4,6 +4,7 @@
 // the siren. Play leads to the patient selection; the back key quits.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -20,7 +21,8 @@ class HelloWorld : public ScreenLayer {
 
     void CreateScreen();
 
-    // Buttons.
+    // Buttons. More games, rate us and the privacy policy leave the game: with the app maker's
+    // gate on, their items ask a grown-up first and these run once the answer is right.
     void playbtnClick();
     void moreGamesbtnClick();
     void rateUsClick();
@@ -50,6 +52,8 @@ class HelloWorld : public ScreenLayer {
     uint32_t sirenId = 0;
 
   private:
+    // Runs a way out now, or after the grown-ups' gate.
+    void askFirst(std::function<void()> leave);
     void stopSiren();
 };
 

@@ -4,6 +4,7 @@
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Nodes.h"
+#include "game/support/ParentalGate.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
 #include "game/treatment/Placement.h"
@@ -66,7 +67,9 @@ void MedicineTask::RemoveMed() {
     room.layer().setTouchEnabled(true);
     if (medicineArrow) medicineArrow->setVisible(false);
     medicineDone = true;
-    if (room.scenario().ratingAfterMedicine) bridge::sendNone(msg::kShowRatingAlert);
+    // The rating prompt leaves the game: with the app maker's gate on, it asks a grown-up first.
+    if (room.scenario().ratingAfterMedicine)
+        ParentalGate::guard(&room.layer(), [] { bridge::sendNone(msg::kShowRatingAlert); });
 }
 
 }  // namespace game

@@ -42,6 +42,9 @@ namespace game {
 
 void onLibraryLoaded() {}
 
+// The demo has no way out of the game to guard.
+void setParentalGate(bool) {}
+
 void nativeInit(int w, int h) {
     static demo::DemoApp app;
     engine::Engine* e = engine::Engine::current();

@@ -145,7 +145,7 @@ class Sdl {
 
 const char* desktopUsage() {
     return "usage: kids-doctor [--size WxH] [--data DIR] [--assets DIR] [--promo-server URL]\n"
-           "                   [--frames N [--shot FILE]]\n"
+           "                   [--parental-gate] [--frames N [--shot FILE]]\n"
            "       kids-doctor --headless SCRIPT [options]\n";
 }
 
@@ -173,7 +173,9 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* o
             return true;
         };
         std::string v;
-        if (arg == "--size") {
+        if (arg == "--parental-gate" && !hasValue) {
+            options->parentalGate = true;
+        } else if (arg == "--size") {
             if (!next(&v)) return false;
             if (!parseSize(v, &options->width, &options->height)) {
                 *error = "--size takes WxH (for example 600x800), got '" + v + "'";
@@ -263,6 +265,7 @@ int runDesktop(const DesktopOptions& options) {
         makeDesktopServices(paths),
         engine::Size(static_cast<float>(width), static_cast<float>(height)));
     game::onLibraryLoaded();
+    game::setParentalGate(options.parentalGate);
     game::nativeInit(width, height);
 
     Input input(*engine, width, height);

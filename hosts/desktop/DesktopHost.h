@@ -11,11 +11,12 @@ namespace desktop {
 struct DesktopOptions {
     int width = 0;  // 0: fitted to the display
     int height = 0;
-    std::string data;         // empty: the per-user folder (hosts/HostPaths.h)
-    std::string assets;       // empty: $KD_ASSETS, else the build's asset folder
-    std::string promoServer;  // non-empty: the promotion server's address for the game
-    int64_t frames = -1;      // > 0: quit after this many engine frames (tests under Xvfb)
-    std::string shot;         // with frames: the last frame as PNG here
+    std::string data;           // empty: the per-user folder (hosts/HostPaths.h)
+    std::string assets;         // empty: $KD_ASSETS, else the build's asset folder
+    std::string promoServer;    // non-empty: the promotion server's address for the game
+    bool parentalGate = false;  // the grown-ups' gate before every way out of the game
+    int64_t frames = -1;        // > 0: quit after this many engine frames (tests under Xvfb)
+    std::string shot;           // with frames: the last frame as PNG here
 };
 
 bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* options,

@@ -128,6 +128,7 @@ int Runner::launch(const Command& c) {
     engine_ = std::make_unique<engine::Engine>(
         services_->take(), engine::Size(static_cast<float>(width_), static_cast<float>(height_)));
     game::onLibraryLoaded();
+    game::setParentalGate(options_.parentalGate);
     game::nativeInit(width_, height_);
     return kContinue;
 }
@@ -321,8 +322,8 @@ std::string withSlash(std::string folder) {
 
 const char* playerUsage() {
     return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
-           "                   [--assets DIR] [--promo-server URL] [--draw-every-frame] "
-           "[--verbose]\n";
+           "                   [--assets DIR] [--promo-server URL] [--parental-gate]\n"
+           "                   [--draw-every-frame] [--verbose]\n";
 }
 
 bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
@@ -344,6 +345,10 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
         }
         if (arg == "--verbose") {
             options->verbose = true;
+            continue;
+        }
+        if (arg == "--parental-gate") {
+            options->parentalGate = true;
             continue;
         }
         bool known = false;

@@ -28,6 +28,17 @@ void visit(const engine::Node* node, bool shown, std::string_view name, Match& m
         visit(children[i].get(), shown, name, match);
 }
 
+template <class F>
+void visitInDrawingOrder(const engine::Node* node, F&& f) {
+    const auto& children = node->children();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->zOrder() < 0; ++i)
+        visitInDrawingOrder(children[i].get(), f);
+    f(node);
+    for (; i < children.size(); ++i)
+        visitInDrawingOrder(children[i].get(), f);
+}
+
 }  // namespace
 
 std::optional<engine::Vec2> findNodeCentre(const engine::Node* root, std::string_view name) {
@@ -58,9 +69,19 @@ engine::Json dumpFields(const engine::Scene* scene) {
         .set("nodes", std::move(nodes));
 }
 
+const engine::Layer* stateLayer(const engine::Scene* scene) {
+    if (!scene) return nullptr;
+    const engine::Layer* top = nullptr;
+    visitInDrawingOrder(scene, [&top](const engine::Node* node) {
+        const auto* layer = dynamic_cast<const engine::Layer*>(node);
+        if (layer && layer->isModal() && layer->isRunning()) top = layer;
+    });
+    return top ? top : mainLayer(scene);
+}
+
 engine::Json stateFields(const engine::Scene* scene) {
     engine::Json fields = engine::Json::object();
-    const engine::Layer* layer = mainLayer(scene);
+    const engine::Layer* layer = stateLayer(scene);
     if (!layer) return fields.set("layer", nullptr).set("fields", nullptr);
     engine::Json state = engine::Json::object();
     layer->describeState(state);

@@ -1,6 +1,6 @@
 #pragma once
 // What the player reads out of the running scene: `@name` targets, the `dump` tree and the
-// `state` of the scene's main layer.
+// `state` of the screen in front.
 
 #include <optional>
 #include <string_view>
@@ -25,7 +25,12 @@ std::optional<engine::Vec2> findNodeCentre(const engine::Node* root, std::string
 // The screen the scene factory made: the scene's first child (in drawing order) that is a layer.
 engine::Layer* mainLayer(const engine::Scene* scene);
 
+// The layer `state` reads: an overlay that takes the touches while it is open (the top-most
+// running modal layer, such as the grown-ups' gate), else the scene's main layer.
+const engine::Layer* stateLayer(const engine::Scene* scene);
+
 // Fields of the `dump` and `state` trace lines for the running scene (null scene: null values).
+// `dump`'s scene is always the main layer's class: an overlay is part of the tree, not the scene.
 engine::Json dumpFields(const engine::Scene* scene);
 engine::Json stateFields(const engine::Scene* scene);
 
