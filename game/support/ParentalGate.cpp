@@ -25,6 +25,7 @@ constexpr engine::Vec2 kCloseAt{0.935f, 0.935f};
 // Design units, like the words on the game's buttons.
 constexpr float kQuestionSize = 38;
 constexpr engine::Color3 kInk{59, 47, 74};
+constexpr engine::Color3 kChosen{158, 230, 197};
 
 std::string answerPicture(int number, bool pressed) {
     return withNumber(pressed ? "gate_answer_%d_hover.png" : "gate_answer_%d.png", number);
@@ -146,9 +147,11 @@ void ParentalGate::showPressed(int which, bool pressed) {
         helping::chnageImages(b, pressed ? "gate_close_button_hover.png" : "gate_close_button.png");
         return;
     }
-    // The first right button stays down once tapped, so the grown-up sees it counted.
+    // The first right button stays down and turns mint once tapped: the grown-up sees it
+    // counted.
     const bool chosen = rightTaps > 0 && which == answer[0] - 1;
     helping::chnageImages(b, answerPicture(numbers[which], pressed || chosen));
+    b->setColor(chosen ? kChosen : engine::Color3{});
 }
 
 void ParentalGate::touchesBegan(const std::vector<engine::Touch>& touches) {

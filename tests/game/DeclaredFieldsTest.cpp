@@ -115,9 +115,23 @@ TEST(DeclaredFields, TheLineGoesByGroupThenOrderAndPutNamesTheNodesAfterTheirFie
     EXPECT_EQ(host.logCount("no field declares the slot of a new Sprite"), 1u);
 }
 
+// The app maker's gate for one script, as its `# flags: --parental-gate` first line asks.
+struct GateFlag {
+    explicit GateFlag(const std::string& text)
+        : on(text.rfind("# flags:", 0) == 0 &&
+             text.substr(0, text.find('\n')).find("--parental-gate") != std::string::npos) {
+        game::setParentalGate(on);
+    }
+    ~GateFlag() { game::setParentalGate(false); }
+    GateFlag(const GateFlag&) = delete;
+    GateFlag& operator=(const GateFlag&) = delete;
+    const bool on;
+};
+
 // Plays a corpus script in-process, as the headless player would, and calls `atState` at
 // each of its `state` lines and once more at its end.
 void play(const std::string& text, const std::function<void(GameHost&, int line)>& atState) {
+    const GateFlag gate(text);
     player::ScriptError error;
     const std::optional<player::Script> script = player::parseScript(text, &error);
     ASSERT_TRUE(script) << error.line << ": " << error.message;
@@ -128,9 +142,10 @@ void play(const std::string& text, const std::function<void(GameHost&, int line)
         if (c.op == player::Op::Seed) seed = c.seed;
     }
     GameHost host(window);
-    // The player's seeded source, number for number.
+    // The player's seeded source, number for number, for as long as a playthrough draws (the
+    // fireworks draw for every particle): the gate's questions come after them.
     engine::SeededRandom source(seed);
-    std::vector<uint32_t> draws(1000);
+    std::vector<uint32_t> draws(1 << 20);
     for (uint32_t& d : draws)
         d = source.next();
     host.random().script(draws);
@@ -197,12 +212,19 @@ std::string read(const std::filesystem::path& file) {
     return text.str();
 }
 
-// The screen in front and the settings overlay, wherever a script asks for the state.
+// The screen in front, the settings overlay and a gate over them, wherever a script asks for the
+// state.
 void checkScreens(GameHost& host, const std::string& script, int line,
                   std::set<std::string>& checked) {
     const engine::Json dump = host.dump();
     const auto* layer = engine::Engine::sceneLayer(host.scene());
     const auto* screen = dynamic_cast<const game::ScreenLayer*>(layer);
+    if (const auto* gate = dynamic_cast<const game::ScreenLayer*>(host.stateLayer());
+        gate && gate != screen) {
+        for (const std::string& p : fieldProblems(*gate, dump))
+            ADD_FAILURE() << script << ":" << line << " " << gate->typeName() << " " << p;
+        checked.insert(gate->typeName());
+    }
     if (const auto* overlay = dynamic_cast<const game::ScreenLayer*>(host.find("Settings"))) {
         for (const std::string& p : fieldProblems(*overlay, dump))
             ADD_FAILURE() << script << ":" << line << " Settings " << p;
@@ -220,9 +242,11 @@ TEST(DeclaredFields, EveryScreenKeepsItsDeclarationThroughTheCorpus) {
     for (const auto& entry : std::filesystem::directory_iterator(KD_CORPUS_DIR)) {
         if (entry.path().extension() != ".kdscript") continue;
         const std::string text = read(entry.path());
-        // The pop-up script needs the Java side's store and selector calls; the pop-up's own
+        // The pop-up scripts need the Java side's store and selector calls; the pop-up's own
         // tests hold it to its declaration.
-        if (text.find("\nreply ") != std::string::npos) continue;
+        if (text.find("\nreply ") != std::string::npos ||
+            text.find("\nstore ") != std::string::npos)
+            continue;
         const std::string name = entry.path().stem().string();
         // The playthroughs must get through the round here too, or their checks would miss
         // what the later tasks make.
@@ -232,15 +256,15 @@ TEST(DeclaredFields, EveryScreenKeepsItsDeclarationThroughTheCorpus) {
             if (const auto* room = host.screen<game::TreatmentScene>())
                 roundDone = roundDone || room->taskFinished(10);
         });
-        if (name.rfind("play-", 0) == 0) {
+        if (name.rfind("play-", 0) == 0 || name == "gate-rating-prompt") {
             EXPECT_TRUE(roundDone) << name;
         }
         ++scripts;
     }
     EXPECT_GE(scripts, 20u);
-    EXPECT_EQ(checked,
-              (std::set<std::string>{"CharacterSelect", "HelloWorld", "Settings", "char1GamePlay",
-                                     "char2GamePlay", "char3GamePlay", "char4GamePlay"}));
+    EXPECT_EQ(checked, (std::set<std::string>{"CharacterSelect", "HelloWorld", "ParentalGate",
+                                              "Settings", "char1GamePlay", "char2GamePlay",
+                                              "char3GamePlay", "char4GamePlay"}));
 }
 
 }  // namespace

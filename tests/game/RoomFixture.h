@@ -23,9 +23,12 @@
 namespace gametest {
 
 struct OpenRoom {
+    // `launched`: the library launches first (the main menu comes and goes), so the room runs
+    // under the game's application object and its settings.
     explicit OpenRoom(int scenario = 1, int patient = 1, bool sound = true,
-                      engine::Size window = {768, 1024})
+                      engine::Size window = {768, 1024}, bool launched = false)
         : host(window) {
+        if (launched) host.launch();
         host.defaults().values["characerSelect"] = int32_t{patient};
         host.defaults().values["sound"] = sound;
         host.run(game::scenarioScene(scenario));

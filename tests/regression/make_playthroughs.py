@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the playthrough scripts of the corpus (play-*.kdscript): all ten tasks of one
-scenario for one patient at one window size, from the main menu to the next-patient button and
-back to the patient selection.
+"""Writes the playthrough scripts of the corpus (play-*.kdscript, and gate-rating-prompt with the
+grown-ups' gate on): all ten tasks of one scenario for one patient at one window size, from the
+main menu to the next-patient button and back to the patient selection.
 
 Most steps aim at nodes by name. Five tools work with their tip, not their centre (brush,
 tweezers, nail cleaner, syringe, stethoscope), so the finger has to stand off the target by the
@@ -9,8 +9,9 @@ tip's offset; the player has no arithmetic, so this script finds those points wi
 itself: it runs the script written so far plus `move @target` and a `dump`, where the tool then
 stands on the target's centre, and writes the finger point that puts the tip there instead.
 Where a step may or may not be needed at a window size (a second dropper round when the first
-met both eyes, more rubs when the sponge missed a spot), the state decides. At the end every
-script is run once more and every task's completion flag is checked.
+met both eyes, more rubs when the sponge missed a spot), the state decides; with the gate on, the
+gate's state names the buttons that answer it. At the end every script is run once more and
+every task's completion flag is checked.
 
   tests/regression/make_playthroughs.py [--binary PATH] [--assets DIR] [NAME...]
 """
@@ -55,7 +56,11 @@ PLAYS = {
     "play-1080x1920": ((1080, 1920), 1, 2),
     "play-1536x2048": ((1536, 2048), 2, 2),
     "play-detours": ((768, 1024), 3, 1),
+    "gate-rating-prompt": ((768, 1024), 1, 1),
 }
+# Played with the grown-ups' gate on: the rating prompt after the medicine asks through it.
+GATED = {"gate-rating-prompt"}
+GATE_FLAGS = "# flags: --parental-gate"
 
 
 class Player:
@@ -71,7 +76,8 @@ class Player:
             script.write_text("\n".join(lines) + "\n")
             proc = subprocess.run(
                 [str(self.binary), "--headless", str(script), "--shots", tmp + "/shots",
-                 "--data", tmp + "/data", "--assets", str(self.assets)],
+                 "--data", tmp + "/data", "--assets", str(self.assets)]
+                + regress.script_flags(script),
                 cwd=self.assets, env=regress.environment(), capture_output=True, text=True)
         if proc.returncode != 0:
             failed = Path(tempfile.gettempdir()) / "kd-make-failed.kdscript"
@@ -101,8 +107,10 @@ def fmt(v):
 
 
 class Play:
-    def __init__(self, player, name, window, scenario, patient, detours=False):
+    def __init__(self, player, name, window, scenario, patient, detours=False, gate=False):
         self.player, self.name = player, name
+        # With the gate on the rating prompt waits for the gate's right answer.
+        self.gate = gate
         self.W, self.H = window
         self.scenario, self.patient = scenario, patient
         # With detours every task is also let go of, retaken or refused half-way (the ways
@@ -154,7 +162,14 @@ class Play:
 
     def write(self):
         s, p = self.scenario, self.patient
-        if self.detours:
+        if self.gate:
+            self.add(GATE_FLAGS,
+                     "# Playthrough with the grown-ups' gate on: scenario %d (char%dGamePlay), "
+                     "patient %d, %d x %d." % (s, s, p, self.W, self.H),
+                     "# All ten tasks; after the medicine the rating prompt opens the gate by itself:",
+                     "# the room goes on beneath it and takes no touch, and the right two taps send",
+                     "# the prompt. Then the next patient.")
+        elif self.detours:
             self.add(
                 "# Playthrough with detours: scenario %d (char%dGamePlay), patient %d, %d x %d."
                 % (s, s, p, self.W, self.H),
@@ -374,6 +389,14 @@ class Play:
         self.add("move @mouthCollider",
                  "up @mouthCollider", "wait 0.1", "shot medicine-at-mouth", "wait 0.3",
                  "shot medicine-drinking", "wait 0.6", "shot medicine-done", "dump")
+        if self.gate:
+            self.state(("layer", "ParentalGate"))
+            first, second = self.now()["answer"]
+            self.add("# The gate asks for buttons %d and %d; beneath it the next-patient button" % (
+                first, second), "# and the settings button take no touch, and the jelly goes on.",
+                "tap @nextPatientButton", "tap @settingsButton", "wait 1.3",
+                "shot medicine-gate", "tap @gateAnswer%d" % first,
+                "tap @gateAnswer%d" % second, "wait 0.1", "shot medicine-gate-passed")
         self.state(("medicineDone", True), ("advanceTaskActive", [False] * 5),
                    ("touchEnabled", True))
 
@@ -394,6 +417,9 @@ class Play:
         rating = [e for e in trace if e["ev"] == "bridge" and e["msg"] == "showRatingAlert"]
         if len(rating) != (0 if self.scenario == 2 else 1):
             failures.append("%d rating prompts" % len(rating))
+        passed = [e for e in trace if e["ev"] == "log" and e["text"] == "parental gate: passed"]
+        if len(passed) != (1 if self.gate else 0):
+            failures.append("%d gates passed" % len(passed))
         if failures:
             raise SystemExit("%s:\n  %s" % (self.name, "\n  ".join(failures)))
 
@@ -411,7 +437,8 @@ def main():
         if name not in PLAYS:
             sys.exit("no playthrough named %s" % name)
         window, scenario, patient = PLAYS[name]
-        play = Play(player, name, window, scenario, patient, detours=name == "play-detours")
+        play = Play(player, name, window, scenario, patient, detours=name == "play-detours",
+                    gate=name in GATED)
         text = play.write()
         (HERE / (name + ".kdscript")).write_text(text)
         print("wrote %s.kdscript (%d lines)" % (name, text.count("\n")))

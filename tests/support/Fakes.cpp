@@ -90,6 +90,7 @@ std::vector<std::string> FakeAudio::effectsPlayed() const {
 
 void FakeBridge::send(const std::string& message, const engine::BridgeParams& params) {
     sent.push_back({message, params});
+    if (onSend) onSend(sent.back());
 }
 
 void FakeBridge::registerSelector(const std::string& group, const std::string& name,

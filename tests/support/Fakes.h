@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -100,6 +101,8 @@ class FakeBridge : public engine::JavaBridge {
     bool hasSelector(const std::string& group, const std::string& name) const;
 
     std::vector<BridgeMessage> sent;
+    // Called with each message as it is sent (a test that orders it among other calls).
+    std::function<void(const BridgeMessage&)> onSend;
     int deliveredCalls = 0;
     int droppedCalls = 0;
 

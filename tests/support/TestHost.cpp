@@ -40,6 +40,19 @@ void collect(engine::Node* node, const std::string& name, std::vector<engine::No
         collect(kids[i].get(), name, out);
 }
 
+// The last running modal layer in drawing order: the top-most.
+void collectModal(engine::Node* node, engine::Layer*& top) {
+    const auto& kids = node->children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i)
+        collectModal(kids[i].get(), top);
+    if (auto* layer = dynamic_cast<engine::Layer*>(node);
+        layer && layer->isModal() && layer->isRunning())
+        top = layer;
+    for (; i < kids.size(); ++i)
+        collectModal(kids[i].get(), top);
+}
+
 }  // namespace
 
 TestHost::TestHost(engine::Size window)
@@ -204,9 +217,16 @@ engine::Json TestHost::dump() const {
     return out;
 }
 
+engine::Layer* TestHost::stateLayer() const {
+    engine::Scene* scene = engine_->runningScene();
+    engine::Layer* top = nullptr;
+    if (scene) collectModal(scene, top);
+    return top ? top : engine::Engine::sceneLayer(scene);
+}
+
 engine::Json TestHost::state() const {
     engine::Json fields = engine::Json::object();
-    engine::Layer* layer = engine::Engine::sceneLayer(engine_->runningScene());
+    engine::Layer* layer = stateLayer();
     if (layer) layer->describeState(fields);
     return engine::Json::object()
         .set("layer", layer ? layer->typeName() : "")

@@ -92,8 +92,11 @@ class TestHost {
     bool tapNode(const std::string& name);
     bool downOnNode(const std::string& name, int id = 0);
     engine::Json dump() const;
-    // {"layer": the scene layer's typeName, "fields": its describeState()} (the `state` command).
+    // {"layer": the state layer's typeName, "fields": its describeState()} (the `state` command).
     engine::Json state() const;
+    // What `state` reads, as the player does: the top-most running modal layer (an overlay that
+    // takes the touches while it is open), else the scene's first layer.
+    engine::Layer* stateLayer() const;
 
     // --- fakes, trace and log --------------------------------------------------------------------
     FakeDefaults& defaults() { return *defaults_; }
