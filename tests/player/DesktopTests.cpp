@@ -56,7 +56,12 @@ TEST(DesktopWindow, OptionsAreCheckedBeforeAWindowOpens) {
     EXPECT_EQ(o.width, 600);
     EXPECT_EQ(o.height, 800);
     EXPECT_EQ(o.frames, 5);
+    EXPECT_FALSE(o.parentalGate);  // off unless asked for
+    desktop::DesktopOptions gated;
+    ASSERT_TRUE(desktop::parseDesktopOptions({"--parental-gate"}, &gated, &error));
+    EXPECT_TRUE(gated.parentalGate);
     for (std::vector<std::string> bad : {std::vector<std::string>{"--size", "600"},
+                                         {"--parental-gate=yes"},
                                          {"--size", "0x800"},
                                          {"--size", "600x800x2"},
                                          {"--frames", "-1"},

@@ -120,4 +120,37 @@ TEST(SceneFields, MainLayerIsTheFirstLayerAndNamesDumpAndState) {
     EXPECT_TRUE(player::dumpFields(nullptr)["nodes"].isNull());
 }
 
+// An overlay that takes the touches while it is open (a modal layer, the grown-ups' gate) is
+// what `state` reads; `dump` still names the screen, with the overlay in its tree.
+TEST(SceneFields, StateReadsAModalOverlayWhileItIsOpen) {
+    testhost::TestHost host;
+    engine::Scene* scene = engine::Scene::create();
+    host.run(scene);
+    StateLayer* main = engine::make<StateLayer>();
+    scene->addChild(main, 0);
+    class Gate : public engine::Layer {
+      public:
+        const char* typeName() const override { return "Gate"; }
+        void describeState(engine::Json& fields) const override { fields.set("question", "q"); }
+    };
+    Gate* lower = engine::make<Gate>();
+    Gate* upper = engine::make<Gate>();
+    lower->setModal(true);
+    upper->setModal(true);
+    scene->addChild(upper, 50);
+    scene->addChild(lower, 10);
+    scene->addChild(engine::Layer::create(), 100);  // not modal: a pop-up
+    EXPECT_EQ(player::stateLayer(scene), upper);
+    const engine::Json state = player::stateFields(scene);
+    EXPECT_EQ(state["layer"].asString(), "Gate");
+    EXPECT_EQ(state["fields"]["question"].asString(), "q");
+    EXPECT_EQ(player::dumpFields(scene)["scene"].asString(), "StateLayer");
+
+    upper->removeFromParent();
+    EXPECT_EQ(player::stateLayer(scene), lower);
+    lower->setModal(false);
+    EXPECT_EQ(player::stateLayer(scene), main);
+    EXPECT_EQ(player::stateFields(scene)["layer"].asString(), "StateLayer");
+}
+
 }  // namespace
