@@ -38,5 +38,28 @@ TEST(JniEntry, NativeInitWithoutAnEngineOnlyLogs) {
     EXPECT_EQ(engine::Engine::current(), nullptr);
 }
 
+// The gate's switch works with no engine yet and with the game running; JNI's booleans are
+// bytes, so any value but JNI_FALSE is on.
+TEST(JniEntry, TheGatesSwitchHoldsBeforeAndAfterNativeInit) {
+    Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(nullptr, nullptr, JNI_TRUE);
+    {
+        GameHost host;
+        Java_com_kidsdoctor_game_GameRenderer_nativeInit(nullptr, nullptr, 768, 1024);
+        host.advance(2.0);
+        host.tapNode("rateUsItem");
+        EXPECT_TRUE(host.find("ParentalGate"));
+        EXPECT_EQ(host.bridge().count("showRatingAlert"), 0u);
+        host.back();
+        Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(nullptr, nullptr, JNI_FALSE);
+        host.tapNode("rateUsItem");
+        EXPECT_FALSE(host.find("ParentalGate"));
+        EXPECT_EQ(host.bridge().count("showRatingAlert"), 1u);
+        Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(nullptr, nullptr, 2);
+        host.tapNode("privacyPolicyItem");
+        EXPECT_TRUE(host.find("ParentalGate"));
+    }
+    Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(nullptr, nullptr, JNI_FALSE);
+}
+
 }  // namespace
 }  // namespace gametest

@@ -1,5 +1,6 @@
 // The native entry points the app's Java side calls. Named for our Java package and renderer
-// class: com.kidsdoctor.game.GameRenderer.nativeInit(int, int).
+// class: com.kidsdoctor.game.GameRenderer.nativeInit(int, int) and
+// GameRenderer.nativeSetParentalGate(boolean).
 
 #include "game/app/jni/JniEntry.h"
 
@@ -36,4 +37,11 @@ extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeIn
         return;
     }
     game::nativeInit(w, h);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(
+    JNIEnv* /*env*/, jclass /*renderer*/, jboolean on) {
+    // The application object keeps it for the process: before nativeConfigure, between games
+    // and from any thread alike; a way out reads it when it is taken.
+    game::setParentalGate(on != JNI_FALSE);
 }

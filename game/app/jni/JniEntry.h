@@ -9,4 +9,7 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeInit(JNIEnv* env,
                                                                         jobject renderer,
                                                                         jint width, jint height);
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(JNIEnv* env,
+                                                                                   jclass renderer,
+                                                                                   jboolean on);
 }

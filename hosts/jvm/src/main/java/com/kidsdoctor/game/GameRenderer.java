@@ -7,7 +7,8 @@ package com.kidsdoctor.game;
  * an offscreen context of its own.
  *
  * <p>Threads: every method on the GL thread (the thread that renders), except the touches and
- * the back key, which may come from any thread and take effect at the next frame.
+ * the back key, which may come from any thread and take effect at the next frame, and
+ * nativeSetParentalGate, which may come from any thread at any time.
  */
 public class GameRenderer {
     static {
@@ -34,6 +35,16 @@ public class GameRenderer {
      * pixels is refused with a log line, and the game waits for a usable surface.
      */
     public native void nativeInit(int width, int height);
+
+    /**
+     * The app maker's switch for the grown-ups' gate, off until set: with it on, every way out of
+     * the game (more games, rate us, the privacy policy, the cross-promotion pop-up's OK, the
+     * rating prompt after the medicine) first asks a grown-up to tap two numbers named in words,
+     * and sends its message only after the right answer. Any thread, any time (before
+     * nativeConfigure or nativeInit too); the library keeps it for the process, across games,
+     * and a way out reads it when it is taken.
+     */
+    public static native void nativeSetParentalGate(boolean on);
 
     /**
      * One frame of 1/60 s, then its drawing. While the app is in the background the frame does

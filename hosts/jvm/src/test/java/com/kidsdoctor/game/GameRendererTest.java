@@ -77,6 +77,7 @@ class GameRendererTest {
     @AfterEach
     void endApp() {
         GameRenderer.nativeShutdown();
+        GameRenderer.nativeSetParentalGate(false);  // the library keeps it for the process
         NativeBridge.setListener(null);
         promo.stop(0);
     }
@@ -462,6 +463,43 @@ class GameRendererTest {
         params.put("\uDC00k", "v\uD800");
         NativeBridge.nativeDebugSend("m\uDBFF", params);
         assertEquals(List.of(msg("m\uFFFD", Map.of("\uFFFDk", "v\uFFFD"))), app.messages);
+    }
+
+    // The grown-ups' gate: switched on before the game exists (from another thread), rate us
+    // opens it over the main menu and sends nothing; its close cross closes it (a log line);
+    // switched off while the game runs, the next tap goes straight out; on again, it asks again.
+    @Test
+    void theParentalGateIsSwitchedBeforeOrAfterInit() throws InterruptedException {
+        onOtherThread(() -> GameRenderer.nativeSetParentalGate(true));
+        launch();
+        frames(120);  // the buttons have risen
+        app.clear();
+        float[] rateUs = viewPoint("rateUsItem");
+        tap(1, rateUs[0], rateUs[1]);
+        assertNotNull(GameRenderer.nativeDebugNodeCentre("gateBoard"), "the gate is open");
+        for (int k = 1; k <= 6; k++) assertNotNull(GameRenderer.nativeDebugNodeCentre("gateAnswer" + k));
+        assertEquals(List.of(), app.named("showRatingAlert"));
+        float[] close = viewPoint("gateCloseButton");
+        tap(1, close[0], close[1]);
+        assertEquals(null, GameRenderer.nativeDebugNodeCentre("gateBoard"));
+        assertEquals(1, app.logCount("parental gate: closed"));
+        assertEquals(List.of(), app.named("showRatingAlert"));
+
+        GameRenderer.nativeSetParentalGate(false);
+        tap(1, rateUs[0], rateUs[1]);
+        assertEquals(null, GameRenderer.nativeDebugNodeCentre("gateBoard"));
+        assertEquals(List.of(msg("showRatingAlert", null)), app.named("showRatingAlert"));
+
+        GameRenderer.nativeSetParentalGate(true);
+        float[] policy = viewPoint("privacyPolicyItem");
+        tap(1, policy[0], policy[1]);
+        assertNotNull(GameRenderer.nativeDebugNodeCentre("gateBoard"));
+        assertEquals(List.of(), app.named("calPrivatePolicy"));
+        // The back key closes the gate and never reaches the menu (where it would end the game).
+        GameRenderer.nativeBackKey();
+        frames(1);
+        assertEquals(null, GameRenderer.nativeDebugNodeCentre("gateBoard"));
+        assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
     }
 
     @Test
