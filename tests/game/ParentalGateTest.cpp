@@ -489,6 +489,33 @@ TEST(ParentalGate, APopupThatComesWhileTheGateIsOpenStaysBeneathIt) {
     EXPECT_EQ(p.popup(), popup);
 }
 
+// A way out taken while a gate is open (the rating prompt comes by itself) opens a second gate
+// on top, which answers first; a way out whose screen has gone by the answer sends nothing.
+TEST(ParentalGate, GatesStackTheTopOneAnswersFirstAndAGoneScreenGetsNothing) {
+    Menu m;
+    engine::Layer* owner = engine::make<engine::Layer>();
+    m.host.scene()->addChild(owner);
+    std::vector<std::string> left;
+    ParentalGate::guard(m.menu(), [&] { left.push_back("menu"); });
+    ParentalGate* lower = openGate(m.host);
+    ParentalGate::guard(owner, [&] { left.push_back("gone"); });
+    ParentalGate* upper = openGate(m.host);
+    ASSERT_TRUE(lower && upper && lower != upper);
+    EXPECT_NE(upper->question, lower->question);
+    EXPECT_EQ(m.host.stateLayer(), upper);
+    owner->removeFromParent();
+    m.host.tapNode(button(upper->answer[0]));
+    m.host.tapNode(button(upper->answer[1]));
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(m.host.logCount("parental gate: passed"), 1u);
+    EXPECT_EQ(m.host.logCount("the screen that asked is gone; nothing is sent"), 1u);
+    EXPECT_EQ(openGate(m.host), lower);
+    m.host.tapNode(button(lower->answer[0]));
+    m.host.tapNode(button(lower->answer[1]));
+    EXPECT_EQ(left, std::vector<std::string>{"menu"});
+    EXPECT_EQ(openGate(m.host), nullptr);
+}
+
 // --- the rating prompt after the medicine -----------------------------------------------------
 
 struct Medicine : OpenRoom {
