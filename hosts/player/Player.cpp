@@ -290,7 +290,7 @@ int Runner::execute(const Command& c) {
         case Op::Shot:
             return shot(c);
         case Op::Dump:
-            engine::Trace::event("dump", dumpFields(engine_->runningScene()));
+            engine::Trace::event("dump", dumpFields(engine_->runningScene(), options_.dumpBoxes));
             return kContinue;
         case Op::State:
             engine::Trace::event("state", stateFields(engine_->runningScene()));
@@ -322,7 +322,8 @@ std::string withSlash(std::string folder) {
 const char* playerUsage() {
     return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
            "                   [--assets DIR] [--promo-server URL] [--draw-every-frame] "
-           "[--verbose]\n";
+           "[--verbose]\n"
+           "                   [--dump-boxes]\n";
 }
 
 bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
@@ -344,6 +345,10 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
         }
         if (arg == "--verbose") {
             options->verbose = true;
+            continue;
+        }
+        if (arg == "--dump-boxes") {
+            options->dumpBoxes = true;
             continue;
         }
         bool known = false;

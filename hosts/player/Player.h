@@ -20,6 +20,7 @@ struct PlayerOptions {
     bool drawEveryFrame = false;
     std::string promoServer;  // non-empty: the promotion server's address for the game
     bool verbose = false;     // engine log lines also to stderr
+    bool dumpBoxes = false;   // dumps add each node's world box, a label's font height
 };
 
 // Reads the options that follow the program name (one of them is --headless SCRIPT). On a bad
