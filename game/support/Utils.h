@@ -22,6 +22,13 @@ class Utils : public engine::Node {
     // Scale x and y so the node's bounding box covers the window (the node should be unscaled).
     static void makeFullSize(engine::Node* node);
 
+    // The scale makeMultiResolution would give the node (as it is now) in a window of the given
+    // size: a child of a node that was itself adapted keeps its design-size proportion to it
+    // with the scale its parent has at the design size, not with the window's once more.
+    static float multiResolutionScaleIn(const engine::Node* node, engine::Size window);
+    // The window the layout was drawn for.
+    static constexpr engine::Size kDesignWindow{768, 1024};
+
     // Design point (x, y) -> window point.
     static engine::Vec2 designPoint(float x, float y) { return {getWidth(x), getHeight(y)}; }
     // H': the height the design's y axis maps to.

@@ -159,7 +159,11 @@ void TreatmentScene::buildChart() {
     diagnosisChart->setPosition(1.5f * W, 0.5f * H);
     fields_.put(continueButton, newItem("continue_button.png", "continue_button.png",
                                         [this] { btnContinueClick(); }));
+    // The chart is adapted to the window already: the button keeps the proportion to it that
+    // it has at the design size rather than being adapted a second time.
+    const float continueScale = Utils::multiResolutionScaleIn(continueButton, Utils::kDesignWindow);
     Utils::makeMultiResolution(continueButton);
+    continueButton->setScale(continueScale);
     engine::Menu* chartMenu = engine::Menu::create({continueButton});
     chartMenu->setPosition(0, 0);
     diagnosisChart->addChild(chartMenu);
