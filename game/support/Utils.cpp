@@ -73,6 +73,14 @@ void Utils::makeMultiResolution(engine::Node* node) {
     node->setScale(meanScale(bw, bh, window()));
 }
 
+void Utils::fitToWidth(engine::Node* node) {
+    if (!node) return;
+    const engine::Size win = window();
+    const float h = effectiveHeight();
+    if (!(win.width * 4.0f < h * 3.0f)) return;
+    node->setScale(multiResolutionScaleIn(node, {win.width, win.width * (1024.0f / 768.0f)}));
+}
+
 void Utils::makeFullSize(engine::Node* node) {
     if (!node) return;
     const engine::Size win = window();

@@ -26,6 +26,11 @@ class Utils : public engine::Node {
     // size: a child of a node that was itself adapted keeps its design-size proportion to it
     // with the scale its parent has at the design size, not with the window's once more.
     static float multiResolutionScaleIn(const engine::Node* node, engine::Size window);
+    // On a window narrower than 3:4 (9:16, 2:3, the tall phone's 640 x 960), a picture placed
+    // by fractions of the width, as a row of buttons is, gets the scale makeMultiResolution
+    // gives on a 3:4 window of that width, so the row keeps the spacing it has at the design
+    // size; on 3:4 and wider windows it keeps its scale.
+    static void fitToWidth(engine::Node* node);
     // The window the layout was drawn for.
     static constexpr engine::Size kDesignWindow{768, 1024};
 

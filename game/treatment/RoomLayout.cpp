@@ -81,6 +81,10 @@ void TreatmentScene::buildButtonsAndTrays() {
     Utils::makeMultiResolution(nextPatientButton);
     Utils::makeMultiResolution(basicButton);
     Utils::makeMultiResolution(advanceButton);
+    // The tabs overlap each other and the right-hand buttons stand near the edge by fractions
+    // of the width: sized by it, they keep the design's overlap and margin on narrow windows.
+    for (engine::MenuItem* item : {checklistButton, nextPatientButton, basicButton, advanceButton})
+        Utils::fitToWidth(item);
 
     std::vector<engine::MenuItem*> items{basicButton, nextPatientButton, checklistButton};
     items.insert(items.end(), taskItems.begin(), taskItems.end());
