@@ -49,6 +49,10 @@ float Utils::getHeight(float y) {
     return heightIn(y, effectiveHeight());
 }
 
+float Utils::getWidthAtDesign(float x) {
+    return widthIn(x, kDesignWindow.width);
+}
+
 float Utils::multiResolutionScaleIn(const engine::Node* node, engine::Size win) {
     if (!node) return 1.0f;
     if (win.width == 728.0f) return node->scaleX();

@@ -31,6 +31,9 @@ class Utils : public engine::Node {
     // gives on a 3:4 window of that width, so the row keeps the spacing it has at the design
     // size; on 3:4 and wider windows it keeps its scale.
     static void fitToWidth(engine::Node* node);
+    // getWidth as it is on the design window: a size in the units of a node that is itself
+    // adapted to the window.
+    static float getWidthAtDesign(float x);
     // The window the layout was drawn for.
     static constexpr engine::Size kDesignWindow{768, 1024};
 
