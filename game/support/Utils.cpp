@@ -53,6 +53,10 @@ float Utils::getWidthAtDesign(float x) {
     return widthIn(x, kDesignWindow.width);
 }
 
+float Utils::getHeightAtDesign(float y) {
+    return heightIn(y, kDesignWindow.height);
+}
+
 float Utils::multiResolutionScaleIn(const engine::Node* node, engine::Size win) {
     if (!node) return 1.0f;
     if (win.width == 728.0f) return node->scaleX();

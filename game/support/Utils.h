@@ -34,6 +34,7 @@ class Utils : public engine::Node {
     // getWidth as it is on the design window: a size in the units of a node that is itself
     // adapted to the window.
     static float getWidthAtDesign(float x);
+    static float getHeightAtDesign(float y);
     // The window the layout was drawn for.
     static constexpr engine::Size kDesignWindow{768, 1024};
 
