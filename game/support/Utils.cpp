@@ -57,6 +57,13 @@ float Utils::getHeightAtDesign(float y) {
     return heightIn(y, kDesignWindow.height);
 }
 
+float Utils::scaleOverDesign() {
+    const auto pictureScale = [](engine::Size win) {
+        return win.width == 728.0f ? 1.0f : meanScale(kDesignWidth, kDesignHeight, win);
+    };
+    return pictureScale(window()) / pictureScale(kDesignWindow);
+}
+
 float Utils::multiResolutionScaleIn(const engine::Node* node, engine::Size win) {
     if (!node) return 1.0f;
     if (win.width == 728.0f) return node->scaleX();

@@ -35,6 +35,9 @@ class Utils : public engine::Node {
     // adapted to the window.
     static float getWidthAtDesign(float x);
     static float getHeightAtDesign(float y);
+    // The scale pictures get on this window over the one they get on the design window (exactly
+    // 1 there): for what is drawn in design units at the design size, such as particle effects.
+    static float scaleOverDesign();
     // The window the layout was drawn for.
     static constexpr engine::Size kDesignWindow{768, 1024};
 
