@@ -49,6 +49,9 @@ class Engine {
     HttpClient& http() { return *services_.http; }
     JavaBridge& bridge() { return *services_.bridge; }
     Random& random() { return *services_.random; }
+    Random* particleRandom() {
+        return services_.particleRandom ? services_.particleRandom.get() : services_.random.get();
+    }
     const Paths& paths() const { return services_.paths; }
 
     // --- window and view --------------------------------------------------------------------

@@ -230,8 +230,9 @@ void ParticleSystem::resetSystem() {
 
 float ParticleSystem::randomMinus1To1() {
     Engine* e = Engine::current();
-    if (!e || !e->services().random) return 0;
-    return static_cast<float>(e->random().next() / 4294967296.0 * 2.0 - 1.0);
+    Random* random = e ? e->particleRandom() : nullptr;
+    if (!random) return 0;
+    return static_cast<float>(random->next() / 4294967296.0 * 2.0 - 1.0);
 }
 
 void ParticleSystem::emit() {
@@ -241,14 +242,25 @@ void ParticleSystem::emit() {
     if (p.life <= 0) return;
     Vec2 local{c.sourcePositionVariance.x * randomMinus1To1(),
                c.sourcePositionVariance.y * randomMinus1To1()};
-    p.pos = c.positionType == 0 ? toWorld(local) : local;
+    // Free particles live in world space: the emitter's scale, which the spread gets through
+    // toWorld, applies to their speed, gravity and accelerations too, so a scaled effect keeps
+    // its shape. The others live in the emitter's space and are scaled as they are drawn.
+    const bool free = c.positionType == 0;
+    float scale = 1;
+    if (free) {
+        const Affine m = nodeToWorld();
+        scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    }
+    p.pos = free ? toWorld(local) : local;
     p.start = p.pos;
     const double angle = (c.angle + c.angleVariance * randomMinus1To1()) * M_PI / 180.0;
-    const float speed = c.speed + c.speedVariance * randomMinus1To1();
+    const float speed = (c.speed + c.speedVariance * randomMinus1To1()) * scale;
     p.velocity = {static_cast<float>(std::cos(angle) * speed),
                   static_cast<float>(std::sin(angle) * speed)};
-    p.radialAccel = c.radialAcceleration + c.radialAccelVariance * randomMinus1To1();
-    p.tangentialAccel = c.tangentialAcceleration + c.tangentialAccelVariance * randomMinus1To1();
+    p.gravity = c.gravity * scale;
+    p.radialAccel = (c.radialAcceleration + c.radialAccelVariance * randomMinus1To1()) * scale;
+    p.tangentialAccel =
+        (c.tangentialAcceleration + c.tangentialAccelVariance * randomMinus1To1()) * scale;
     const float startSize = std::max(0.0f, c.startSize + c.startSizeVariance * randomMinus1To1());
     float endSize = startSize;
     if (c.finishSize >= 0)
@@ -283,7 +295,7 @@ void ParticleSystem::simulate(double dt) {
         const Vec2 off = p.pos - p.start;
         if (const float len = off.length(); len > 0) radial = off * (1.0f / len);
         const Vec2 tangential{-radial.y, radial.x};
-        const Vec2 accel = c.gravity + radial * p.radialAccel + tangential * p.tangentialAccel;
+        const Vec2 accel = p.gravity + radial * p.radialAccel + tangential * p.tangentialAccel;
         p.velocity = p.velocity + accel * fdt;
         p.pos = p.pos + p.velocity * fdt;
         p.size = std::max(0.0f, p.size + p.deltaSize * fdt);

@@ -39,6 +39,7 @@ struct Particle {
     Vec2 pos;    // free: world space; otherwise the emitter's space
     Vec2 start;  // where it was emitted (radial and tangential acceleration are about it)
     Vec2 velocity;
+    Vec2 gravity;  // in the particle's space (free particles: the emitter's scale applied)
     float radialAccel = 0, tangentialAccel = 0;
     float size = 0, deltaSize = 0;
     float rotation = 0, deltaRotation = 0;

@@ -24,6 +24,9 @@ struct Services {
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<JavaBridge> bridge;
     std::unique_ptr<Random> random;
+    // Particle effects draw from a stream of their own, so how many particles a run emits does
+    // not change what the game draws later; null: they share `random`.
+    std::unique_ptr<Random> particleRandom;
     std::unique_ptr<TextRasterizer> text;  // may be null: labels then have no pixels
 };
 

@@ -1,5 +1,6 @@
 #include "game/promo/ShowCrossPromo.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
+#include "game/support/FittedLabel.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/ParentalGate.h"
@@ -23,6 +25,11 @@ namespace game {
 
 using engine::Engine;
 namespace act = engine::act;
+
+namespace {
+// The side of the board's picture frame, in the board's units.
+constexpr float kPictureFrame = 92;
+}  // namespace
 
 ShowCrossPromo::ShowCrossPromo() : ScreenLayer("ShowCrossPromo") {
     fields_.declare({value("appName", appName), value("appLink", appLink),
@@ -76,21 +83,26 @@ bool ShowCrossPromo::createScreen() {
     }
     const engine::Size b = board->contentSize();
     picture->setPosition(0.1f * b.width, 0.82f * b.height);
-    picture->setScale(picture->scale() * 0.3f);
+    // Pictures are made for a third of their size; a larger one is fitted to its frame.
+    const engine::Size p = picture->contentSize();
+    const float largest = std::max(p.width, p.height);
+    const float fitted = largest > 0 ? kPictureFrame / largest : 0.3f;
+    picture->setScale(picture->scale() * std::min(0.3f, fitted));
     board->addChild(picture);
 
-    if (fields_.put(nameLabel, engine::Label::create(appName, "bold", Utils::getWidth(25),
-                                                     {0.6f * b.width, 0.3f * b.height},
-                                                     engine::TextAlign::Left))) {
+    // The board is adapted to the window already: the texts take their design-size fonts in
+    // its units, readable and fitted to their boxes.
+    const float boardScale = board->scale();
+    if (fields_.put(nameLabel, fittedLabel(appName, "bold", Utils::getWidthAtDesign(25),
+                                           {0.6f * b.width, 0.3f * b.height}, boardScale))) {
         nameLabel->setAnchor({0, 1});
         nameLabel->setColor({1, 0, 0});
         nameLabel->setPosition(0.22f * b.width, 0.91f * b.height);
         board->addChild(nameLabel);
     }
 
-    if (fields_.put(promoLabel, engine::Label::create(promoText, "", Utils::getWidth(20),
-                                                      {0.7f * b.width, 0.2f * b.height},
-                                                      engine::TextAlign::Left))) {
+    if (fields_.put(promoLabel, fittedLabel(promoText, "", Utils::getWidthAtDesign(20),
+                                            {0.7f * b.width, 0.2f * b.height}, boardScale))) {
         promoLabel->setAnchor({0, 1});
         promoLabel->setColor({0, 0, 0});
         promoLabel->setPosition(0.2f * b.width, 0.63f * b.height);

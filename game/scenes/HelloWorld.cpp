@@ -41,6 +41,7 @@ bool HelloWorld::init() {
                         [this] { askFirst([this] { privacyPolicyClicked(); }); }));
     privacyPolicyItem->setPosition(0.8f * winSize.width, 0.1f * winSize.height);
     Utils::makeMultiResolution(privacyPolicyItem);
+    Utils::fitToWidth(privacyPolicyItem);  // a badge on the play button, sized with it
     engine::Menu* policyMenu = engine::Menu::create({privacyPolicyItem});
     policyMenu->setPosition(0, 0);
     addChild(policyMenu, 100);
@@ -79,17 +80,20 @@ void HelloWorld::CreateScreen() {
                                        [this] { askFirst([this] { moreGamesbtnClick(); }); }));
     moreGamesItem->setPosition(0.47f * W, -0.2f * H);
     Utils::makeMultiResolution(moreGamesItem);
+    Utils::fitToWidth(moreGamesItem);  // one row along the bottom edge
 
     fields_.put(playItem,
                 newItem("play_button.png", "play_button.png", [this] { playbtnClick(); }));
     playItem->setPosition(0.75f * W, 0.02f * H);
     playItem->setAnchor({0.5f, 0.1f});
     Utils::makeMultiResolution(playItem);
+    Utils::fitToWidth(playItem);  // one row along the bottom edge
 
     fields_.put(rateUsItem, newItem("rate-us.png", "rate-us-hover.png",
                                     [this] { askFirst([this] { rateUsClick(); }); }));
     rateUsItem->setPosition(0.19f * W, -0.4f * H);
     Utils::makeMultiResolution(rateUsItem);
+    Utils::fitToWidth(rateUsItem);  // one row along the bottom edge
 
     engine::Menu* menu = engine::Menu::create({moreGamesItem, playItem, rateUsItem});
     menu->setPosition(0, 0);

@@ -9,26 +9,67 @@ namespace {
 engine::Size window() {
     return engine::Engine::current()->windowSize();
 }
-}  // namespace
 
-float Utils::effectiveHeight() {
-    // One tall phone size is laid out as if it were 960 high.
-    const float h = window().height;
+// One tall phone size is laid out as if it were 960 high.
+float effectiveHeightOf(float h) {
     return h == 1136.0f ? 960.0f : h;
 }
 
-float Utils::getWidth(float x) {
-    // The precision steps are part of the layout: positions must land on the same pixels as
-    // the design tables were measured with.
+// The precision steps are part of the layout: positions must land on the same pixels as the
+// design tables were measured with.
+float widthIn(float x, float windowWidth) {
     const float percent = x * 100.0f;
     const double fraction = static_cast<double>(percent) / 728.0 / 100.0;
-    return static_cast<float>(fraction) * window().width;
+    return static_cast<float>(fraction) * windowWidth;
+}
+
+float heightIn(float y, float effectiveHeight) {
+    const float percent = y * 100.0f * (1.0f / 1024.0f);
+    const double fraction = static_cast<double>(percent) / 100.0;
+    return static_cast<float>(fraction) * effectiveHeight;
+}
+
+// (fx + fy) / 2 for a bounding box of bw x bh (both positive) in the window.
+float meanScale(float bw, float bh, engine::Size win) {
+    const float fx = widthIn(bw, win.width) / bw;
+    const float fy = heightIn(bh, effectiveHeightOf(win.height)) / bh;
+    return (fx + fy) * 0.5f;
+}
+}  // namespace
+
+float Utils::effectiveHeight() {
+    return effectiveHeightOf(window().height);
+}
+
+float Utils::getWidth(float x) {
+    return widthIn(x, window().width);
 }
 
 float Utils::getHeight(float y) {
-    const float percent = y * 100.0f * (1.0f / 1024.0f);
-    const double fraction = static_cast<double>(percent) / 100.0;
-    return static_cast<float>(fraction) * effectiveHeight();
+    return heightIn(y, effectiveHeight());
+}
+
+float Utils::getWidthAtDesign(float x) {
+    return widthIn(x, kDesignWindow.width);
+}
+
+float Utils::getHeightAtDesign(float y) {
+    return heightIn(y, kDesignWindow.height);
+}
+
+float Utils::scaleOverDesign() {
+    const auto pictureScale = [](engine::Size win) {
+        return win.width == 728.0f ? 1.0f : meanScale(kDesignWidth, kDesignHeight, win);
+    };
+    return pictureScale(window()) / pictureScale(kDesignWindow);
+}
+
+float Utils::multiResolutionScaleIn(const engine::Node* node, engine::Size win) {
+    if (!node) return 1.0f;
+    if (win.width == 728.0f) return node->scaleX();
+    const engine::Size box = node->boundingBox().size;
+    if (!(box.width > 0) || !(box.height > 0)) return node->scaleX();
+    return meanScale(box.width, box.height, win);
 }
 
 void Utils::makeMultiResolution(engine::Node* node) {
@@ -44,9 +85,15 @@ void Utils::makeMultiResolution(engine::Node* node) {
                     node->name().c_str());
         return;
     }
-    const float fx = getWidth(bw) / bw;
-    const float fy = getHeight(bh) / bh;
-    node->setScale((fx + fy) * 0.5f);
+    node->setScale(meanScale(bw, bh, window()));
+}
+
+void Utils::fitToWidth(engine::Node* node) {
+    if (!node) return;
+    const engine::Size win = window();
+    const float h = effectiveHeight();
+    if (!(win.width * 4.0f < h * 3.0f)) return;
+    node->setScale(multiResolutionScaleIn(node, {win.width, win.width * (1024.0f / 768.0f)}));
 }
 
 void Utils::makeFullSize(engine::Node* node) {

@@ -22,6 +22,25 @@ class Utils : public engine::Node {
     // Scale x and y so the node's bounding box covers the window (the node should be unscaled).
     static void makeFullSize(engine::Node* node);
 
+    // The scale makeMultiResolution would give the node (as it is now) in a window of the given
+    // size: a child of a node that was itself adapted keeps its design-size proportion to it
+    // with the scale its parent has at the design size, not with the window's once more.
+    static float multiResolutionScaleIn(const engine::Node* node, engine::Size window);
+    // On a window narrower than 3:4 (9:16, 2:3, the tall phone's 640 x 960), a picture placed
+    // by fractions of the width, as a row of buttons is, gets the scale makeMultiResolution
+    // gives on a 3:4 window of that width, so the row keeps the spacing it has at the design
+    // size; on 3:4 and wider windows it keeps its scale.
+    static void fitToWidth(engine::Node* node);
+    // getWidth as it is on the design window: a size in the units of a node that is itself
+    // adapted to the window.
+    static float getWidthAtDesign(float x);
+    static float getHeightAtDesign(float y);
+    // The scale pictures get on this window over the one they get on the design window (exactly
+    // 1 there): for what is drawn in design units at the design size, such as particle effects.
+    static float scaleOverDesign();
+    // The window the layout was drawn for.
+    static constexpr engine::Size kDesignWindow{768, 1024};
+
     // Design point (x, y) -> window point.
     static engine::Vec2 designPoint(float x, float y) { return {getWidth(x), getHeight(y)}; }
     // H': the height the design's y axis maps to.

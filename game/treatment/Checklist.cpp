@@ -1,6 +1,8 @@
 // The checklist: a chart over a dimmed room with one tick per finished task. Every opening
 // builds it afresh from the completion flags; the close button only hides it.
 
+#include <algorithm>
+
 #include "engine/scene/Menu.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
@@ -35,6 +37,13 @@ void TreatmentScene::btnCheckListClick() {
     const engine::Size o = checklistOverlay->contentSize();
     fields_.put(checklistChart, newSprite("checklist-1.png"));
     checklistChart->setPosition(0.5f * o.width, 0.5f * o.height);
+    // The overlay is stretched to the window; the chart keeps the shape it has on the design
+    // window and is fitted to this one, so its round icons stay round on every window.
+    const float fit = std::min(W / Utils::kDesignWindow.width, H / Utils::kDesignWindow.height);
+    const float designX = Utils::kDesignWindow.width / o.width;
+    const float designY = Utils::kDesignWindow.height / o.height;
+    checklistChart->setScaleX(fit * (designX / (W / o.width)));
+    checklistChart->setScaleY(fit * (designY / (H / o.height)));
     checklistOverlay->addChild(checklistChart);
 
     const engine::Size c = checklistChart->contentSize();

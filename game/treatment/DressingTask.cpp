@@ -59,8 +59,9 @@ void DressingTask::build() {
 bool DressingTask::pickUp() {
     // Always the first wound, whichever are still open.
     const engine::Vec2 wound = woundCut[0]->position();
-    room.fields().put(dressingArrow,
-                      room.hintArrow(room.patient(), {wound.x, wound.y + Utils::getHeight(50)}));
+    room.fields().put(
+        dressingArrow,
+        room.hintArrow(room.patient(), {wound.x, wound.y + Utils::getHeightAtDesign(50)}));
     return false;
 }
 

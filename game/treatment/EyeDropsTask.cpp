@@ -62,10 +62,11 @@ engine::MenuItem* EyeDropsTask::makeMenuItem() {
 }
 
 bool EyeDropsTask::pickUp() {
-    // The patient's own place in the room, read as a point of its space.
-    engine::Sprite* patient = room.patient();
-    const engine::Vec2 at = patient->position();
-    room.fields().put(dropArrow, room.hintArrow(patient, {at.x, at.y + Utils::getHeight(50)}));
+    // Over the eye still to treat, as far above it as on the design window in the patient's
+    // own (adapted) space.
+    const engine::Vec2 eye = (leftEyeDone ? rightEyeDropTarget : leftEyeDropTarget)->position();
+    room.fields().put(
+        dropArrow, room.hintArrow(room.patient(), {eye.x, eye.y + Utils::getHeightAtDesign(50)}));
     return false;
 }
 
@@ -80,12 +81,18 @@ void EyeDropsTask::drag(engine::Vec2) {
         bool& done;
     } eyes[] = {{leftEyeDropTarget, 0.85f, 0.88f, leftEyeDone},
                 {rightEyeDropTarget, 1.15f, 1.1f, rightEyeDone}};
+    // The big dropper and the patient's eyes are sized by the window's mean scale, not by its
+    // height: its height above the patient follows the patient's scale, so the drops land on
+    // the eye on tall windows too (on the design window the factor is exactly 1).
+    const float byPatient = Utils::multiResolutionScaleIn(patient, room.winSize()) /
+                            Utils::multiResolutionScaleIn(patient, Utils::kDesignWindow);
+    const auto above = [&](float y) { return pp.y + Utils::getHeightAtDesign(y) * byPatient; };
     for (const auto& eye : eyes) {
         if (!helping::childCollision(patient, eye.mark, room.tool())) continue;
         room.tool()->setVisible(false);
         dropperMenuItem->setVisible(true);
-        dropperMenuItem->setPosition(eye.from * pp.x, pp.y + Utils::getHeight(450));
-        dropperMenuItem->run(act::moveTo(0.1, {eye.to * pp.x, pp.y + Utils::getHeight(350)}));
+        dropperMenuItem->setPosition(eye.from * pp.x, above(450));
+        dropperMenuItem->run(act::moveTo(0.1, {eye.to * pp.x, above(350)}));
         // Only the big dropper (and the menus) answer until the fourth squeeze.
         room.layer().setTouchEnabled(false);
         eye.done = true;

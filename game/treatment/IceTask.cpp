@@ -34,8 +34,8 @@ void IceTask::build() {
 bool IceTask::pickUp() {
     if (iceDone) return true;
     const engine::Vec2 mark = iceFever->position();
-    room.fields().put(iceArrow,
-                      room.hintArrow(room.patient(), {mark.x, mark.y + Utils::getHeight(50)}));
+    room.fields().put(
+        iceArrow, room.hintArrow(room.patient(), {mark.x, mark.y + Utils::getHeightAtDesign(50)}));
     return false;
 }
 

@@ -34,8 +34,9 @@ bool MedicineTask::pickUp() {
     syrupDose->setAnchor({0.5f, 1.0f});
     syrupDose->setPosition(fractionOf(spoon, 0.18f, 0.85f));
     const engine::Vec2 mouth = room.mouth()->position();
-    room.fields().put(medicineArrow,
-                      room.hintArrow(room.patient(), {mouth.x, mouth.y + Utils::getHeight(50)}));
+    room.fields().put(
+        medicineArrow,
+        room.hintArrow(room.patient(), {mouth.x, mouth.y + Utils::getHeightAtDesign(50)}));
     return false;
 }
 

@@ -81,6 +81,10 @@ void TreatmentScene::buildButtonsAndTrays() {
     Utils::makeMultiResolution(nextPatientButton);
     Utils::makeMultiResolution(basicButton);
     Utils::makeMultiResolution(advanceButton);
+    // The tabs overlap each other and the right-hand buttons stand near the edge by fractions
+    // of the width: sized by it, they keep the design's overlap and margin on narrow windows.
+    for (engine::MenuItem* item : {checklistButton, nextPatientButton, basicButton, advanceButton})
+        Utils::fitToWidth(item);
 
     std::vector<engine::MenuItem*> items{basicButton, nextPatientButton, checklistButton};
     items.insert(items.end(), taskItems.begin(), taskItems.end());
@@ -159,7 +163,11 @@ void TreatmentScene::buildChart() {
     diagnosisChart->setPosition(1.5f * W, 0.5f * H);
     fields_.put(continueButton, newItem("continue_button.png", "continue_button.png",
                                         [this] { btnContinueClick(); }));
+    // The chart is adapted to the window already: the button keeps the proportion to it that
+    // it has at the design size rather than being adapted a second time.
+    const float continueScale = Utils::multiResolutionScaleIn(continueButton, Utils::kDesignWindow);
     Utils::makeMultiResolution(continueButton);
+    continueButton->setScale(continueScale);
     engine::Menu* chartMenu = engine::Menu::create({continueButton});
     chartMenu->setPosition(0, 0);
     diagnosisChart->addChild(chartMenu);

@@ -85,7 +85,8 @@ class RoomSeam {
     virtual void putBack(const Task& task) = 0;
 
     // --- shared effects ------------------------------------------------------------------------
-    // A pulsing hint arrow, child of parent at the point of its space.
+    // A pulsing hint arrow, child of parent at the point of its space. Tasks stand it 50 design
+    // units above its target in the patient's own space (adapted to the window already).
     virtual engine::Sprite* hintArrow(engine::Node* parent, engine::Vec2 at) = 0;
     virtual void FireWorks(engine::Vec2 point) = 0;
     virtual void createProgressBar() = 0;

@@ -58,6 +58,8 @@ void TreatmentScene::FireWorks(engine::Vec2 point) {
             engine::ParticleSystem::create("pastelfirework.plist")) {
         fireworks->setName("fireworks");
         fireworks->setPosition(point);
+        // The burst is tuned at the design size: it grows and shrinks with the room.
+        fireworks->setScale(Utils::scaleOverDesign());
         addChild(fireworks, kOverlayZ);
     }
     helping::playSounds("zh_star_ding.mp3");

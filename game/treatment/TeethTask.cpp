@@ -27,9 +27,11 @@ void TeethTask::declare(Fields& f) {
 bool TeethTask::pickUp() {
     room.fields().put(brushTip, makeTip({{0.98f, 0.8f}, 0.5f}));
     if (teethDone) return true;
-    engine::Sprite* patient = room.patient();
-    const engine::Vec2 at = patient->position();
-    room.fields().put(brushArrow, room.hintArrow(patient, {at.x, at.y + Utils::getHeight(50)}));
+    // Over the mouth, as far above it as on the design window in the patient's own space.
+    const engine::Vec2 mouth = room.mouth()->position();
+    room.fields().put(
+        brushArrow,
+        room.hintArrow(room.patient(), {mouth.x, mouth.y + Utils::getHeightAtDesign(50)}));
     if (teethScreenOpen) return true;
     if (engine::ParticleSystem* foam = engine::ParticleSystem::create("brushparticle1.plist")) {
         foam->setName("foam");

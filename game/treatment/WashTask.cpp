@@ -71,8 +71,8 @@ bool WashTask::pickUp() {
         tool->addChild(bubbles, -1);
     }
     const engine::Vec2 spot = foamDirt[0]->position();
-    room.fields().put(washArrow,
-                      room.hintArrow(room.patient(), {spot.x, spot.y + Utils::getHeight(50)}));
+    room.fields().put(
+        washArrow, room.hintArrow(room.patient(), {spot.x, spot.y + Utils::getHeightAtDesign(50)}));
     return false;
 }
 

@@ -16,6 +16,7 @@ namespace player {
 
 struct HeadlessServices::Backends {
     engine::SeededRandom* random = nullptr;
+    engine::SeededRandom* particleRandom = nullptr;
     engine::CurlHttpClient* http = nullptr;
 };
 
@@ -39,6 +40,10 @@ std::unique_ptr<HeadlessServices> HeadlessServices::create(const engine::Paths& 
     auto random = std::make_unique<engine::SeededRandom>(seed);
     s->backends_->random = random.get();
     b.random = std::move(random);
+    // The same seed, a stream of its own: particle counts do not move the game's draws.
+    auto particleRandom = std::make_unique<engine::SeededRandom>(seed);
+    s->backends_->particleRandom = particleRandom.get();
+    b.particleRandom = std::move(particleRandom);
     b.text = std::make_unique<engine::SdlTextRasterizer>();
     s->defaults_ = b.defaults.get();
     s->bridge_ = b.bridge.get();
@@ -51,6 +56,7 @@ engine::Services HeadlessServices::take() {
 
 void HeadlessServices::seed(uint32_t seed) {
     backends_->random->reseed(seed);
+    backends_->particleRandom->reseed(seed);
 }
 
 void HeadlessServices::settleNetwork() {

@@ -291,7 +291,7 @@ int Runner::execute(const Command& c) {
         case Op::Shot:
             return shot(c);
         case Op::Dump:
-            engine::Trace::event("dump", dumpFields(engine_->runningScene()));
+            engine::Trace::event("dump", dumpFields(engine_->runningScene(), options_.dumpBoxes));
             return kContinue;
         case Op::State:
             engine::Trace::event("state", stateFields(engine_->runningScene()));
@@ -323,7 +323,7 @@ std::string withSlash(std::string folder) {
 const char* playerUsage() {
     return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
            "                   [--assets DIR] [--promo-server URL] [--parental-gate]\n"
-           "                   [--draw-every-frame] [--verbose]\n";
+           "                   [--draw-every-frame] [--verbose] [--dump-boxes]\n";
 }
 
 bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
@@ -349,6 +349,10 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
         }
         if (arg == "--parental-gate") {
             options->parentalGate = true;
+            continue;
+        }
+        if (arg == "--dump-boxes") {
+            options->dumpBoxes = true;
             continue;
         }
         bool known = false;

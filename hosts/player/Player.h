@@ -21,6 +21,7 @@ struct PlayerOptions {
     std::string promoServer;    // non-empty: the promotion server's address for the game
     bool verbose = false;       // engine log lines also to stderr
     bool parentalGate = false;  // the grown-ups' gate before every way out of the game
+    bool dumpBoxes = false;     // dumps add each node's world box, a label's font height
 };
 
 // Reads the options that follow the program name (one of them is --headless SCRIPT). On a bad

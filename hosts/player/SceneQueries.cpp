@@ -1,6 +1,13 @@
 #include "hosts/player/SceneQueries.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/services/TextureCache.h"
 
 namespace player {
 
@@ -39,6 +46,68 @@ void visitInDrawingOrder(const engine::Node* node, F&& f) {
         visitInDrawingOrder(children[i].get(), f);
 }
 
+engine::Json corners(const engine::Rect& r) {
+    engine::Json out = engine::Json::array();
+    out.push(r.origin.x).push(r.origin.y).push(r.maxX()).push(r.maxY());
+    return out;
+}
+
+// The world box of the sprite's inked texels (alpha above 0), or nullopt when it draws nothing.
+std::optional<engine::Rect> inkBox(const engine::Sprite& sprite, const engine::Affine& m) {
+    const auto& texture = sprite.texture();
+    if (!texture || !texture->pixels()) return std::nullopt;
+    const engine::TexelArea ink = texture->inkArea();
+    const engine::Rect tr = sprite.textureRect();
+    const float x0 = std::max<float>(static_cast<float>(ink.x), tr.minX());
+    const float x1 = std::min<float>(static_cast<float>(ink.x + ink.width), tr.maxX());
+    const float y0 = std::max<float>(static_cast<float>(ink.y), tr.minY());
+    const float y1 = std::min<float>(static_cast<float>(ink.y + ink.height), tr.maxY());
+    if (ink.empty() || x1 <= x0 || y1 <= y0 || !(tr.size.width > 0) || !(tr.size.height > 0))
+        return std::nullopt;
+    // Texels run top-down from the texture rectangle's corner; content space runs bottom-up.
+    const engine::Size c = sprite.contentSize();
+    const float fx = c.width / tr.size.width, fy = c.height / tr.size.height;
+    const float left = (x0 - tr.minX()) * fx, right = (x1 - tr.minX()) * fx;
+    const float top = c.height - (y0 - tr.minY()) * fy, bottom = c.height - (y1 - tr.minY()) * fy;
+    return m.applyToRect(engine::Rect(left, bottom, right - left, top - bottom));
+}
+
+// The plain dump of `node` (whose children's dumps are in its "children", in the same order as
+// the node's own children) with the layout facts added to each node of it.
+engine::Json withBoxes(const engine::Node* node, const engine::Json& plain, bool shown,
+                       bool menuEnabled) {
+    shown = shown && node->visible();
+    const engine::Affine m = node->nodeToWorld();
+    const engine::Size size = node->contentSize();
+    const engine::Rect box = m.applyToRect(engine::Rect({0, 0}, size));
+    const auto* menu = dynamic_cast<const engine::Menu*>(node);
+    if (menu) menuEnabled = menu->isEnabled();
+
+    engine::Json out = engine::Json::object();
+    for (const auto& [key, value] : plain.asObject()) {
+        if (key != "children") out.set(key, value);
+    }
+    out.set("box", corners(box)).set("shown", shown);
+    std::optional<engine::Rect> ink;
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) ink = inkBox(*sprite, m);
+    if (const auto* item = dynamic_cast<const engine::MenuItem*>(node)) {
+        out.set("tappable", item->isEnabled() && menuEnabled);
+        if (item->normalImage())
+            ink = inkBox(*item->normalImage(), item->normalImage()->nodeToWorld());
+    }
+    if (ink) out.set("ink", corners(*ink));
+    if (const auto* label = dynamic_cast<const engine::Label*>(node))
+        out.set("fontPx", label->style().size * std::hypot(m.c, m.d));
+
+    engine::Json children = engine::Json::array();
+    const engine::Json& plainChildren = plain["children"];
+    const auto& nodes = node->children();
+    for (size_t i = 0; i < nodes.size() && i < plainChildren.size(); ++i)
+        children.push(withBoxes(nodes[i].get(), plainChildren.at(i), shown, menuEnabled));
+    out.set("children", std::move(children));
+    return out;
+}
+
 }  // namespace
 
 std::optional<engine::Vec2> findNodeCentre(const engine::Node* root, std::string_view name) {
@@ -59,12 +128,13 @@ engine::Layer* mainLayer(const engine::Scene* scene) {
     return nullptr;
 }
 
-engine::Json dumpFields(const engine::Scene* scene) {
+engine::Json dumpFields(const engine::Scene* scene, bool boxes) {
     engine::Json fields = engine::Json::object();
     if (!scene) return fields.set("scene", nullptr).set("nodes", nullptr);
     const engine::Layer* layer = mainLayer(scene);
     engine::Json nodes = engine::Json::object();
     scene->dump(nodes);
+    if (boxes) nodes = withBoxes(scene, nodes, true, true);
     return fields.set("scene", layer ? layer->typeName() : scene->typeName())
         .set("nodes", std::move(nodes));
 }

@@ -31,7 +31,11 @@ const engine::Layer* stateLayer(const engine::Scene* scene);
 
 // Fields of the `dump` and `state` trace lines for the running scene (null scene: null values).
 // `dump`'s scene is always the main layer's class: an overlay is part of the tree, not the scene.
-engine::Json dumpFields(const engine::Scene* scene);
+// With `boxes` every node of the dump also gets `box`, its content's world box [x0, y0, x1, y1],
+// `shown` (it and every ancestor visible), a menu item `tappable` (it and its menu enabled) and
+// a label `fontPx`, its font size times its world scale: what layout checks need beyond the
+// plain dump.
+engine::Json dumpFields(const engine::Scene* scene, bool boxes = false);
 engine::Json stateFields(const engine::Scene* scene);
 
 }  // namespace player

@@ -15,7 +15,8 @@ using game::TreatmentScene;
 using game::Utils;
 
 struct Drops : OpenRoom {
-    explicit Drops(bool sound = true) : OpenRoom(1, 1, sound) {
+    explicit Drops(bool sound = true, engine::Size window = {768, 1024})
+        : OpenRoom(1, 1, sound, window) {
         pressContinue();
         onlyTask(2);  // the wash is not the subject here
     }
@@ -200,6 +201,40 @@ TEST(EyeDrops, WhileTheBigDropperIsUpOnlyMenusAnswer) {
         // Every tap drips when the sound is on, the fourth too; none when it is off.
         EXPECT_EQ(d.drips(), sound ? 4u : 0u) << sound;
         EXPECT_TRUE(s.isTouchEnabled());
+    }
+}
+
+// The world box of a node's content.
+engine::Rect worldBox(const engine::Node* n) {
+    return n->nodeToWorld().applyToRect(engine::Rect({0, 0}, n->contentSize()));
+}
+
+// On every window the arrow stands over the eye still to treat, its tip on the eye's mark, and
+// the big dropper's tip comes down on the mark, as on the design window.
+TEST(EyeDrops, TheArrowAndTheDropperMeetTheEyeOnEveryWindow) {
+    for (const engine::Size window : {engine::Size{768, 1024}, engine::Size{720, 1280},
+                                      engine::Size{1080, 1920}, engine::Size{320, 480}}) {
+        SCOPED_TRACE(::testing::Message() << window.width << "x" << window.height);
+        for (const bool left : {true, false}) {
+            Drops d(true, window);
+            game::EyeDropsTask& task = drops(*d.room);
+            if (!left) task.leftEyeDone = true;  // the arrow goes to the eye still to treat
+            d.takeDropper();
+            ASSERT_NE(task.dropArrow, nullptr);
+            const engine::Rect mark =
+                worldBox(left ? task.leftEyeDropTarget : task.rightEyeDropTarget);
+            const engine::Rect arrow = worldBox(task.dropArrow);
+            EXPECT_NEAR(arrow.midX(), mark.midX(), 1.0f) << left;
+            EXPECT_GT(arrow.minY(), mark.minY()) << left;
+            EXPECT_LT(arrow.minY(), mark.maxY()) << left;
+            d.host.up(d.centreOf(task.button));
+            d.host.advance(0.1);
+            task.leftEyeDone = false;
+            d.dropperTo(left);
+            const engine::Rect dropper = worldBox(task.dropperMenuItem);
+            EXPECT_GT(dropper.minY(), mark.minY()) << left;
+            EXPECT_LT(dropper.minY(), mark.maxY()) << left;
+        }
     }
 }
 

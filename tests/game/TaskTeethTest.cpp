@@ -18,7 +18,8 @@ using game::helping;
 using game::TreatmentScene;
 
 struct Teeth : OpenRoom {
-    explicit Teeth(bool sound = true) : OpenRoom(1, 1, sound) {
+    explicit Teeth(bool sound = true, engine::Size window = {768, 1024})
+        : OpenRoom(1, 1, sound, window) {
         pressContinue();
         onlyTask(3);  // the earlier tasks are not the subject here
     }
@@ -226,6 +227,26 @@ TEST(Teeth, TheLastRubSendsTheZoomAwayAndCompletes) {
     // The brush button is no longer the due task's.
     t.takeBrush();
     EXPECT_EQ(s.currentTool, brush);
+}
+
+// On every window the brush's arrow stands over the mouth, its tip at the lips.
+TEST(Teeth, TheArrowPointsAtTheMouthOnEveryWindow) {
+    for (const engine::Size window : {engine::Size{768, 1024}, engine::Size{720, 1280},
+                                      engine::Size{1080, 1920}, engine::Size{320, 480}}) {
+        SCOPED_TRACE(::testing::Message() << window.width << "x" << window.height);
+        Teeth t(true, window);
+        t.takeBrush();
+        game::TeethTask& task = teeth(*t.room);
+        ASSERT_NE(task.brushArrow, nullptr);
+        const auto box = [](const engine::Node* n) {
+            return n->nodeToWorld().applyToRect(engine::Rect({0, 0}, n->contentSize()));
+        };
+        const engine::Rect mouth = box(t.room->mouthCollider);
+        const engine::Rect arrow = box(task.brushArrow);
+        EXPECT_NEAR(arrow.midX(), mouth.midX(), 1.0f);
+        // The tip at the lips: the mouth's top edge, give or take a tenth of the arrow.
+        EXPECT_NEAR(arrow.minY(), mouth.maxY(), 0.1f * arrow.size.height);
+    }
 }
 
 }  // namespace

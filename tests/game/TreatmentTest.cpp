@@ -169,9 +169,14 @@ TEST_P(RoomLayout, PlacesTheRoomByTheWindowAndTheBed) {
     // Buttons and trays, in design units.
     EXPECT_NEAR_PT(s.basicButton->position(), Utils::getWidth(92.16f), Utils::getHeight(921.6f));
     EXPECT_NEAR_PT(s.advanceButton->position(), Utils::getWidth(230.4f), Utils::getHeight(942.08f));
-    EXPECT_NEAR(s.basicButtonScale, multi, 1e-4);
-    EXPECT_NEAR(s.advanceButtonScale, multi, 1e-4);
-    EXPECT_NEAR(s.advanceButton->scale(), 0.75f * multi, 1e-4);
+    // The tabs and the right-hand buttons: on a window narrower than 3:4 (the tall phone's
+    // 640 x 960) sized as on a 3:4 window of its width, so they keep the design's spacing.
+    const float byWidth = W * 4 < H2 * 3 ? (W / 728 + W * 4 / 3 / 1024) / 2 : multi;
+    EXPECT_NEAR(s.basicButtonScale, byWidth, 1e-4);
+    EXPECT_NEAR(s.advanceButtonScale, byWidth, 1e-4);
+    EXPECT_NEAR(s.advanceButton->scale(), 0.75f * byWidth, 1e-4);
+    EXPECT_NEAR(s.checklistButton->scale(), byWidth, 1e-4);
+    EXPECT_NEAR(s.nextPatientButton->scale(), byWidth, 1e-4);
     const float slots[5] = {778.24f, 645.12f, 512, 378.88f, 245.76f};
     engine::Sprite* basic[5] = {wash(s).button, drops(s).button, teeth(s).button,
                                 tweezers(s).button, nails(s).button};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/Label.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "hosts/player/SceneQueries.h"
 #include "tests/support/TestHost.h"
@@ -151,6 +153,54 @@ TEST(SceneFields, StateReadsAModalOverlayWhileItIsOpen) {
     lower->setModal(false);
     EXPECT_EQ(player::stateLayer(scene), main);
     EXPECT_EQ(player::stateFields(scene)["layer"].asString(), "StateLayer");
+}
+
+// The boxes a layout check reads: world boxes through a scaled, rotated parent, what is shown,
+// what a finger can press, a label's font height on screen; the plain dump stays without them.
+TEST(SceneFields, DumpBoxesAddWorldBoxesShownTappableAndFontHeight) {
+    testhost::TestHost host;
+    engine::Scene* scene = engine::Scene::create();
+    host.run(scene);
+    Node* parent = named("parent", {100, 50}, {10, 10}, 0, scene);
+    parent->setScale(2.0f, 3.0f);
+    Node* child = named("child", {5, 5}, {4, 2}, 0, parent);
+    child->setRotation(90);  // clockwise: the 4 x 2 content stands 2 wide and 4 high
+    Node* hidden = named("hidden", {0, 0}, {1, 1}, 0, scene);
+    hidden->setVisible(false);
+    named("under", {0, 0}, {1, 1}, 0, hidden);
+    engine::Label* label = engine::Label::create("Hi", "bold", 10);
+    label->setScale(1.5f);
+    scene->addChild(label);
+    engine::MenuItem* item = engine::MenuItem::create(nullptr, nullptr, nullptr);
+    item->setContentSize({8, 8});
+    engine::Menu* menu = engine::Menu::create({item});
+    menu->setEnabled(false);
+    scene->addChild(menu);
+
+    const engine::Json plain = player::dumpFields(scene);
+    EXPECT_FALSE(plain["nodes"].contains("box"));
+    const engine::Json nodes = player::dumpFields(scene, true)["nodes"];
+    const auto& kids = nodes["children"];
+    const auto box = [](const engine::Json& n) {
+        std::vector<double> v;
+        for (const auto& c : n["box"].asArray())
+            v.push_back(c.asNumber());
+        return v;
+    };
+    // The parent's 10 x 10 centred at (100, 50) under (2, 3): 20 x 30.
+    EXPECT_EQ(box(kids.at(0)), (std::vector<double>{90, 35, 110, 65}));
+    // The child's centre at the parent's (5, 5) = the world (100, 50); 2 x 4 there, scaled.
+    EXPECT_EQ(box(kids.at(0)["children"].at(0)), (std::vector<double>{98, 44, 102, 56}));
+    EXPECT_TRUE(kids.at(0)["children"].at(0)["shown"].asBool());
+    EXPECT_FALSE(kids.at(1)["shown"].asBool());
+    EXPECT_FALSE(kids.at(1)["children"].at(0)["shown"].asBool());
+    EXPECT_DOUBLE_EQ(kids.at(2)["fontPx"].asNumber(), 15.0);
+    EXPECT_FALSE(kids.at(3)["children"].at(0)["tappable"].asBool());
+    menu->setEnabled(true);
+    EXPECT_TRUE(player::dumpFields(scene, true)["nodes"]["children"]
+                    .at(3)["children"]
+                    .at(0)["tappable"]
+                    .asBool());
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TestHost::TestHost(Options options) {
     s.bridge = std::move(bridge);
     s.http = std::move(http);
     s.random = std::move(random);
+    s.particleRandom = std::move(options.particleRandom);
     s.images = options.codec ? std::move(options.codec) : std::make_unique<SizeOnlyCodec>();
     s.textures = std::make_unique<engine::FileTextureCache>(s.paths.assets, s.images.get());
     s.text = std::move(options.text);

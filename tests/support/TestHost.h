@@ -45,9 +45,10 @@ struct Options {
     std::string assetsDir;    // empty: the built assets (KD_ASSETS_DIR)
     std::string writableDir;  // empty: a fresh temporary folder, removed with the host
     uint32_t seed = 1;
-    std::unique_ptr<engine::ImageCodec> codec;     // null: SizeOnlyCodec
-    std::unique_ptr<engine::TextRasterizer> text;  // null: no text pixels
-    bool quiet = false;                            // no log lines on stderr
+    std::unique_ptr<engine::ImageCodec> codec;       // null: SizeOnlyCodec
+    std::unique_ptr<engine::TextRasterizer> text;    // null: no text pixels
+    std::unique_ptr<engine::Random> particleRandom;  // null: particles share the random source
+    bool quiet = false;                              // no log lines on stderr
 };
 
 class TestHost {

@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Checks the screenshot matrix's dumps (scripts/screens OUT --dumps) for what a child cannot use:
+
+- a button (a tappable menu item, or a tool or patient button the room tests touches against)
+  that is partly off the screen (wholly off is a button parked out of sight);
+- two buttons seen at once that overlap (one lying wholly on the other is a badge, as the privacy
+  badge on PLAY); buttons under a full-screen dimming backdrop drawn later (the checklist, the
+  pop-up) count as behind it, not as seen with the buttons above it;
+- a label whose drawn font height is under the readable size;
+- a button far smaller than the design gives it: under 44 px high and under 0.7 of its height at
+  768 x 1024 times the window's scale (the mean of W / 728 and H' / 1024), or over 1.5 of it.
+
+The design size, 768 x 1024, is the reference: two buttons that overlap there (the Basic and
+Advance tabs, PLAY resting on MORE GAMES' corner) may overlap as much, in proportion, elsewhere,
+and the sizes of its buttons are the ones the others are held to. Without its dumps in OUT only
+overlaps of a few pixels are allowed and sizes are not checked.
+
+Every box is of the picture's inked texels (`ink` of a --dump-boxes dump), so a picture's clear
+margins count for nothing.
+
+  tests/screens/check_screens.py OUT
+  tests/screens/check_screens.py --shoot [--binary PATH] [--assets DIR] [-j N]
+
+The second form first makes the matrix's dumps (scripts/screens --dumps --no-sheets) in a
+temporary folder. Prints one line per fault and exits 1 on any; exits 2 when OUT holds no boxed
+dumps.
+"""
+
+import argparse
+import json
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent.parent
+
+READABLE_PX = 12  # font height, in window pixels
+TAPPABLE_PX = 44  # a finger's height
+DESIGN = (768, 1024)
+# What an overlap or a size may stray from the design's, in proportion.
+OVERLAP_SLACK, SHRUNK, GROWN = 1.5, 0.7, 1.5
+# A button may reach this far past an edge (a wobbling button's corner dips by a pixel or two).
+EDGE_SHARE = 0.005
+
+
+def window_scale(w, h):
+    """The mean scale the layout gives pictures (one tall phone size is laid out on 960)."""
+    return (w / 728.0 + (960 if h == 1136 else h) / 1024.0) / 2
+
+
+def nodes_in_drawing_order(node, out):
+    """The tree in drawing order: children below z 0, the node, then the rest."""
+    children = node["children"]
+    below = [c for c in children if c["z"] < 0]
+    for c in below:
+        nodes_in_drawing_order(c, out)
+    out.append(node)
+    for c in children:
+        if c["z"] >= 0:
+            nodes_in_drawing_order(c, out)
+    return out
+
+
+def box_of(node):
+    return node.get("ink") or node["box"]
+
+
+def is_button(node, parent_types):
+    if not node["shown"]:
+        return False
+    if node["type"] == "MenuItem":
+        return node.get("tappable", False)
+    # The room's tool buttons and the like: pictures the touch handlers test against.
+    return node["type"] == "Sprite" and node["name"].endswith("Button") \
+        and parent_types.get(id(node)) != "MenuItem"
+
+
+def covers(box, w, h):
+    return box[0] <= 0.5 and box[1] <= 0.5 and box[2] >= w - 0.5 and box[3] >= h - 0.5
+
+
+def overlap(a, b):
+    return min(a[2], b[2]) - max(a[0], b[0]), min(a[3], b[3]) - max(a[1], b[1])
+
+
+def inside(a, b, slack=1.0):
+    return a[0] >= b[0] - slack and a[1] >= b[1] - slack and a[2] <= b[2] + slack \
+        and a[3] <= b[3] + slack
+
+
+def buttons_of(dump, w, h):
+    """The screen's buttons as (level, node, box) in drawing order, the labels shown, and the
+    top level; a level counts the full-screen pictures drawn over earlier buttons."""
+    order = nodes_in_drawing_order(dump["nodes"], [])
+    parent_types = {}
+    for n in order:
+        for c in n["children"]:
+            parent_types[id(c)] = n["type"]
+    level, buttons, labels = 0, [], []
+    for i, n in enumerate(order):
+        b = box_of(n)
+        # The scene's own background is drawn first; a later full-screen picture dims all
+        # before it.
+        if n["shown"] and n["type"] == "Sprite" and buttons and covers(b, w, h) \
+                and n["opacity"] > 0 and parent_types.get(id(n)) != "MenuItem":
+            level += 1
+        if is_button(n, parent_types) and not (b[2] <= 0 or b[0] >= w or b[3] <= 0 or b[1] >= h):
+            buttons.append((level, n, b))  # (a button wholly off the screen is parked)
+        if n["type"] == "Label" and n["shown"] and n.get("text") and n["opacity"] > 0:
+            labels.append(n)
+    top = max((lv for lv, _, _ in buttons), default=0)
+    return buttons, labels, top
+
+
+def overlaps_of(buttons, top):
+    """{(name, name): (width, height)} of the buttons on top that overlap, a badge lying wholly
+    on its button aside."""
+    out = {}
+    seen = [(n, b) for lv, n, b in buttons if lv == top]
+    for i, (na, ba) in enumerate(seen):
+        for nb, bb in seen[i + 1:]:
+            ow, oh = overlap(ba, bb)
+            if ow > 0 and oh > 0 and not inside(ba, bb) and not inside(bb, ba):
+                out[tuple(sorted((na["name"], nb["name"])))] = (ow, oh)
+    return out
+
+
+def check_screen(dump, w, h, design=None):
+    """The faults of one screen's dump, as text lines; `design` is the same screen's dump at
+    the design size, or None."""
+    faults = []
+    buttons, labels, top = buttons_of(dump, w, h)
+    for n in labels:
+        if n["fontPx"] < READABLE_PX - 0.05:
+            faults.append("label %s: font %.1f px, under %d px" % (
+                n["name"] or repr(n["text"][:20]), n["fontPx"], READABLE_PX))
+
+    edge = EDGE_SHARE * min(w, h)
+    for _, n, b in buttons:
+        past = max(-b[0], -b[1], b[2] - w, b[3] - h)
+        if past > edge:
+            faults.append("button %s: %.0f px off the screen (box %s)" % (
+                n["name"], past, [round(v) for v in b]))
+
+    ratio, ref_overlaps, ref_heights = 1.0, {}, {}
+    if design is not None:
+        ratio = window_scale(w, h) / window_scale(*DESIGN)
+        ref_buttons, _, ref_top = buttons_of(design, *DESIGN)
+        ref_overlaps = overlaps_of(ref_buttons, ref_top)
+        for _, n, b in ref_buttons:
+            ref_heights.setdefault(n["name"], b[3] - b[1])
+    for pair, (ow, oh) in overlaps_of(buttons, top).items():
+        allowed = 2.0
+        if pair in ref_overlaps:
+            allowed += OVERLAP_SLACK * ratio * min(ref_overlaps[pair])
+        if min(ow, oh) > allowed:
+            faults.append("buttons %s and %s overlap by %.0f x %.0f px" % (pair + (ow, oh)))
+
+    for _, n, b in buttons:
+        ref = ref_heights.get(n["name"])
+        if ref is None:
+            continue
+        height, expected = b[3] - b[1], ref * ratio
+        if height < TAPPABLE_PX and height < SHRUNK * expected:
+            faults.append("button %s: %.0f px high, the design gives %.0f" % (
+                n["name"], height, expected))
+        elif height > GROWN * expected:
+            faults.append("button %s: %.0f px high, the design gives %.0f" % (
+                n["name"], height, expected))
+    return faults
+
+
+def check(out):
+    dumps = sorted(out.glob("*x*/*.jsonl"))
+    if not dumps:
+        print("check_screens: no dumps in %s (scripts/screens OUT --dumps)" % out)
+        return 2
+    faults = 0
+    design_folder = out / ("%dx%d" % DESIGN)
+    for path in dumps:
+        w, h = (int(v) for v in path.parent.name.split("x"))
+        dump = json.loads(path.read_text())
+        if "box" not in dump["nodes"]:
+            print("check_screens: %s has no boxes (the player's --dump-boxes)" % path)
+            return 2
+        ref_path = design_folder / path.name
+        design = json.loads(ref_path.read_text()) if ref_path.is_file() else None
+        for fault in check_screen(dump, w, h, design):
+            print("%s %s: %s" % (path.parent.name, path.stem, fault))
+            faults += 1
+    print("%d screens checked, %d faults" % (len(dumps), faults))
+    return 1 if faults else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("out", type=Path, nargs="?")
+    parser.add_argument("--shoot", action="store_true")
+    parser.add_argument("--binary")
+    parser.add_argument("--assets")
+    parser.add_argument("-j", "--jobs", type=int, default=6)
+    args = parser.parse_args()
+    if not args.shoot:
+        if args.out is None:
+            parser.error("OUT or --shoot")
+        return check(args.out)
+    with tempfile.TemporaryDirectory(prefix="kd-screen-check-") as tmp:
+        cmd = [sys.executable, str(ROOT / "scripts" / "screens"), tmp, "--dumps", "--no-sheets",
+               "-j", str(args.jobs)]
+        if args.binary:
+            cmd += ["--binary", args.binary]
+        if args.assets:
+            cmd += ["--assets", args.assets]
+        shot = subprocess.run(cmd)
+        if shot.returncode != 0:
+            print("check_screens: scripts/screens exited %d" % shot.returncode)
+            return 1
+        return check(Path(tmp))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
