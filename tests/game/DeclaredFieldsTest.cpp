@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -141,11 +142,13 @@ void play(const std::string& text, const std::function<void(GameHost&, int line)
         if (c.op == player::Op::Size) window = {float(c.width), float(c.height)};
         if (c.op == player::Op::Seed) seed = c.seed;
     }
-    GameHost host(window);
-    // The player's seeded source, number for number, for as long as a playthrough draws (the
-    // fireworks draw for every particle): the gate's questions come after them.
+    // The player's two seeded sources: particles draw from a stream of their own, and the
+    // game's draws (scenarios, the gate's questions) from the main one, number for number.
+    testhost::Options options = gametest::quietOptions(window);
+    options.particleRandom = std::make_unique<engine::SeededRandom>(seed);
+    GameHost host(std::move(options));
     engine::SeededRandom source(seed);
-    std::vector<uint32_t> draws(1 << 20);
+    std::vector<uint32_t> draws(1 << 14);
     for (uint32_t& d : draws)
         d = source.next();
     host.random().script(draws);

@@ -25,6 +25,7 @@ class GameHost : public testhost::TestHost {
   public:
     explicit GameHost(engine::Size window = {768, 1024}, std::string assets = {})
         : TestHost(quietOptions(window, std::move(assets))) {}
+    explicit GameHost(testhost::Options options) : TestHost(std::move(options)) {}
 
     // The Java side loads the library and initialises the renderer: the launch sequence.
     void launch();
