@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/DrawList.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/scene/Application.h"
-#include "engine/scene/DrawList.h"
 #include "engine/scene/Menu.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
 
 namespace engine {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
 #include "engine/scene/InputQueue.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Object.h"

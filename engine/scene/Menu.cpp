@@ -1,9 +1,9 @@
 #include "engine/scene/Menu.h"
 
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/DrawList.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
-#include "engine/scene/DrawList.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
 
 namespace engine {
 namespace {

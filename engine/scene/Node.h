@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
 #include "engine/scene/Object.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/scene/Node.h"
-#include "engine/services/Json.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {

@@ -9,9 +9,9 @@
 
 #include <pugixml.hpp>
 
+#include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
-#include "engine/services/Utf8.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"

@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/Log.h"
 #include "engine/services/TextureCache.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/support/Bridge.h"
@@ -117,7 +117,7 @@ engine::Sprite* ShowCrossPromo::loadPicture() const {
     // downloads of the same number, and a file that is no picture must give no sprite.
     std::optional<engine::Image> image = Engine::current()->images().load(picturePath);
     if (!image || image->empty()) return nullptr;
-    auto texture = std::make_shared<engine::ImageTexture>(picturePath, std::move(*image));
+    auto texture = Engine::current()->textures().makeTexture(picturePath, std::move(*image));
     engine::Sprite* sprite = engine::Sprite::create(texture);
     if (sprite) sprite->setName("picture");
     return sprite;

@@ -1,7 +1,7 @@
 #include "game/support/Utils.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 
 namespace game {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/Log.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"

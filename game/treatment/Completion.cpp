@@ -2,9 +2,9 @@
 // the hand-over of the active task, the progress bar, and small effects the tasks call (the
 // heartbeat, touch back on after a zoom screen, the next-patient wobble).
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/services/Log.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"

@@ -1,7 +1,7 @@
 #include "game/treatment/TreatmentScene.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"

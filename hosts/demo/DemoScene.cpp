@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
 
 namespace demo {
 

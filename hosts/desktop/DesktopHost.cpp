@@ -14,9 +14,9 @@
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/png/PngWriter.h"
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 #include "hosts/GameEntry.h"
 #include "hosts/HostPaths.h"
 #include "hosts/desktop/DesktopServices.h"

@@ -1,13 +1,14 @@
 #include "hosts/desktop/DesktopServices.h"
 
 #include "engine/backends/curl/CurlHttpClient.h"
-#include "engine/backends/headless/DesktopBridge.h"
 #include "engine/backends/png/PngCodec.h"
+#include "engine/backends/random/Randoms.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
-#include "engine/services/Randoms.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/scene/SelectorBridge.h"
+#include "hosts/desktop/DesktopBridge.h"
 
 namespace desktop {
 
@@ -20,7 +21,8 @@ engine::Services makeDesktopServices(const engine::Paths& paths) {
     s.images = std::make_unique<engine::PngCodec>();
     s.textures = std::make_unique<engine::FileTextureCache>(paths.assets, s.images.get());
     s.http = std::make_unique<engine::CurlHttpClient>();
-    s.bridge = std::make_unique<engine::DesktopBridge>(*s.defaults);
+    s.bridge =
+        std::make_unique<engine::SelectorBridge>(std::make_unique<DesktopBridge>(*s.defaults));
     s.random = std::make_unique<engine::SystemRandom>();
     s.text = std::make_unique<engine::SdlTextRasterizer>();
     return s;

@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class Engine;

@@ -7,10 +7,11 @@
 #include "engine/backends/headless/RecordingBridge.h"
 #include "engine/backends/headless/TracingDefaults.h"
 #include "engine/backends/png/PngCodec.h"
+#include "engine/backends/random/Randoms.h"
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
-#include "engine/services/Randoms.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/scene/SelectorBridge.h"
 
 namespace player {
 
@@ -35,7 +36,8 @@ std::unique_ptr<HeadlessServices> HeadlessServices::create(const engine::Paths& 
     auto http = std::make_unique<engine::CurlHttpClient>();
     s->backends_->http = http.get();
     b.http = std::move(http);
-    b.bridge = std::make_unique<engine::RecordingBridge>();
+    b.bridge =
+        std::make_unique<engine::SelectorBridge>(std::make_unique<engine::RecordingBridge>());
     auto random = std::make_unique<engine::SeededRandom>(seed);
     s->backends_->random = random.get();
     b.random = std::move(random);

@@ -11,9 +11,9 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
 #include "hosts/GameEntry.h"
 #include "hosts/HostPaths.h"
 #include "hosts/player/HeadlessServices.h"

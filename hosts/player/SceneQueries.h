@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/scene/Geometry.h"
-#include "engine/services/Json.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Json.h"
 
 namespace engine {
 class Layer;

@@ -5,7 +5,7 @@
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
 #include "engine/backends/png/PngWriter.h"
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
 #include "engine/scene/Engine.h"
 
 namespace player {

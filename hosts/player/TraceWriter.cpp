@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "engine/services/Json.h"
+#include "engine/base/Json.h"
 
 namespace player {
 

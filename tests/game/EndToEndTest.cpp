@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +16,7 @@
 namespace {
 
 std::string script(const std::string& name) {
-    std::ifstream in(std::string(KD_GAME_SCRIPTS) + "/" + name);
+    std::ifstream in(std::filesystem::path(KD_GAME_SCRIPTS) / name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

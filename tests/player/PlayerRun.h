@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/Json.h"
+#include "engine/base/Json.h"
 
 namespace playertest {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/services/Utf8.h"
+#include "engine/base/Utf8.h"
 #include "hosts/player/Script.h"
 #include "tests/player/PlayerRun.h"
 

@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "engine/backends/png/PngCodec.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/Label.h"
-#include "engine/services/Utf8.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/HelloWorld.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/services/Log.h"
-#include "engine/services/TextureCache.h"
-#include "engine/services/Trace.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 
 #ifndef KD_ASSETS_DIR
 #define KD_ASSETS_DIR ""

@@ -34,8 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Json.h"
 #include "tests/support/Fakes.h"
 
 namespace testhost {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 
 namespace engine {
 

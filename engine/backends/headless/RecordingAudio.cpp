@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/services/Trace.h"
+#include "engine/base/Trace.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/backends/headless/TracingDefaults.h"
 
-#include "engine/services/Trace.h"
+#include "engine/base/Trace.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "engine/scene/DrawList.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/DrawList.h"
 #include "tests/engine/scene/SceneTest.h"
 
 namespace scenetest {

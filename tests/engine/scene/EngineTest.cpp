@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "engine/base/DrawList.h"
 #include "engine/scene/Application.h"
-#include "engine/scene/DrawList.h"
 #include "tests/engine/scene/SceneTest.h"
 
 namespace scenetest {

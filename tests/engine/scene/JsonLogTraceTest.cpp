@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
-#include "engine/services/Utf8.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/base/Utf8.h"
 
 using engine::Json;
 

@@ -6,8 +6,8 @@
 #include "ServiceTestSupport.h"
 #include "engine/backends/headless/RecordingAudio.h"
 #include "engine/backends/headless/TracingDefaults.h"
+#include "engine/backends/random/Randoms.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
-#include "engine/services/Randoms.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 
 namespace kdtest {
 

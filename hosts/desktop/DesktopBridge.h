@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/BridgeCore.h"
+#include "engine/services/JavaBridge.h"
 #include "engine/services/UserDefaults.h"
 
-namespace engine {
+namespace desktop {
 
-class DesktopBridge final : public BridgeCore {
+class DesktopBridge final : public engine::JavaSide {
   public:
     // Runs a program from an argument vector (never through a shell); false if it could not.
     using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
@@ -27,8 +27,8 @@ class DesktopBridge final : public BridgeCore {
     };
 
     // `store` must outlive the bridge (the engine releases the bridge first).
-    DesktopBridge(UserDefaults& store, Options options);
-    explicit DesktopBridge(UserDefaults& store) : DesktopBridge(store, Options{}) {}
+    DesktopBridge(engine::UserDefaults& store, Options options);
+    explicit DesktopBridge(engine::UserDefaults& store) : DesktopBridge(store, Options{}) {}
     ~DesktopBridge() override;
 
     // Waits for the programs the default launcher started (tests; a host's exit).
@@ -37,17 +37,18 @@ class DesktopBridge final : public BridgeCore {
     // Whether a link may be handed to the browser: http(s), no spaces or control characters.
     static bool isOpenableLink(const std::string& url);
 
-  protected:
-    void transmit(const std::string& message, const BridgeParams& params) override;
+    // Prints the message; answers the device-information request and opens accepted links.
+    void receive(const std::string& message, const engine::BridgeParams& params,
+                 engine::JavaBridge& bridge) override;
 
   private:
-    void answerDeviceInformation();
+    void answerDeviceInformation(engine::JavaBridge& bridge);
     bool spawn(const std::vector<std::string>& argv);
     void reapChildren();
 
-    UserDefaults& store_;
+    engine::UserDefaults& store_;
     Options options_;
     std::vector<pid_t> children_;
 };
 
-}  // namespace engine
+}  // namespace desktop

@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "engine/backends/jni/JniBridge.h"
-#include "engine/backends/jni/JniHost.h"
 #include "engine/backends/jni/JniSupport.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Node.h"
-#include "engine/services/Log.h"
+#include "hosts/jvm/JniHost.h"
 
 using engine::jni::Host;
 using engine::jni::hostSlot;

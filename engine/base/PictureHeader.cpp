@@ -1,4 +1,4 @@
-#include "engine/services/PictureHeader.h"
+#include "engine/base/PictureHeader.h"
 
 #include <cstring>
 

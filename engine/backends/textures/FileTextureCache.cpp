@@ -1,19 +1,16 @@
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
-#include "engine/services/Log.h"
-#include "engine/services/PictureHeader.h"
+#include "engine/backends/textures/ImageTexture.h"
+#include "engine/backends/textures/Opacity.h"
+#include "engine/base/Log.h"
+#include "engine/base/PictureHeader.h"
 
 namespace engine {
 namespace {
-
-std::atomic<uint64_t> nextTextureId{1};
 
 // A picture file whose size is known and whose pixels are decoded on first use.
 class FileTexture : public Texture {
@@ -41,7 +38,8 @@ class FileTexture : public Texture {
                 img->height, width_, height_);
         failed_ = false;
         decodedBefore_ = true;
-        learnOpacity(*img);
+        const Opacity o = opacityOf(*img, width_, height_);
+        setOpacity(o.opaque, o.opaqueArea, o.inkArea);
         image_ = std::move(img);
         return &*image_;
     }
@@ -58,100 +56,6 @@ class FileTexture : public Texture {
 };
 
 }  // namespace
-
-Texture::Texture(std::string name, int width, int height)
-    : name_(std::move(name)),
-      width_(width),
-      height_(height),
-      id_(nextTextureId++),
-      inkArea_{0, 0, width, height} {}
-
-bool Texture::everyAlphaOpaque(const Image& image) {
-    const size_t count = static_cast<size_t>(std::max(image.width, 0)) * std::max(image.height, 0);
-    if (count == 0 || image.rgba.size() < count * 4) return false;
-    const uint8_t* p = image.rgba.data();
-    for (size_t i = 3; i < count * 4; i += 4) {
-        if (p[i] != 255) return false;
-    }
-    return true;
-}
-
-TexelArea Texture::largestOpaqueArea(const Image& image) {
-    TexelArea best;
-    const int w = image.width, h = image.height;
-    if (w <= 0 || h <= 0 || image.rgba.size() < static_cast<size_t>(w) * h * 4) return best;
-    // Row by row, the height of the opaque run ending at each column; the largest rectangle
-    // under that histogram (a stack of rising bars) ending at this row.
-    std::vector<int> run(static_cast<size_t>(w) + 1, 0);
-    std::vector<int> stack;
-    stack.reserve(static_cast<size_t>(w) + 1);
-    int64_t bestArea = 0;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* alpha = &image.rgba[static_cast<size_t>(y) * w * 4 + 3];
-        for (int x = 0; x < w; ++x)
-            run[x] = alpha[static_cast<size_t>(x) * 4] == 255 ? run[x] + 1 : 0;
-        stack.clear();
-        for (int x = 0; x <= w; ++x) {
-            const int height = x < w ? run[x] : 0;
-            while (!stack.empty() && run[stack.back()] >= height) {
-                const int top = run[stack.back()];
-                stack.pop_back();
-                const int left = stack.empty() ? 0 : stack.back() + 1;
-                const int64_t area = static_cast<int64_t>(top) * (x - left);
-                if (area > bestArea) {
-                    bestArea = area;
-                    best = TexelArea{left, y - top + 1, x - left, top};
-                }
-            }
-            stack.push_back(x);
-        }
-    }
-    return best;
-}
-
-TexelArea Texture::inkBox(const Image& image) {
-    const int w = image.width, h = image.height;
-    if (w <= 0 || h <= 0 || image.rgba.size() < static_cast<size_t>(w) * h * 4) return {};
-    int minX = w, minY = h, maxX = -1, maxY = -1;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* alpha = &image.rgba[static_cast<size_t>(y) * w * 4 + 3];
-        for (int x = 0; x < w; ++x) {
-            if (alpha[static_cast<size_t>(x) * 4] == 0) continue;
-            minX = std::min(minX, x);
-            maxX = std::max(maxX, x);
-            minY = std::min(minY, y);
-            maxY = y;
-        }
-    }
-    if (maxX < 0) return {};
-    return TexelArea{minX, minY, maxX - minX + 1, maxY - minY + 1};
-}
-
-void Texture::learnOpacity(const Image& image) {
-    opaque_ = everyAlphaOpaque(image);
-    const TexelArea whole{0, 0, image.width, image.height};
-    opaqueArea_ = opaque_ ? whole : largestOpaqueArea(image);
-    inkArea_ = opaque_ ? whole : inkBox(image);
-    // Texture coordinates are fractions of the picture's size: areas of other pixels are no
-    // use; the whole picture may leave marks.
-    if (image.width != width_ || image.height != height_) {
-        opaqueArea_ = {};
-        inkArea_ = TexelArea{0, 0, width_, height_};
-    }
-}
-
-ImageTexture::ImageTexture(std::string name, Image image)
-    : Texture(std::move(name), image.width, image.height), image_(std::move(image)) {
-    learnOpacity(image_);
-}
-
-void ImageTexture::replace(Image image) {
-    image_ = std::move(image);
-    width_ = image_.width;
-    height_ = image_.height;
-    learnOpacity(image_);
-    touch();
-}
 
 FileTextureCache::FileTextureCache(std::string assetsDir, ImageCodec* codec)
     : assets_(std::move(assetsDir)), codec_(codec) {
@@ -204,15 +108,36 @@ std::shared_ptr<Texture> FileTextureCache::load(const std::string& file) {
     return tex;
 }
 
+namespace {
+
+bool consistent(const Image& image) {
+    return !image.empty() &&
+           image.rgba.size() == static_cast<size_t>(image.width) * image.height * 4;
+}
+
+void logInconsistent(const std::string& name, const Image& image, const char* what) {
+    log("texture '%s': empty or inconsistent image (%dx%d, %zu bytes) %s", name.c_str(),
+        image.width, image.height, image.rgba.size(), what);
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> FileTextureCache::fromImage(const std::string& key, Image image) {
-    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
-        log("texture '%s': empty or inconsistent image (%dx%d, %zu bytes) not cached", key.c_str(),
-            image.width, image.height, image.rgba.size());
+    if (!consistent(image)) {
+        logInconsistent(key, image, "not cached");
         return nullptr;
     }
     auto tex = std::make_shared<ImageTexture>(key, std::move(image));
     cache_[key] = tex;
     return tex;
+}
+
+std::shared_ptr<Texture> FileTextureCache::makeTexture(const std::string& name, Image image) {
+    if (!consistent(image)) {
+        logInconsistent(name, image, "refused");
+        return nullptr;
+    }
+    return std::make_shared<ImageTexture>(name, std::move(image));
 }
 
 size_t FileTextureCache::pixelBytes() const {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/services/Json.h"
+#include "engine/base/Json.h"
 
 namespace engine {
 

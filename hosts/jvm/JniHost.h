@@ -16,11 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/scene/DrawList.h"
-#include "engine/scene/Geometry.h"
+#include "engine/base/DrawList.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class Engine;
+class JavaBridge;
 class GlesRenderer;
 class OffscreenContext;
 }  // namespace engine
@@ -28,7 +29,6 @@ class OffscreenContext;
 namespace engine::jni {
 
 class JavaLogForwarder;
-class JniBridge;
 
 struct HostSettings {
     std::string assets;    // the game's pictures, sounds and particle files
@@ -85,7 +85,7 @@ class Host {
 
     // The selector calls of the Java side go through the bridge; the natives flush the log
     // lines queued for Java before they return.
-    JniBridge& bridge() { return *bridge_; }
+    JavaBridge& bridge() { return *bridge_; }
     const std::shared_ptr<JavaLogForwarder>& javaLog() const { return javaLog_; }
 
   private:
@@ -93,7 +93,7 @@ class Host {
     void draw();
 
     std::shared_ptr<JavaLogForwarder> javaLog_;
-    JniBridge* bridge_ = nullptr;  // owned by the engine's services
+    JavaBridge* bridge_ = nullptr;  // owned by the engine's services
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<OffscreenContext> offscreen_;
     std::unique_ptr<GlesRenderer> renderer_;

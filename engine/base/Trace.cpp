@@ -1,6 +1,6 @@
-#include "engine/services/Trace.h"
+#include "engine/base/Trace.h"
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backends/jni/JniSupport.h"
-#include "game/app/jni/JniEntry.h"
+#include "hosts/jvm/JniEntry.h"
 #include "tests/game/GameHost.h"
 
 namespace gametest {

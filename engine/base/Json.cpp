@@ -1,11 +1,11 @@
-#include "engine/services/Json.h"
+#include "engine/base/Json.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/services/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace engine {
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/services/BridgeCore.h"
+#include "engine/scene/SelectorBridge.h"
 
 #include <utility>
 
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
 
 namespace engine {
 
@@ -25,16 +25,19 @@ Json bridgeParamsJson(const BridgeParams& params) {
     return object;
 }
 
-BridgeCore::~BridgeCore() = default;
+SelectorBridge::SelectorBridge(std::unique_ptr<JavaSide> javaSide)
+    : javaSide_(std::move(javaSide)) {}
 
-void BridgeCore::send(const std::string& message, const BridgeParams& params) {
+SelectorBridge::~SelectorBridge() = default;
+
+void SelectorBridge::send(const std::string& message, const BridgeParams& params) {
     Trace::event("bridge",
                  Json::object().set("msg", message).set("params", bridgeParamsJson(params)));
-    transmit(message, params);
+    javaSide_->receive(message, params, *this);
 }
 
-void BridgeCore::registerSelector(const std::string& group, const std::string& name, Node* target,
-                                  Selector handler) {
+void SelectorBridge::registerSelector(const std::string& group, const std::string& name,
+                                      Node* target, Selector handler) {
     if (!target || !handler) {
         log("bridge: selector %s/%s registered without a target or handler; ignored", group.c_str(),
             name.c_str());
@@ -51,8 +54,8 @@ void BridgeCore::registerSelector(const std::string& group, const std::string& n
     selectors_.push_back({group, name, Ref<Node>(target), std::move(handler)});
 }
 
-void BridgeCore::callSelector(const std::string& group, const std::string& name,
-                              const BridgeParams& data) {
+void SelectorBridge::callSelector(const std::string& group, const std::string& name,
+                                  const BridgeParams& data) {
     std::lock_guard lock(callsMutex_);
     if (calls_.size() >= kMaxQueuedCalls) {
         ++droppedCalls_;
@@ -61,12 +64,12 @@ void BridgeCore::callSelector(const std::string& group, const std::string& name,
     calls_.push_back({group, name, data});
 }
 
-size_t BridgeCore::queuedCalls() const {
+size_t SelectorBridge::queuedCalls() const {
     std::lock_guard lock(callsMutex_);
     return calls_.size();
 }
 
-void BridgeCore::deliverPending() {
+void SelectorBridge::deliverPending() {
     std::deque<Call> calls;
     size_t dropped = 0;
     {
@@ -104,13 +107,6 @@ void BridgeCore::deliverPending() {
             handler(target, data);
         }));
     }
-}
-
-std::vector<std::string> BridgeCore::groupsWithSelector(const std::string& name) const {
-    std::vector<std::string> groups;
-    for (const Registration& r : selectors_)
-        if (r.name == name) groups.push_back(r.group);
-    return groups;
 }
 
 }  // namespace engine

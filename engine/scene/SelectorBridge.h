@@ -1,25 +1,28 @@
 #pragma once
-// What every Java bridge shares whatever carries its messages: the trace of each message, the
+// The Java bridge of every host, whatever carries its messages: the trace of each message, the
 // registered selectors, the queue of the Java side's calls (from any thread) and their delivery
-// on the main thread. The desktop host's, the player's and the JNI bridge derive from it.
+// on the main thread, as actions on targets that are still in the running scene. Messages go on
+// to the host's JavaSide (JNI, the desktop host, a recording).
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/scene/Node.h"
 #include "engine/services/JavaBridge.h"
-#include "engine/services/Json.h"
 
 namespace engine {
 
-class BridgeCore : public JavaBridge {
+class SelectorBridge final : public JavaBridge {
   public:
-    ~BridgeCore() override;
+    explicit SelectorBridge(std::unique_ptr<JavaSide> javaSide);
+    ~SelectorBridge() override;
 
-    // Traces {"ev":"bridge","msg","params"} and hands the message to transmit().
-    void send(const std::string& message, const BridgeParams& params) final;
+    // Traces {"ev":"bridge","msg","params"} and hands the message to the Java side.
+    void send(const std::string& message, const BridgeParams& params) override;
     // A second registration under the same group and name replaces the first. The target is
     // kept (referenced) for as long as the registration lasts, so checking it is always safe;
     // whether it may receive a call is decided at delivery.
@@ -34,13 +37,9 @@ class BridgeCore : public JavaBridge {
     // target (so it never outlives the target); any other call is dropped with a log line.
     void deliverPending() override;
 
-    // Groups that registered a selector of this name (the desktop host answers by name).
-    std::vector<std::string> groupsWithSelector(const std::string& name) const;
     // Calls waiting for deliverPending() (tests and tools).
     size_t queuedCalls() const;
-
-  protected:
-    virtual void transmit(const std::string& message, const BridgeParams& params) = 0;
+    JavaSide& javaSide() { return *javaSide_; }
 
   private:
     struct Registration {
@@ -54,6 +53,7 @@ class BridgeCore : public JavaBridge {
         std::string name;
         BridgeParams data;
     };
+    std::unique_ptr<JavaSide> javaSide_;
     std::vector<Registration> selectors_;  // main thread only
     mutable std::mutex callsMutex_;
     std::deque<Call> calls_;

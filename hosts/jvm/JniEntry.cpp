@@ -1,12 +1,12 @@
 // The native entry points the app's Java side calls. Named for our Java package and renderer
 // class: com.kidsdoctor.game.GameRenderer.nativeInit(int, int).
 
-#include "game/app/jni/JniEntry.h"
+#include "hosts/jvm/JniEntry.h"
 
 #include "engine/backends/jni/JniSupport.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
-#include "game/app/Library.h"
+#include "hosts/GameEntry.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     // The engine's bridge to Java attaches to this VM whenever it calls the Java side.

@@ -1,4 +1,4 @@
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
 
 namespace engine {
 

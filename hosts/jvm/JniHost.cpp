@@ -1,4 +1,4 @@
-#include "engine/backends/jni/JniHost.h"
+#include "hosts/jvm/JniHost.h"
 
 #include <EGL/egl.h>
 #include <stdlib.h>
@@ -11,13 +11,14 @@
 #include "engine/backends/jni/JniBridge.h"
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/backends/png/PngCodec.h"
+#include "engine/backends/random/Randoms.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
-#include "engine/services/Randoms.h"
-#include "engine/services/TextureCache.h"
+#include "engine/scene/SelectorBridge.h"
 #if KD_JNI_OFFSCREEN
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
 #endif
@@ -101,8 +102,9 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
     // the exception tells its maker which one is missing.
     host->javaLog_ = JavaLogForwarder::create(env);
     if (!host->javaLog_) return nullptr;
-    std::unique_ptr<JniBridge> bridge = JniBridge::create(env, host->javaLog_);
-    if (!bridge) return nullptr;
+    std::unique_ptr<JniBridge> javaSide = JniBridge::create(env, host->javaLog_);
+    if (!javaSide) return nullptr;
+    auto bridge = std::make_unique<SelectorBridge>(std::move(javaSide));
     host->bridge_ = bridge.get();
 
     Services s;

@@ -1,4 +1,4 @@
-#include "engine/backends/headless/DesktopBridge.h"
+#include "hosts/desktop/DesktopBridge.h"
 
 #include <spawn.h>
 #include <strings.h>
@@ -8,17 +8,21 @@
 #include <algorithm>
 #include <ctime>
 
-#include "engine/services/Log.h"
-#include "engine/services/Randoms.h"
+#include "engine/backends/random/Randoms.h"
+#include "engine/base/Log.h"
+#include "engine/scene/SelectorBridge.h"
+#include "game/support/BridgeMessages.h"
+#include "game/support/Keys.h"
 
 extern char** environ;
 
-namespace engine {
+namespace desktop {
+
+namespace msg = game::msg;
+namespace keys = game::keys;
+using engine::log;
 
 namespace {
-
-constexpr const char* kDeviceRequest = "getInformationOfDevice";
-constexpr const char* kOpenLink = "openCrossPromoteApp";
 
 // The game appends these values to a URL as they are, so they are kept to URL-safe characters.
 std::string urlSafe(std::string s) {
@@ -31,7 +35,7 @@ std::string urlSafe(std::string s) {
 }
 
 std::string newUuid() {
-    SystemRandom random;
+    engine::SystemRandom random;
     uint32_t w[4] = {random.next(), random.next(), random.next(), random.next()};
     w[1] = (w[1] & 0xffff0fffu) | 0x00004000u;  // version 4
     w[2] = (w[2] & 0x3fffffffu) | 0x80000000u;  // variant 1
@@ -43,7 +47,7 @@ std::string newUuid() {
 
 }  // namespace
 
-DesktopBridge::DesktopBridge(UserDefaults& store, Options options)
+DesktopBridge::DesktopBridge(engine::UserDefaults& store, Options options)
     : store_(store), options_(std::move(options)) {
     if (!options_.launcher)
         options_.launcher = [this](const std::vector<std::string>& argv) { return spawn(argv); };
@@ -61,18 +65,19 @@ bool DesktopBridge::isOpenableLink(const std::string& url) {
            });
 }
 
-void DesktopBridge::transmit(const std::string& message, const BridgeParams& params) {
+void DesktopBridge::receive(const std::string& message, const engine::BridgeParams& params,
+                            engine::JavaBridge& bridge) {
     reapChildren();
     std::fprintf(options_.out, "bridge: %s %s\n", message.c_str(),
-                 bridgeParamsJson(params).dump().c_str());
+                 engine::bridgeParamsJson(params).dump().c_str());
     std::fflush(options_.out);
 
-    if (message == kDeviceRequest) {
-        answerDeviceInformation();
-    } else if (message == kOpenLink) {
+    if (message == msg::kGetInformationOfDevice) {
+        answerDeviceInformation(bridge);
+    } else if (message == msg::kOpenCrossPromoteApp) {
         std::string url;
         if (params) {
-            auto found = params->find("appURL");
+            auto found = params->find(msg::kAppUrl);
             if (found != params->end()) url = found->second;
         }
         if (!isOpenableLink(url)) {
@@ -83,7 +88,7 @@ void DesktopBridge::transmit(const std::string& message, const BridgeParams& par
     }
 }
 
-void DesktopBridge::answerDeviceInformation() {
+void DesktopBridge::answerDeviceInformation(engine::JavaBridge& bridge) {
     struct utsname system {};
     uname(&system);
     char date[16];
@@ -93,15 +98,15 @@ void DesktopBridge::answerDeviceInformation() {
     std::strftime(date, sizeof date, "%Y-%m-%d", &local);
 
     // The identifier stays the same from run to run, as a device's would.
-    if (store_.getString("UUID").empty()) store_.setString("UUID", newUuid());
-    store_.setString("DEVICE_NAME", urlSafe(std::string(system.sysname) + "-" + system.machine));
-    store_.setString("VERSION_NAME", urlSafe(system.release));
-    store_.setString("CURRENT_DATE", date);
-    store_.setString("PACKAGE_NAME", urlSafe(options_.packageName));
+    if (store_.getString(keys::kUuid).empty()) store_.setString(keys::kUuid, newUuid());
+    store_.setString(keys::kDeviceName,
+                     urlSafe(std::string(system.sysname) + "-" + system.machine));
+    store_.setString(keys::kVersionName, urlSafe(system.release));
+    store_.setString(keys::kCurrentDate, date);
+    store_.setString(keys::kPackageName, urlSafe(options_.packageName));
     // The Java side answers later, not from inside the request: the call waits for the next
     // delivery.
-    for (const std::string& group : groupsWithSelector(kDeviceRequest))
-        callSelector(group, kDeviceRequest, std::nullopt);
+    bridge.callSelector(msg::kSelectorGroup, msg::kSelectorDeviceInfo, std::nullopt);
 }
 
 bool DesktopBridge::spawn(const std::vector<std::string>& argv) {
@@ -125,4 +130,4 @@ void DesktopBridge::reapChildren() {
     std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
-}  // namespace engine
+}  // namespace desktop

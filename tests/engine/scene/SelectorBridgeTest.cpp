@@ -1,17 +1,13 @@
-// The bridge core (through the player's recording bridge) on a real engine, and the desktop
-// host's bridge.
+// The selector bridge (over the player's recording Java side) on a real engine.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <thread>
 
-#include "ServiceTestSupport.h"
-#include "engine/backends/headless/DesktopBridge.h"
 #include "engine/backends/headless/RecordingBridge.h"
-#include "engine/backends/sqlite/SqliteDefaults.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SelectorBridge.h"
+#include "tests/engine/services/ServiceTestSupport.h"
 
 namespace {
 
@@ -41,6 +37,10 @@ struct World {
     engine::Layer* layer;
 };
 
+std::unique_ptr<engine::SelectorBridge> recordingBridge() {
+    return std::make_unique<engine::SelectorBridge>(std::make_unique<engine::RecordingBridge>());
+}
+
 struct Received {
     int calls = 0;
     Node* target = nullptr;
@@ -65,9 +65,9 @@ std::vector<std::string> selectorOps(const std::vector<Json>& events) {
     return out;
 }
 
-TEST(BridgeCore, ACallRunsOnTheMainThreadAsAnActionOnItsTarget) {
+TEST(SelectorBridge, ACallRunsOnTheMainThreadAsAnActionOnItsTarget) {
     kdtest::TraceCapture trace;
-    World w(std::make_unique<engine::RecordingBridge>());
+    World w(recordingBridge());
     Received got;
     w.bridge->registerSelector("HelloWorldSelectors", "getInformationOfDevice", w.layer,
                                got.handler());
@@ -88,7 +88,7 @@ TEST(BridgeCore, ACallRunsOnTheMainThreadAsAnActionOnItsTarget) {
                                         "call HelloWorldSelectors/getInformationOfDevice"}));
 }
 
-TEST(BridgeCore, ACallForATargetThatLeftTheRunningSceneIsDropped) {
+TEST(SelectorBridge, ACallForATargetThatLeftTheRunningSceneIsDropped) {
     struct Case {
         const char* name;
         void (*leave)(World&);
@@ -110,7 +110,7 @@ TEST(BridgeCore, ACallForATargetThatLeftTheRunningSceneIsDropped) {
         SCOPED_TRACE(c.name);
         kdtest::TraceCapture trace;
         kdtest::LogCapture logs;
-        World w(std::make_unique<engine::RecordingBridge>());
+        World w(recordingBridge());
         Received got;
         w.bridge->registerSelector("G", "n", w.layer, got.handler());
         w.bridge->callSelector("G", "n", std::nullopt);
@@ -134,10 +134,10 @@ TEST(BridgeCore, ACallForATargetThatLeftTheRunningSceneIsDropped) {
     }
 }
 
-TEST(BridgeCore, UnknownSelectorsAreDroppedAndReRegistrationReplaces) {
+TEST(SelectorBridge, UnknownSelectorsAreDroppedAndReRegistrationReplaces) {
     kdtest::TraceCapture trace;
     kdtest::LogCapture logs;
-    World w(std::make_unique<engine::RecordingBridge>());
+    World w(recordingBridge());
     Received first, second;
     w.bridge->callSelector("G", "unknown", std::nullopt);
     w.bridge->registerSelector("G", "n", w.layer, first.handler());
@@ -155,8 +155,8 @@ TEST(BridgeCore, UnknownSelectorsAreDroppedAndReRegistrationReplaces) {
     EXPECT_EQ(logs.count("dropped"), 2u) << logs.all();
 }
 
-TEST(BridgeCore, CallsFromManyThreadsAreAllDelivered) {
-    World w(std::make_unique<engine::RecordingBridge>());
+TEST(SelectorBridge, CallsFromManyThreadsAreAllDelivered) {
+    World w(recordingBridge());
     Received got;
     w.bridge->registerSelector("G", "n", w.layer, got.handler());
     std::vector<std::thread> threads;
@@ -176,14 +176,14 @@ TEST(BridgeCore, CallsFromManyThreadsAreAllDelivered) {
 
 // A Java side that floods selector calls cannot grow the queue: the calls beyond the bound
 // wait for no frame, and each flood is one log line however many frames it lasts.
-TEST(BridgeCore, AFloodOfCallsIsBoundedWithOneLogLinePerBurst) {
+TEST(SelectorBridge, AFloodOfCallsIsBoundedWithOneLogLinePerBurst) {
     kdtest::LogCapture logs;
-    auto owned = std::make_unique<engine::RecordingBridge>();
-    engine::BridgeCore* core = owned.get();
+    auto owned = recordingBridge();
+    engine::SelectorBridge* core = owned.get();
     World w(std::move(owned));
     Received got;
     w.bridge->registerSelector("G", "n", w.layer, got.handler());
-    constexpr size_t kMax = engine::BridgeCore::kMaxQueuedCalls;
+    constexpr size_t kMax = engine::SelectorBridge::kMaxQueuedCalls;
     auto flood = [&] {
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t) {
@@ -212,9 +212,11 @@ TEST(BridgeCore, AFloodOfCallsIsBoundedWithOneLogLinePerBurst) {
     EXPECT_EQ(got.calls, static_cast<int>(3 * kMax));
 }
 
-TEST(BridgeCore, MessagesAreTracedWithParamsObjectEmptyOrNull) {
+TEST(SelectorBridge, MessagesAreTracedWithParamsObjectEmptyOrNull) {
     kdtest::TraceCapture trace("bridge");
-    engine::RecordingBridge bridge;
+    auto recording = std::make_unique<engine::RecordingBridge>();
+    const engine::RecordingBridge& javaSide = *recording;
+    engine::SelectorBridge bridge(std::move(recording));
     bridge.send("startFlurry",
                 std::map<std::string, std::string>{{"screenName", "Velkari - Splash"}});
     bridge.send("removeNotificationBatch", std::map<std::string, std::string>{});
@@ -225,122 +227,8 @@ TEST(BridgeCore, MessagesAreTracedWithParamsObjectEmptyOrNull) {
     EXPECT_EQ(trace.events[1]["params"].dump(), "{}");
     EXPECT_TRUE(trace.events[2]["params"].isNull());
     EXPECT_EQ(trace.events[2].dump().find("\"params\":null") != std::string::npos, true);
-    ASSERT_EQ(bridge.sent().size(), 3u);
-    EXPECT_EQ(bridge.sent()[2].first, "callChartBoast");
-}
-
-class DesktopBridgeTest : public testing::Test {
-  protected:
-    std::unique_ptr<engine::DesktopBridge> make(engine::DesktopBridge::Launcher launcher = {}) {
-        engine::DesktopBridge::Options options;
-        options.out = out;
-        options.packageName = "org.example.kids";
-        options.launcher = std::move(launcher);
-        return std::make_unique<engine::DesktopBridge>(store, options);
-    }
-    std::string printed() {
-        std::fflush(out);
-        std::rewind(out);
-        std::string s;
-        for (int c; (c = std::fgetc(out)) != EOF;)
-            s += static_cast<char>(c);
-        return s;
-    }
-    void TearDown() override { std::fclose(out); }
-
-    kdtest::TempDir dir;
-    engine::SqliteDefaults store{engine::SqliteDefaults::pathIn(dir.folder())};
-    FILE* out = std::tmpfile();
-};
-
-TEST_F(DesktopBridgeTest, AnswersTheDeviceRequestWithTheKeysAndACallBack) {
-    World w(make());
-    Received got;
-    w.bridge->registerSelector("HelloWorldSelectors", "getInformationOfDevice", w.layer,
-                               got.handler());
-    w.bridge->send("getInformationOfDevice", std::nullopt);
-    EXPECT_EQ(got.calls, 0) << "the answer comes later, not from inside send()";
-    w.frames(3);
-    EXPECT_EQ(got.calls, 1);
-    for (const char* key :
-         {"UUID", "DEVICE_NAME", "VERSION_NAME", "CURRENT_DATE", "PACKAGE_NAME"}) {
-        std::string value = store.getString(key);
-        EXPECT_FALSE(value.empty()) << key;
-        // The game puts these into a URL as they are.
-        EXPECT_EQ(value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789-._"),
-                  std::string::npos)
-            << key << " = " << value;
-    }
-    EXPECT_EQ(store.getString("PACKAGE_NAME"), "org.example.kids");
-    EXPECT_EQ(store.getString("UUID").size(), 36u);
-    std::string uuid = store.getString("UUID");
-    w.bridge->send("getInformationOfDevice", std::nullopt);
-    w.frames(3);
-    EXPECT_EQ(got.calls, 2);
-    EXPECT_EQ(store.getString("UUID"), uuid) << "a device keeps its identifier";
-    EXPECT_NE(printed().find("bridge: getInformationOfDevice null\n"), std::string::npos);
-}
-
-TEST_F(DesktopBridgeTest, OpensOnlyHttpLinksThroughAnArgumentVector) {
-    std::vector<std::vector<std::string>> launched;
-    auto bridge = make([&](const std::vector<std::string>& argv) {
-        launched.push_back(argv);
-        return true;
-    });
-    struct Case {
-        BridgeParams params;
-        bool opened;
-    };
-    using Dict = std::map<std::string, std::string>;
-    const std::vector<Case> cases = {
-        {Dict{{"appURL", "https://play.example.org/store/apps?id=org.example.game"}}, true},
-        {Dict{{"appURL", "HTTP://example.org/a;b&c=$(id)`x`"}}, true},
-        {Dict{{"appURL", "file:///etc/passwd"}}, false},
-        {Dict{{"appURL", "javascript:alert(1)"}}, false},
-        {Dict{{"appURL", "market://details?id=x"}}, false},
-        {Dict{{"appURL", "-h"}}, false},
-        {Dict{{"appURL", "https://example.org/a b"}}, false},
-        {Dict{{"appURL", "https://example.org/\n--version"}}, false},
-        {Dict{{"appURL", ""}}, false},
-        {Dict{{"other", "https://example.org/"}}, false},
-        {std::nullopt, false},
-    };
-    kdtest::LogCapture logs;
-    for (const Case& c : cases) {
-        launched.clear();
-        bridge->send("openCrossPromoteApp", c.params);
-        if (c.opened) {
-            ASSERT_EQ(launched.size(), 1u);
-            EXPECT_EQ(launched[0], (std::vector<std::string>{"xdg-open", c.params->at("appURL")}));
-        } else {
-            EXPECT_TRUE(launched.empty());
-        }
-    }
-    EXPECT_EQ(logs.count("not opening"), 9u) << logs.all();
-    EXPECT_NE(printed().find("bridge: openCrossPromoteApp {\"appURL\":\"file:///etc/passwd\"}\n"),
-              std::string::npos);
-}
-
-TEST_F(DesktopBridgeTest, TheDefaultLauncherPassesTheLinkAsOneArgument) {
-    // A stand-in xdg-open on PATH that writes down its arguments.
-    std::string script = dir.file("xdg-open");
-    std::string record = dir.file("args");
-    std::string text =
-        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "'\n";
-    kdtest::writeBytes(script, std::vector<uint8_t>(text.begin(), text.end()));
-    chmod(script.c_str(), 0755);
-    std::string path = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (dir.folder() + ":" + path).c_str(), 1);
-    {
-        auto bridge = make();
-        bridge->send("openCrossPromoteApp", std::map<std::string, std::string>{
-                                                {"appURL", "https://x.example/?q=$(id);`id`"}});
-        bridge->waitForChildren();
-    }
-    setenv("PATH", path.c_str(), 1);
-    auto bytes = kdtest::readBytes(record);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "https://x.example/?q=$(id);`id`\n");
+    ASSERT_EQ(javaSide.sent().size(), 3u);
+    EXPECT_EQ(javaSide.sent()[2].first, "callChartBoast");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/services/Randoms.h"
+#include "engine/backends/random/Randoms.h"
 
 #include <stdlib.h>
 
