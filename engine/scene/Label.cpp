@@ -5,7 +5,7 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -53,10 +53,9 @@ void Label::setText(const std::string& text) {
 }
 
 void Label::rerender() {
-    Engine* engine = Engine::current();
+    Services* services = currentServices();
     // Text becomes pixels only with a rasteriser and a texture cache to hold them.
-    TextRasterizer* raster =
-        engine && engine->services().textures ? engine->services().text.get() : nullptr;
+    TextRasterizer* raster = services && services->textures ? services->text.get() : nullptr;
     std::optional<Image> image;
     if (raster) image = raster->render(text_, style_);
     if (!image || image->empty()) {
@@ -69,7 +68,7 @@ void Label::rerender() {
     if (texture() && texture().use_count() == 1 && texture()->replacePixels(*image)) {
         setTextureAndSize(texture());
     } else {
-        setTextureAndSize(engine->textures().makeTexture("label:" + text_, std::move(*image)));
+        setTextureAndSize(services->textures->makeTexture("label:" + text_, std::move(*image)));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -106,8 +106,7 @@ void MenuItem::dump(Json& out) const {
 
 bool Menu::init(std::vector<MenuItem*> items) {
     setIgnoresAnchorForPosition(true);
-    Engine* engine = Engine::current();
-    setContentSize(engine ? engine->windowSize() : Size{});
+    setContentSize(windowSize());
     setAnchor({0.5f, 0.5f});
     setPosition(0, 0);
     for (MenuItem* item : items)
@@ -175,7 +174,7 @@ void Menu::touchEnded(const Touch& touch) {
         item->activate();
 }
 
-void Menu::touchCancelled() {
+void Menu::touchAbandoned() {
     if (tracked_) tracked_->unselect();
     tracked_.reset();
 }

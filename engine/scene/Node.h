@@ -17,6 +17,7 @@ class Action;
 class DrawList;
 class Json;
 class Scene;
+class TouchReceiver;
 
 class Node : public Object {
   public:
@@ -133,6 +134,8 @@ class Node : public Object {
     virtual void dump(Json& out) const;
     // Type name used by dumps.
     virtual const char* typeName() const { return "Node"; }
+    // What the touch dispatcher delivers to in this node (layers and menus), or null.
+    virtual TouchReceiver* touchReceiver() { return nullptr; }
 
     Node();
 

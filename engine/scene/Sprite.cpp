@@ -2,19 +2,19 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
 namespace {
 
 std::shared_ptr<Texture> loadTexture(const std::string& file) {
-    Engine* engine = Engine::current();
-    if (!engine || !engine->services().textures) {
+    Services* services = currentServices();
+    if (!services || !services->textures) {
         log("sprite '%s': no texture cache", file.c_str());
         return nullptr;
     }
-    return engine->textures().load(file);
+    return services->textures->load(file);
 }
 
 }  // namespace
