@@ -49,9 +49,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "hosts/GameEntry.h"
-#include "hosts/HostPaths.h"
 #include "hosts/player/HeadlessServices.h"
-#include "hosts/player/SceneQueries.h"
+#include "hosts/shared/HostPaths.h"
+#include "hosts/shared/HostServices.h"
+#include "hosts/shared/SceneQueries.h"
 
 namespace {
 
@@ -409,11 +410,10 @@ struct GameFrames {
         char folder[] = "/tmp/kd-bench-game-XXXXXX";
         if (!mkdtemp(folder)) std::exit(1);
         data = folder;
-        Paths paths;
-        paths.assets = hosts::defaultAssetsFolder();
-        if (!paths.assets.empty() && paths.assets.back() != '/') paths.assets += '/';
-        paths.writable = data + "/";
-        services = player::HeadlessServices::create(paths, 7);
+        hosts::HostConfig config;
+        config.paths.assets = hosts::withSlash(hosts::defaultAssetsFolder());
+        config.paths.writable = data + "/";
+        services = player::HeadlessServices::create(config, 7);
         if (!services) {
             std::fprintf(stderr, "bench: no headless services\n");
             std::exit(1);
@@ -466,7 +466,7 @@ struct GameFrames {
             engine->frame();
     }
     Vec2 centre(const char* name) {
-        auto at = player::findNodeCentre(engine->runningScene(), name);
+        auto at = hosts::findNodeCentre(engine->runningScene(), name);
         if (!at) {
             std::fprintf(stderr, "bench: no node '%s' in the game\n", name);
             std::exit(1);

@@ -8,15 +8,40 @@
 
 set(KD_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
 
-# kd_include_root(<target> <folder>): <folder> (relative to the source tree) is reachable as
-# "<folder>/..." from the target's sources and from every target that links it.
-function(kd_include_root target folder)
+# Removes `path` under the include roots: links themselves (never what they point to), and
+# folders with what is in them.
+function(kd_remove_include_path path)
+  if(IS_SYMLINK ${path} OR NOT IS_DIRECTORY ${path})
+    file(REMOVE ${path})
+    return()
+  endif()
+  file(GLOB entries LIST_DIRECTORIES true ${path}/*)
+  foreach(entry ${entries})
+    kd_remove_include_path(${entry})
+  endforeach()
+  file(REMOVE_RECURSE ${path})  # empty by now
+endfunction()
+
+# kd_include_root(<target> <path>): <path> (a folder or a file, relative to the source tree) is
+# reachable as "<path>" from the target's sources and from every target that links it.
+function(kd_include_root target path)
   set(root ${KD_INCLUDE_ROOTS}/${target})
-  set(link ${root}/${folder})
-  get_filename_component(parent ${link} DIRECTORY)
-  file(MAKE_DIRECTORY ${parent})
-  file(REMOVE ${link})
-  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
+  # The folders on the way are made; a link an older layout left there goes first.
+  string(REPLACE "/" ";" parts ${path})
+  list(POP_BACK parts last)
+  set(folder ${root})
+  foreach(part ${parts})
+    set(folder ${folder}/${part})
+    if(IS_SYMLINK ${folder})
+      file(REMOVE ${folder})
+    endif()
+  endforeach()
+  file(MAKE_DIRECTORY ${folder})
+  set(link ${folder}/${last})
+  if(EXISTS ${link} OR IS_SYMLINK ${link})
+    kd_remove_include_path(${link})
+  endif()
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${link} SYMBOLIC)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     target_include_directories(${target} INTERFACE ${root})

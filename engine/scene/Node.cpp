@@ -13,6 +13,34 @@ namespace engine {
 namespace {
 // Frame steps are 1/60 s added up in double; a timer of 1.5 s must fire on frame 90, not 91.
 constexpr double kTimeEpsilon = 1e-9;
+
+// Timers and actions leave their lists alike: at once, or, while the list is being run (a
+// callback may stop its own), marked dead and swept when the run is over.
+template <class List, class Match>
+void retireFirst(List& list, bool running, bool& dirty, Match&& match) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto& entry = *list[i];
+        if (entry.dead || !match(entry)) continue;
+        if (running) {
+            entry.dead = true;
+            dirty = true;
+        } else {
+            list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+template <class List>
+void retireAll(List& list, bool running, bool& dirty) {
+    if (!running) {
+        list.clear();
+        return;
+    }
+    for (auto& entry : list)
+        entry->dead = true;
+    dirty = true;
+}
 }  // namespace
 
 struct Node::Timer {
@@ -241,27 +269,12 @@ Action* Node::run(std::unique_ptr<Action> action) {
 }
 
 void Node::stopAction(Action* action) {
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        RunningAction& ra = *actions_[i];
-        if (ra.action.get() != action || ra.dead) continue;
-        if (stepping_) {
-            ra.dead = true;
-            actionsDirty_ = true;
-        } else {
-            actions_.erase(actions_.begin() + static_cast<ptrdiff_t>(i));
-        }
-        return;
-    }
+    retireFirst(actions_, stepping_ != nullptr, actionsDirty_,
+                [action](const RunningAction& ra) { return ra.action.get() == action; });
 }
 
 void Node::stopAllActions() {
-    if (stepping_) {
-        for (auto& ra : actions_)
-            ra->dead = true;
-        actionsDirty_ = true;
-    } else {
-        actions_.clear();
-    }
+    retireAll(actions_, stepping_ != nullptr, actionsDirty_);
 }
 
 size_t Node::runningActionCount() const {
@@ -327,27 +340,11 @@ void Node::scheduleEvery(const std::string& key, double interval, std::function<
 }
 
 void Node::unschedule(const std::string& key) {
-    for (size_t i = 0; i < timers_.size(); ++i) {
-        Timer& t = *timers_[i];
-        if (t.dead || t.key != key) continue;
-        if (ticking_) {
-            t.dead = true;
-            timersDirty_ = true;
-        } else {
-            timers_.erase(timers_.begin() + static_cast<ptrdiff_t>(i));
-        }
-        return;
-    }
+    retireFirst(timers_, ticking_, timersDirty_, [&key](const Timer& t) { return t.key == key; });
 }
 
 void Node::unscheduleAll() {
-    if (ticking_) {
-        for (auto& t : timers_)
-            t->dead = true;
-        timersDirty_ = true;
-    } else {
-        timers_.clear();
-    }
+    retireAll(timers_, ticking_, timersDirty_);
 }
 
 bool Node::isScheduled(const std::string& key) const {

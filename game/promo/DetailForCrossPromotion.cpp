@@ -12,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
@@ -63,8 +64,8 @@ std::vector<std::string> splitstring::androidSpliteString(const std::string& tex
 
 std::string DetailForCrossPromotion::serverAddress() {
     // The host sets where the promotion server is; the game writes no host of its own.
-    const char* server = std::getenv("KD_PROMO_SERVER");
-    std::string address = server ? std::string(server) : std::string();
+    const engine::Services* services = engine::currentServices();
+    std::string address = services ? services->promoServer : std::string();
     while (!address.empty() && address.back() == '/')
         address.pop_back();
     return address;

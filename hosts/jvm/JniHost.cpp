@@ -1,57 +1,41 @@
 #include "hosts/jvm/JniHost.h"
 
 #include <EGL/egl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "engine/backends/curl/CurlHttpClient.h"
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/jni/JniBridge.h"
 #include "engine/backends/jni/JniSupport.h"
-#include "engine/backends/png/PngCodec.h"
 #include "engine/backends/random/Randoms.h"
-#include "engine/backends/sdl/SdlAudio.h"
-#include "engine/backends/sdl/text/SdlTextRasterizer.h"
-#include "engine/backends/sqlite/SqliteDefaults.h"
-#include "engine/backends/textures/FileTextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/SelectorBridge.h"
+#include "hosts/native/NativeParts.h"
+#include "hosts/shared/HostPaths.h"
+#include "hosts/shared/HostServices.h"
 #if KD_JNI_OFFSCREEN
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
 #endif
 
-namespace engine::jni {
+namespace jvm {
+
+using engine::log;
 
 namespace {
 
-std::string withSlash(std::string folder) {
-    if (!folder.empty() && folder.back() != '/') folder.push_back('/');
-    return folder;
-}
-
-// The promotion server is a setting of the host; the game reads it from the environment.
-void applyPromoServer(const std::optional<std::string>& server) {
-    if (!server) return;
-    if (server->empty()) {
-        unsetenv("KD_PROMO_SERVER");
-        return;
-    }
-    // A NUL would cut the setting short where the environment stores it.
+// The promotion server is a setting of the host: the game gets it with its services.
+std::string promoServerFrom(const std::optional<std::string>& server) {
+    if (!server) return hosts::promoServerFromEnvironment();
+    if (server->empty()) return "";
+    // A NUL would cut the address short where C strings read it.
     if (server->find('\0') != std::string::npos) {
         log("jni: promotion server refused: its address holds a NUL character");
-        unsetenv("KD_PROMO_SERVER");
-        return;
+        return "";
     }
     if (server->rfind("http://", 0) != 0 && server->rfind("https://", 0) != 0) {
         log("jni: promotion server \"%s\" refused: only http and https are fetched",
             server->c_str());
-        unsetenv("KD_PROMO_SERVER");
-        return;
+        return "";
     }
-    setenv("KD_PROMO_SERVER", server->c_str(), 1);
+    return *server;
 }
 
 // What is wrong with a folder's path itself ("" when nothing); `what` names the folder.
@@ -72,23 +56,9 @@ std::string argumentProblem(const HostSettings& settings) {
 }
 
 std::string folderProblem(const HostSettings& settings) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const std::string& assets = settings.assets;
-    if (!fs::exists(assets, error)) return "the assets folder " + assets + " does not exist";
-    if (!fs::is_directory(assets, error)) return "the assets folder " + assets + " is not a folder";
-    if (access(assets.c_str(), R_OK | X_OK) != 0)
-        return "the assets folder " + assets + " cannot be read";
-
-    const std::string& writable = settings.writable;
-    if (fs::exists(writable, error) && !fs::is_directory(writable, error))
-        return "the writable folder " + writable + " is not a folder";
-    fs::create_directories(writable, error);
-    if (error || !fs::is_directory(writable, error))
-        return "the writable folder " + writable + " cannot be made (" + error.message() + ")";
-    if (access(writable.c_str(), W_OK | X_OK) != 0)
-        return "the writable folder " + writable + " cannot be written";
-    return "";
+    if (std::string problem = hosts::assetsFolderProblem(settings.assets); !problem.empty())
+        return problem;
+    return hosts::writableFolderProblem(settings.writable);
 }
 
 HostSlot& hostSlot() {
@@ -100,29 +70,27 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
     std::unique_ptr<Host> host(new Host);
     // The Java side's callbacks first: without them nothing of the game reaches the app, and
     // the exception tells its maker which one is missing.
-    host->javaLog_ = JavaLogForwarder::create(env);
+    host->javaLog_ = engine::jni::JavaLogForwarder::create(env);
     if (!host->javaLog_) return nullptr;
-    std::unique_ptr<JniBridge> javaSide = JniBridge::create(env, host->javaLog_);
+    std::unique_ptr<engine::jni::JniBridge> javaSide =
+        engine::jni::JniBridge::create(env, host->javaLog_);
     if (!javaSide) return nullptr;
-    auto bridge = std::make_unique<SelectorBridge>(std::move(javaSide));
-    host->bridge_ = bridge.get();
 
-    Services s;
-    s.paths.assets = withSlash(settings.assets);
-    s.paths.writable = withSlash(settings.writable);
-    applyPromoServer(settings.promoServer);
-
-    s.defaults = std::make_unique<SqliteDefaults>(SqliteDefaults::pathIn(s.paths.writable));
-    s.audio = std::make_unique<SdlAudio>(s.paths.assets);
-    auto codec = std::make_unique<PngCodec>();
-    s.textures = std::make_unique<FileTextureCache>(s.paths.assets, codec.get());
-    s.images = std::move(codec);
-    s.http = std::make_unique<CurlHttpClient>();
-    s.bridge = std::move(bridge);
-    s.random = std::make_unique<SystemRandom>();
-    s.text = std::make_unique<SdlTextRasterizer>();
+    hosts::HostConfig config;
+    config.paths.assets = hosts::withSlash(settings.assets);
+    config.paths.writable = hosts::withSlash(settings.writable);
+    config.promoServer = promoServerFrom(settings.promoServer);
+    if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
+        log("jni: warning: %s", warning.c_str());
+    hosts::ServiceParts parts = hosts::nativeParts(config);
+    parts.audio = hosts::nativeAudio(config);
+    parts.random = std::make_unique<engine::SystemRandom>();
+    parts.javaSide = std::move(javaSide);
+    engine::Services services = hosts::assembleServices(config, std::move(parts));
+    host->bridge_ = services.bridge.get();
     // The window size comes with the renderer's native-init (the view's frame).
-    host->engine_ = std::make_unique<Engine>(std::move(s), Size{0, 0});
+    host->engine_ = std::make_unique<engine::Engine>(std::move(services), engine::Size{0, 0});
+    host->loop_ = std::make_unique<hosts::HostLoop>(*host->engine_);
     return host;
 }
 
@@ -135,6 +103,7 @@ Host::~Host() {
         if (eglGetCurrentContext() != rendererContext_) renderer_->abandonContext();
         renderer_.reset();
     }
+    loop_.reset();
     engine_.reset();
 #if KD_JNI_OFFSCREEN
     offscreen_.reset();
@@ -163,33 +132,10 @@ bool Host::render() {
     if (engine_->hasEnded()) return false;
     glThread_ = std::this_thread::get_id();
     ++depth_;
-    if (!engine_->frame() && !engine_->hasEnded()) engine_->passTime(engine_->animationInterval());
+    loop_->step();
     if (!engine_->hasEnded()) draw();
     --depth_;
     return !engine_->hasEnded();
-}
-
-void Host::touch(TouchPhase phase, int id, float x, float y) {
-    // The view counts pixels from its top-left corner; the engine flips them at delivery.
-    constexpr auto kView = Engine::Origin::TopLeft;
-    switch (phase) {
-        case TouchPhase::Began:
-            engine_->touchBegan(id, {x, y}, kView);
-            break;
-        case TouchPhase::Moved:
-            engine_->touchMoved(id, {x, y}, kView);
-            break;
-        case TouchPhase::Ended:
-            engine_->touchEnded(id, {x, y}, kView);
-            break;
-        case TouchPhase::Cancelled:
-            engine_->touchCancelled(id);
-            break;
-    }
-}
-
-void Host::backKey() {
-    engine_->backKey();
 }
 
 void Host::pause() {
@@ -215,17 +161,17 @@ void Host::resume() {
 }
 
 void Host::draw() {
-    const Size size = engine_->windowSize();
+    const engine::Size size = engine_->windowSize();
     // The view's size was checked at the renderer's init; the bound keeps the casts below safe.
     if (!engine_->hasView() || !(size.width >= 1 && size.height >= 1) ||
-        size.width > kMaxSurfaceSide || size.height > kMaxSurfaceSide)
+        size.width > engine::jni::kMaxSurfaceSide || size.height > engine::jni::kMaxSurfaceSide)
         return;
     EGLContext current = eglGetCurrentContext();
     if (current == EGL_NO_CONTEXT) {
 #if KD_JNI_OFFSCREEN
         if (!offscreen_ && !drawRefused_) {
-            offscreen_ = OffscreenContext::create(static_cast<int>(size.width),
-                                                  static_cast<int>(size.height));
+            offscreen_ = engine::OffscreenContext::create(static_cast<int>(size.width),
+                                                          static_cast<int>(size.height));
             if (offscreen_)
                 offscreenContext_ = eglGetCurrentContext();
             else
@@ -247,11 +193,10 @@ void Host::draw() {
         renderer_.reset();
     }
     if (!renderer_) {
-        renderer_ = std::make_unique<GlesRenderer>();
+        renderer_ = std::make_unique<engine::GlesRenderer>();
         rendererContext_ = current;
     }
-    engine_->buildDrawList(drawList_);
-    renderer_->render(drawList_, size, engine_->clearColor());
+    loop_->draw(*renderer_);
     quadsDrawn_ = static_cast<int>(renderer_->stats().quads);
 #if KD_JNI_OFFSCREEN
     // Nothing swaps an offscreen frame; finishing it keeps the work of one render in it.
@@ -259,4 +204,4 @@ void Host::draw() {
 #endif
 }
 
-}  // namespace engine::jni
+}  // namespace jvm

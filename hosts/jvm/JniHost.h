@@ -16,25 +16,26 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/DrawList.h"
 #include "engine/base/Geometry.h"
+#include "hosts/shared/HostLoop.h"
 
 namespace engine {
 class Engine;
 class JavaBridge;
 class GlesRenderer;
 class OffscreenContext;
+namespace jni {
+class JavaLogForwarder;
+}
 }  // namespace engine
 
-namespace engine::jni {
-
-class JavaLogForwarder;
+namespace jvm {
 
 struct HostSettings {
     std::string assets;    // the game's pictures, sounds and particle files
     std::string writable;  // the store and downloaded pictures
-    // The cross-promotion server (http or https); nullopt keeps what the environment says,
-    // an empty string means none.
+    // The cross-promotion server (http or https); nullopt keeps what the process environment
+    // says ($KD_PROMO_SERVER, read here once), an empty string means none.
     std::optional<std::string> promoServer;
 };
 
@@ -54,7 +55,7 @@ class Host {
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    Engine& engine() { return *engine_; }
+    engine::Engine& engine() { return *engine_; }
 
     // One frame of one animation interval, then the drawing. While the loop is stopped (the
     // app is in the background) no frame runs and the interval passes as time. False once the
@@ -63,9 +64,9 @@ class Host {
 
     // Input in the view's pixels, y down; any thread. Queued in the engine's bounded input
     // queue (which merges a finger's moves) and delivered by the next render's frame.
-    enum class TouchPhase { Began, Moved, Ended, Cancelled };
-    void touch(TouchPhase phase, int id, float x, float y);
-    void backKey();
+    using TouchPhase = hosts::HostLoop::Phase;
+    void touch(TouchPhase phase, int id, float x, float y) { loop_->viewTouch(phase, id, x, y); }
+    void backKey() { loop_->backKey(); }
 
     // The app leaves / returns to the foreground. A second pause without a resume, or a resume
     // without a pause (Android's first onResume), changes nothing.
@@ -85,22 +86,22 @@ class Host {
 
     // The selector calls of the Java side go through the bridge; the natives flush the log
     // lines queued for Java before they return.
-    JavaBridge& bridge() { return *bridge_; }
-    const std::shared_ptr<JavaLogForwarder>& javaLog() const { return javaLog_; }
+    engine::JavaBridge& bridge() { return *bridge_; }
+    const std::shared_ptr<engine::jni::JavaLogForwarder>& javaLog() const { return javaLog_; }
 
   private:
     Host() = default;
     void draw();
 
-    std::shared_ptr<JavaLogForwarder> javaLog_;
-    JavaBridge* bridge_ = nullptr;  // owned by the engine's services
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<OffscreenContext> offscreen_;
-    std::unique_ptr<GlesRenderer> renderer_;
+    std::shared_ptr<engine::jni::JavaLogForwarder> javaLog_;
+    engine::JavaBridge* bridge_ = nullptr;  // owned by the engine's services
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<hosts::HostLoop> loop_;
+    std::unique_ptr<engine::OffscreenContext> offscreen_;
+    std::unique_ptr<engine::GlesRenderer> renderer_;
     void* offscreenContext_ = nullptr;  // the EGL context of offscreen_
     void* rendererContext_ = nullptr;   // the EGL context the renderer's objects belong to
     bool drawRefused_ = false;          // logged once: no context could be had
-    DrawList drawList_;
     int quadsDrawn_ = 0;
 
     // Read by natives on any thread to refuse them, so atomic. No id: no render yet.
@@ -118,4 +119,4 @@ struct HostSlot {
 };
 HostSlot& hostSlot();
 
-}  // namespace engine::jni
+}  // namespace jvm

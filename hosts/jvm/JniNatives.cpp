@@ -9,17 +9,17 @@
 #include <jni.h>
 
 #include <atomic>
-#include <string_view>
+#include <optional>
 
 #include "engine/backends/jni/JniBridge.h"
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/Node.h"
 #include "hosts/jvm/JniHost.h"
+#include "hosts/shared/SceneQueries.h"
 
-using engine::jni::Host;
-using engine::jni::hostSlot;
+using jvm::Host;
+using jvm::hostSlot;
 
 namespace {
 
@@ -78,21 +78,6 @@ void queueTouch(Host::TouchPhase phase, const char* native, std::atomic<unsigned
         noGame(native, warned);
 }
 
-// The top-most node of that name in the running scene, in drawing order: the top-most visible
-// one if any is visible, else the top-most one.
-void findNamed(engine::Node* node, std::string_view name, bool shown, engine::Node*& topShown,
-               engine::Node*& top) {
-    shown = shown && node->visible();
-    for (const auto& child : node->children())
-        if (child->zOrder() < 0) findNamed(child.get(), name, shown, topShown, top);
-    if (node->name() == name) {
-        top = node;
-        if (shown) topShown = node;
-    }
-    for (const auto& child : node->children())
-        if (child->zOrder() >= 0) findNamed(child.get(), name, shown, topShown, top);
-}
-
 }  // namespace
 
 extern "C" {
@@ -104,13 +89,13 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
                                                                              jstring writable,
                                                                              jstring promoServer) {
     NativeCall call(env);
-    engine::jni::HostSettings settings;
+    jvm::HostSettings settings;
     settings.assets = engine::jni::toUtf8(env, assets);
     settings.writable = engine::jni::toUtf8(env, writable);
     if (promoServer) settings.promoServer = engine::jni::toUtf8(env, promoServer);
     // Strings that can name no folder are refused whenever they come; the folders themselves
     // are looked at (and the writable one made) only for a game about to start.
-    if (const std::string problem = engine::jni::argumentProblem(settings); !problem.empty()) {
+    if (const std::string problem = jvm::argumentProblem(settings); !problem.empty()) {
         engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
         return;
     }
@@ -123,7 +108,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
         engine::log("jni: nativeConfigure: another host's engine is running; ignored");
         return;
     }
-    if (const std::string problem = engine::jni::folderProblem(settings); !problem.empty()) {
+    if (const std::string problem = jvm::folderProblem(settings); !problem.empty()) {
         engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
         return;
     }
@@ -221,14 +206,10 @@ Java_com_kidsdoctor_game_GameRenderer_nativeDebugNodeCentre(JNIEnv* env, jclass,
     if (!host || !host->onGlThread() || !name) return nullptr;
     engine::Scene* scene = host->engine().runningScene();
     if (!scene) return nullptr;
-    const std::string wanted = engine::jni::toUtf8(env, name);
-    engine::Node* topShown = nullptr;
-    engine::Node* top = nullptr;
-    findNamed(scene, wanted, true, topShown, top);
-    engine::Node* node = topShown ? topShown : top;
-    if (!node) return nullptr;
-    const engine::Size size = node->contentSize();
-    const engine::Vec2 centre = node->toWorld({size.width / 2, size.height / 2});
+    const std::optional<engine::Vec2> found =
+        hosts::findNodeCentre(scene, engine::jni::toUtf8(env, name));
+    if (!found) return nullptr;
+    const engine::Vec2 centre = *found;
     jfloatArray out = env->NewFloatArray(2);
     if (!out) return nullptr;  // OutOfMemoryError pending
     const jfloat xy[2] = {centre.x, centre.y};

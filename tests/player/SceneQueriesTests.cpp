@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Scene.h"
-#include "hosts/player/SceneQueries.h"
+#include "hosts/shared/SceneQueries.h"
 #include "tests/support/TestHost.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST_P(Targets, TopMostShownNodeElseTopMostHiddenOne) {
     bottom->setVisible(!c.hideBottom);
     top->setVisible(!c.hideTop);
     group->setVisible(!c.hideParentOfTop);
-    auto centre = player::findNodeCentre(scene, "spot");
+    auto centre = hosts::findNodeCentre(scene, "spot");
     ASSERT_TRUE(centre) << c.what;
     EXPECT_NEAR(centre->x, c.expected.x, 1e-3) << c.what;
     EXPECT_NEAR(centre->y, c.expected.y, 1e-3) << c.what;
@@ -76,7 +76,7 @@ TEST(Targets, DrawingOrderAndTransformsDecide) {
     // A child below zero is drawn before its parent: the parent is on top of it.
     Node* parent = named("pair", {400, 400}, {100, 50}, 0, scene);
     named("pair", {10, 10}, {10, 10}, -1, parent);
-    auto centre = player::findNodeCentre(scene, "pair");
+    auto centre = hosts::findNodeCentre(scene, "pair");
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->x, 400, 1e-3);
     EXPECT_NEAR(centre->y, 400, 1e-3);
@@ -87,37 +87,37 @@ TEST(Targets, DrawingOrderAndTransformsDecide) {
     Node* child = named("child", {10, 20}, {40, 10}, 0, holder);
     child->setAnchor({0, 0});
     child->setRotation(90);  // clockwise: the content's (20, 5) turns to (5, -20)
-    centre = player::findNodeCentre(scene, "child");
+    centre = hosts::findNodeCentre(scene, "child");
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->x, 200 + 2 * (10 + 5), 1e-3);
     EXPECT_NEAR(centre->y, 300 + 3 * (20 - 20), 1e-3);
 
-    EXPECT_FALSE(player::findNodeCentre(scene, "nobody"));
-    EXPECT_FALSE(player::findNodeCentre(nullptr, "pair"));
+    EXPECT_FALSE(hosts::findNodeCentre(scene, "nobody"));
+    EXPECT_FALSE(hosts::findNodeCentre(nullptr, "pair"));
 }
 
 TEST(SceneFields, MainLayerIsTheFirstLayerAndNamesDumpAndState) {
     testhost::TestHost host;
     engine::Scene* scene = engine::Scene::create();
     host.run(scene);
-    EXPECT_TRUE(player::stateFields(scene)["layer"].isNull());
-    EXPECT_EQ(player::dumpFields(scene)["scene"].asString(), "Scene");
+    EXPECT_TRUE(hosts::stateFields(scene)["layer"].isNull());
+    EXPECT_EQ(hosts::dumpFields(scene)["scene"].asString(), "Scene");
 
     named("decor", {0, 0}, {1, 1}, -5, scene);
     StateLayer* main = engine::make<StateLayer>();
     scene->addChild(main, 0);
     // A pop-up layer above it is not the screen.
     scene->addChild(engine::Layer::create(), 100);
-    EXPECT_EQ(player::mainLayer(scene), main);
-    engine::Json state = player::stateFields(scene);
+    EXPECT_EQ(hosts::mainLayer(scene), main);
+    engine::Json state = hosts::stateFields(scene);
     EXPECT_EQ(state["layer"].asString(), "StateLayer");
     EXPECT_TRUE(state["fields"]["armed"].asBool());
-    engine::Json dump = player::dumpFields(scene);
+    engine::Json dump = hosts::dumpFields(scene);
     EXPECT_EQ(dump["scene"].asString(), "StateLayer");
     EXPECT_EQ(dump["nodes"]["type"].asString(), "Scene");
     EXPECT_EQ(dump["nodes"]["children"].asArray().size(), 3u);
 
-    EXPECT_TRUE(player::dumpFields(nullptr)["nodes"].isNull());
+    EXPECT_TRUE(hosts::dumpFields(nullptr)["nodes"].isNull());
 }
 
 }  // namespace

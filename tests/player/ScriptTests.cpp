@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/base/Utf8.h"
 #include "hosts/player/Script.h"
@@ -247,7 +248,8 @@ TEST(ScriptErrors, AMissingScriptFileIsAScriptError) {
 }
 
 // Only a regular text file is read as a script: anything else is refused with one line that
-// names it, exit code 2, and nothing runs (no trace is even begun).
+// names it, exit code 2, and nothing runs (no trace is even begun, and an older run's trace at
+// the --trace path is gone: it would read as this run's).
 TEST(ScriptErrors, AScriptThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
     const std::filesystem::path dir = playertest::freshFolder("refused");
     const std::filesystem::path fifo = dir / "fifo.kdscript";
@@ -269,6 +271,7 @@ TEST(ScriptErrors, AScriptThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
         SCOPED_TRACE(c.script);
         const std::filesystem::path runDir = playertest::freshFolder("refused-run");
         const std::filesystem::path trace = runDir / "trace.jsonl";
+        std::ofstream(trace) << "{\"t\":0,\"ev\":\"exit\"}\n";  // an older run's
         playertest::Run run = playertest::runCommand(
             {playertest::demoBinary(), "--headless", c.script, "--trace", trace.string()}, runDir);
         EXPECT_EQ(run.exitCode, 2) << run.err;
@@ -283,6 +286,41 @@ TEST(ScriptErrors, AScriptThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"ev\":\"scene\""), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+// A script refused for a bad line leaves no trace either, and a --trace that names the script
+// itself is refused before anything could write over the script.
+TEST(ScriptErrors, ARefusedRunLeavesNoStaleTraceAndNeverWritesOverTheScript) {
+    const std::filesystem::path dir = playertest::freshFolder("stale");
+    const std::filesystem::path script = dir / "run.kdscript";
+    const std::filesystem::path trace = dir / "trace.jsonl";
+    auto text = [](const std::filesystem::path& p) {
+        std::stringstream s;
+        s << std::ifstream(p).rdbuf();
+        return s.str();
+    };
+    auto run = [&](const std::filesystem::path& tracePath) {
+        return playertest::runCommand({playertest::demoBinary(), "--headless", script.string(),
+                                       "--trace", tracePath.string()},
+                                      dir);
+    };
+    std::ofstream(script) << "launch\nwiat 1\n";
+    std::ofstream(trace) << "{\"t\":0,\"ev\":\"exit\"}\n";  // an older run's
+    playertest::Run refused = run(trace);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(trace));
+
+    std::ofstream(script) << "launch\nwait 1\n";
+    playertest::Run overwriting = run(script);
+    EXPECT_EQ(overwriting.exitCode, 2);
+    EXPECT_NE(overwriting.err.find("would write over the script"), std::string::npos)
+        << overwriting.err;
+    EXPECT_EQ(text(script), "launch\nwait 1\n");
+
+    std::ofstream(script) << "wiat 1\n";  // refused, and the trace path is the script: it stays
+    playertest::Run both = run(script);   // (each run removes the folder when it goes)
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_EQ(text(script), "wiat 1\n");
 }
 
 // A `store` value is what the Java side writes, always text: bytes that are not UTF-8 are

@@ -59,6 +59,7 @@ TestHost::TestHost(Options options) {
     engine::Services s;
     s.paths.assets = withSlash(options.assetsDir.empty() ? KD_ASSETS_DIR : options.assetsDir);
     s.paths.writable = withSlash(options.writableDir);
+    s.promoServer = options.promoServer;
     auto defaults = std::make_unique<FakeDefaults>();
     auto audio = std::make_unique<FakeAudio>();
     auto bridge = std::make_unique<FakeBridge>();

@@ -48,6 +48,7 @@ struct Options {
     std::unique_ptr<engine::ImageCodec> codec;     // null: SizeOnlyCodec
     std::unique_ptr<engine::TextRasterizer> text;  // null: no text pixels
     bool quiet = false;                            // no log lines on stderr
+    std::string promoServer;                       // the host's promotion server; none
 };
 
 class TestHost {

@@ -1,6 +1,6 @@
 #pragma once
-// What the player reads out of the running scene: `@name` targets, the `dump` tree and the
-// `state` of the scene's main layer.
+// What hosts read out of the running scene: the player's `@name` targets, `dump` tree and `state`
+// of the scene's main layer, and the JVM host's debug natives.
 
 #include <optional>
 #include <string_view>
@@ -14,7 +14,7 @@ class Node;
 class Scene;
 }  // namespace engine
 
-namespace player {
+namespace hosts {
 
 // The world centre of the top-most node called `name` under `root` (drawing order decides what
 // is on top) among those that are shown (the node and all its ancestors visible); when none is
@@ -29,4 +29,4 @@ engine::Layer* mainLayer(const engine::Scene* scene);
 engine::Json dumpFields(const engine::Scene* scene);
 engine::Json stateFields(const engine::Scene* scene);
 
-}  // namespace player
+}  // namespace hosts

@@ -1,8 +1,9 @@
-#include "hosts/player/SceneQueries.h"
+#include "hosts/shared/SceneQueries.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneSwitcher.h"
 
-namespace player {
+namespace hosts {
 
 namespace {
 
@@ -41,11 +42,7 @@ std::optional<engine::Vec2> findNodeCentre(const engine::Node* root, std::string
 }
 
 engine::Layer* mainLayer(const engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& child : scene->children()) {
-        if (auto* layer = dynamic_cast<engine::Layer*>(child.get())) return layer;
-    }
-    return nullptr;
+    return engine::SceneSwitcher::sceneLayer(scene);
 }
 
 engine::Json dumpFields(const engine::Scene* scene) {
@@ -67,4 +64,4 @@ engine::Json stateFields(const engine::Scene* scene) {
     return fields.set("layer", layer->typeName()).set("fields", std::move(state));
 }
 
-}  // namespace player
+}  // namespace hosts
