@@ -84,4 +84,9 @@ void setLogToStderr(bool enabled) {
     state().toStderr = enabled;
 }
 
+bool logsToStderr() {
+    std::lock_guard lock(diagnosticsMutex());
+    return state().toStderr;
+}
+
 }  // namespace engine

@@ -18,6 +18,7 @@ int addLogSink(LogSink sink);
 void removeLogSink(int id);
 // Tests and the headless player silence stderr while keeping the sinks.
 void setLogToStderr(bool enabled);
+bool logsToStderr();
 
 // Serialises log lines and trace events: workers (HTTP, the Java side's threads) may log while the
 // main thread traces. Recursive because a sink may log or trace in turn.

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "hosts/shared/SceneQueries.h"
 #include "tests/support/TestHost.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TargetCase{"both shown: the later one", false, false, false, {300, 500}},
                       TargetCase{"top hidden", true, false, false, {100, 100}},
                       TargetCase{"top's parent hidden", false, false, true, {100, 100}},
-                      TargetCase{"none shown: top-most hidden", true, true, false, {300, 500}}));
+                      TargetCase{"none shown: top-most hidden", true, true, false, {300, 500}}),
+    [](const auto& info) { return testhost::testName(info.param.what); });
 
 TEST(Targets, DrawingOrderAndTransformsDecide) {
     testhost::TestHost host;

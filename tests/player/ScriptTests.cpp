@@ -11,6 +11,7 @@
 #include "engine/base/Utf8.h"
 #include "hosts/player/Script.h"
 #include "tests/player/PlayerRun.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -223,7 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"launch\nwait 1s\n", 2, "S must be a number, got '1s'"},
         // Comments and blank lines still count as lines; a bad last line stops the lot.
         BadScript{"# intro\n\n   launch\nwait 1 # ok\nwait 2\nbogus\n", 6,
-                  "unknown command 'bogus'"}));
+                  "unknown command 'bogus'"}),
+    [](const auto& info) {
+        return std::to_string(info.index) + "_" + testhost::testName(info.param.message);
+    });
 
 // A likely mistake that harms nothing runs, with a warning that names its line.
 TEST(ScriptErrors, SizeAfterLaunchWarnsAndTheRunGoesOn) {
@@ -367,6 +371,20 @@ TEST(ScriptErrors, BadCommandLinesExitWithUsage) {
         EXPECT_EQ(run.exitCode, 2) << args.back();
         EXPECT_NE(run.err.find("usage: kids-doctor --headless SCRIPT"), std::string::npos)
             << run.err;
+    }
+}
+
+// --help describes every flag of both hosts and says where the rest is written down.
+TEST(CommandLine, HelpDescribesEveryFlagAndPointsAtTheHostsReadme) {
+    for (const char* flag : {"--help", "-h"}) {
+        playertest::Run run = playertest::runCommand({playertest::demoBinary(), flag},
+                                                     playertest::freshFolder("help"));
+        EXPECT_EQ(run.exitCode, 0);
+        for (const char* each :
+             {"--size WxH", "--data DIR", "--assets DIR", "--promo-server URL", "--frames N",
+              "--shot FILE", "--headless SCRIPT", "--trace FILE", "--shots DIR",
+              "--draw-every-frame", "--verbose", "Exit codes", "hosts/README.md"})
+            EXPECT_NE(run.out.find(each), std::string::npos) << flag << ": " << each;
     }
 }
 
