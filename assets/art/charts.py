@@ -26,7 +26,7 @@ def clipboard(w, h, paper=WHITE):
 
 # ---------------------------------------------------------------- diagnosis
 
-TASK_ICONS = ["foarm.png", "dropper_1.png", "brush.png", "tweezer_prickBug_4.png",
+TASK_ICONS = ["foarm.png", "dropper", "brush.png", "tweezer_prickBug_4.png",
               "nail_cleaner.png", "injection_1.png", "stethoscope.png", "ice.png",
               "character--bandage.png", "spoon.png"]
 
@@ -53,7 +53,7 @@ def diagnosis(n):
     out += text(why, DIAG_W / 2, 240, 24, fill=OUT, stroke=None)
     out += line([(70, 272), (DIAG_W - 70, 272)], sw=3, opacity=0.25, dash="10 8")
     out += text("LET'S MAKE IT BETTER:", DIAG_W / 2, 302, 24, fill=darken(GREEN, 0.8), stroke=None)
-    rows = [(wash_icon, wash), ("dropper_1.png", "Eye drops"), ("brush.png", "Brush teeth"),
+    rows = [(wash_icon, wash), ("dropper", "Eye drops"), ("brush.png", "Brush teeth"),
             ("tweezer_prickBug_4.png", "Pick off germs"), ("nail_cleaner.png", "Clean nails"),
             ("injection_1.png", "A little shot"), ("stethoscope.png", "Hear the heart"),
             ("ice.png", "Cool the fever"), (dress_icon, dressing), ("spoon.png", "Medicine")]
@@ -81,7 +81,7 @@ for _n in SCENARIOS:
 
 CL_W, CL_H = 640, 860
 ROWS_Y = {1: 0.82, 2: 0.7, 3: 0.58, 5: 0.45, 4: 0.3, 6: 0.82, 7: 0.7, 8: 0.58, 9: 0.45, 10: 0.3}
-LABELS = {1: ("foarm.png", "Wash"), 2: ("dropper_1.png", "Eye drops"), 3: ("brush.png", "Teeth"),
+LABELS = {1: ("foarm.png", "Wash"), 2: ("dropper", "Eye drops"), 3: ("brush.png", "Teeth"),
           4: ("tweezer_prickBug_4.png", "Germs"), 5: ("nail_cleaner.png", "Nails"),
           6: ("injection_1.png", "Injection"), 7: ("stethoscope.png", "Heart"),
           8: ("ice.png", "Fever"), 9: ("character--bandage.png", "Cuts"),
@@ -123,10 +123,14 @@ def promo_board():
     out += draw(Rect(6, 6, CP_W - 12, CP_H - 18, 40), SKY, sw=5.5, dx=0, dy=8)
     out += draw(Rect(20, 20, CP_W - 40, CP_H - 46, 30), WHITE, sw=4, dx=0, dy=5,
                 shade_color="#e6ecf5")
-    # The app's picture frame at (0.1, 0.82) and a line for its name at (0.22, 0.91).
+    # The app's picture frame at (0.1, 0.82). The name hangs from (0.22, 0.91) in as many lines
+    # as it needs, so the dotted line that parts it from the text lies just above the text's top
+    # (0.63), below the two or three lines a long name takes.
     fx, fy = 0.1 * CP_W, (1 - 0.82) * CP_H
     out += draw(Rect(fx - 46, fy - 46, 92, 92, 22), lighten(SUN, 0.5), sw=4, shade=False)
-    out += line([(0.22 * CP_W, 84), (CP_W - 40, 84)], sw=3, color=SKY, opacity=0.6, dash="8 8")
+    rule_y = (1 - 0.665) * CP_H
+    out += line([(0.2 * CP_W, rule_y), (CP_W - 40, rule_y)], sw=3, color=SKY, opacity=0.6,
+                dash="8 8")
     out += draw(Path(rounded_star(CP_W - 58, 56, 24, 11)), SUN, sw=4, dx=2, dy=3)
     out += text("NEW!", CP_W - 58, 100, 18, fill=CORAL, stroke=None)
     return out

@@ -196,5 +196,16 @@ def bubble():
     return out
 
 
+def sparkle():
+    """A four-pointed twinkle in white with a thin dark rim: the particle's colour tints the white
+    and darkens the rim with it, so each sparkle stays a crisp shape on light walls and skin."""
+    star = Path("M32 3 Q35.5 28.5 61 32 Q35.5 35.5 32 61 Q28.5 35.5 3 32 Q28.5 28.5 32 3 Z")
+    out = star.el(fill="#ffffff", stroke=OUT, stroke_width=4, stroke_opacity=0.4,
+                  stroke_linejoin="round")
+    out += Circle(32, 32, 9).el(fill="#ffffff")
+    return out
+
+
 picture("particle_soft.png", 64, 64)(soft_dot)
 picture("particle_bubble.png", 64, 64)(bubble)
+picture("particle_sparkle.png", 64, 64)(sparkle)

@@ -83,12 +83,16 @@ def treatment_bg():
     out += draw(Rect(340, 40, 150, 110, 18), WHITE, sw=5, dx=0, dy=6)
     out += draw(Path("M400 56 h30 v26 h26 v30 h-26 v26 h-30 v-26 h-26 v-30 h26 z"), RED, sw=4,
                 dx=3, dy=3)
-    # A wall shelf behind the tool column: the tray buttons sit on it.
-    shelf = Rect(18, 150, 148, 740, 34)
+    # A pegboard behind the tool column. It has no shelf or mark per slot: the background is
+    # stretched to the window while the buttons are placed on the design height (on a 640 x 1136
+    # window on 960 of it), so nothing in it can line up with a button at every aspect ratio.
+    # It spans the column wherever it lands, from 1136-high windows to 3:4 ones.
+    board = lighten(LILAC, 0.55)
     out += soft_shadow(92, 892, 70, 8, 0.25)
-    out += draw(shelf, lighten(LILAC, 0.55), sw=5, dx=6, dy=0)
-    for y in (176, 309, 442, 575, 708):
-        out += Rect(30, y + 88, 124, 10, 5).el(fill=darken(lighten(LILAC, 0.55), 0.88))
+    out += draw(Rect(18, 150, 148, 740, 34), board, sw=5, dx=6, dy=0)
+    for x in (28, 156):  # the holes show in the margins beside the buttons
+        for y in range(186, 862, 26):
+            out += Circle(x, y, 3).el(fill=darken(board, 0.8))
     # A little plant on the floor at the right.
     out += draw(Path("M610 930 L690 930 L680 1010 L620 1010 Z"), CORAL, sw=4.5, dx=4, dy=0)
     for dx, rot in ((-22, -25), (0, 0), (22, 25)):
@@ -239,19 +243,24 @@ def monitor():
 
 def monitor_grid():
     out = soft_shadow(150, 272, 110, 8, 0.25)
-    out += draw(Rect(120, 200, 60, 60, 10), GREY, sw=4.5, dx=4, dy=0)
+    out += draw(Rect(120, 210, 60, 48, 10), GREY, sw=4.5, dx=4, dy=0)
     out += draw(Rect(70, 248, 160, 24, 12), STEEL, sw=4.5, dx=0, dy=4)
-    out += draw(Rect(10, 10, 280, 200, 34), WHITE, sw=5, dx=8, dy=8, shade_color="#dde4ef")
-    screen = Rect(30, 28, 240, 150, 20)
-    ecg = line([(30, 130), (80, 130), (92, 110), (104, 150), (116, 96), (128, 130), (180, 130),
-                (192, 118), (204, 140), (214, 130), (270, 130)], sw=4, color="#7dffb0",
+    out += draw(Rect(10, 10, 280, 214, 34), WHITE, sw=5, dx=8, dy=8, shade_color="#dde4ef")
+    # The screen holds the heart, which the game lays at (0.48, 0.63) and beats to 1.2 times.
+    screen = Rect(30, 26, 240, 130, 20)
+    ecg = line([(30, 120), (80, 120), (92, 100), (104, 140), (116, 86), (128, 120), (180, 120),
+                (192, 108), (204, 130), (214, 120), (270, 120)], sw=4, color="#7dffb0",
                opacity=1)
-    grid = "".join(line([(x, 28), (x, 178)], sw=1.5, color="#ffffff", opacity=0.12)
+    grid = "".join(line([(x, 26), (x, 156)], sw=1.5, color="#ffffff", opacity=0.12)
                    for x in range(50, 270, 24))
     out += draw(screen, "#2d3e6b", sw=4, shade=False, extra=clip(screen, grid + ecg))
+    # The readout in a display of its own under the screen, as big as the case allows: the
+    # monitor is shown at about 120 px wide on the smallest phones.
+    display = Rect(30, 166, 158, 46, 14)
+    out += draw(display, "#2d3e6b", sw=4, shade=False)
+    out += text("BPM 86", 109, 189, 34, fill="#8dffbd", stroke=None)
     for i, col in enumerate((GREEN, SUN, CORAL)):
-        out += draw(Circle(210 + i * 24, 194, 7), col, sw=3, shade=False)
-    out += text("BPM 86", 70, 194, 16, fill="#7dffb0", stroke=None)
+        out += draw(Circle(214 + i * 24, 189, 8), col, sw=3, shade=False)
     return out
 
 

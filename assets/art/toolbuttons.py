@@ -31,7 +31,7 @@ def icon(name, box=74, cx=SIZE / 2, cy=SIZE / 2 - 4, rot=0, scale=1.0):
 BUTTONS = {
     "foam_button_1.png": (SUN, lambda: icon("foarm.png", 84)),
     "towel-button.png": (SKY, lambda: icon("character-2-towel.png", 84)),
-    "dropper_button.png": (SKY, lambda: icon("dropper_1.png", 80, rot=30, scale=1.1)),
+    "dropper_button.png": (SKY, lambda: icon("dropper", 80, rot=30, scale=1.1)),
     "dropper_button_3.png": (MINT, lambda: eye_drop_bottle()),
     "brush_button.png": (MINT, lambda: icon("brush.png", 92, rot=-30)),
     "twizzer_button.png": (LILAC, lambda: icon("tweezer_1.png", 80)),

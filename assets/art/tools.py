@@ -1,10 +1,12 @@
 """The tools the player drags, each drawn so its working end sits where the game puts the tool's
 hit area: the brush head at (0.98, 0.8), the tweezer tips at (0.2, 0.9), the cleaner's point at
 (0.7, 0.99), the needle at (0.5, 0.99), the chest piece at (0.98, 0.9), the dropper's nozzle
-30 x 10 units from its lower left, the spoon's bowl under the syrup at (0.18, 0.85). Fractions are
-of the tool's own size, origin bottom-left.
+ending just above the drop, which the game puts 30 x 10 units from the picture's lower left, the
+spoon's bowl under the syrup at (0.18, 0.85). Fractions are of the tool's own size, origin
+bottom-left.
 
-TOOLS maps a picture name to (w, h, draw-function) so the tool buttons can reuse the drawings.
+TOOLS maps a picture name (or, for the dropper, "dropper": the drawing without the room above it)
+to (w, h, draw-function) so the tool buttons and the charts can reuse the drawings.
 """
 
 from svgkit import (BLUE, CORAL, GREY, LILAC, MINT, OUT, PINK, RED, SKY, STEEL, SUN, WHITE, WOOD,
@@ -80,8 +82,19 @@ def dropper(squeezed):
     return out
 
 
-tool("dropper_1.png", 64, 240)(lambda: dropper(False))
-tool("dropper_2.png", 64, 240)(lambda: dropper(True))
+# The dropper's pictures are taller than the dropper, with clear room above it: the squeezing
+# dropper stands at a point fixed above the eye and the drop appears 10 units above its lower
+# edge, so the picture's height decides where the drop falls. At 372 the nozzle ends at the top
+# of the eye mark on a 3:4 window and about 45 units above it on 9:16 (the stand-off grows with
+# the window's height, the picture with its mean scale). The held dropper hangs from the finger
+# at the bulb, as before.
+DROPPER_W, DROPPER_H, DROPPER_BODY = 64, 372, 240
+DROPPER_TOP = DROPPER_H - 26 - 230  # the nozzle's tip (230 in the body) just above the drop
+
+tool("dropper_1.png", DROPPER_W, DROPPER_H)(lambda: group(dropper(False), 0, DROPPER_TOP))
+tool("dropper_2.png", DROPPER_W, DROPPER_H)(lambda: group(dropper(True), 0, DROPPER_TOP))
+# The dropper itself, for the tool button's icon.
+TOOLS["dropper"] = (DROPPER_W, DROPPER_BODY, lambda: dropper(False))
 
 
 @tool("drop.png", 24, 32)

@@ -38,7 +38,11 @@ def button(w, h, color, content, pressed=False, round_=False, shadow=True):
     return out + body
 
 
-def words_button(name, w, h, color, lines, size, hover_name=None, icon=None, icon_w=0):
+def words_button(name, w, h, color, lines, size, hover_name=None, icon=None, icon_w=0,
+                 margin=0):
+    """A w x h button with words; `margin` adds clear room on its left (the picture is then
+    w + margin wide)."""
+
     def make(pressed):
         def fn():
             bh = h - LIP - 8
@@ -51,12 +55,13 @@ def words_button(name, w, h, color, lines, size, hover_name=None, icon=None, ico
                 content += text(s, cx, cy0 + (i - (n - 1) / 2) * gap, size)
             if icon:
                 content += icon(cx - icon_w / 2 - 0.0, cy0)
-            return button(w, h, color, content, pressed)
+            body = button(w, h, color, content, pressed)
+            return group(body, margin, 0) if margin else body
         return fn
 
-    picture(name, w, h)(make(False))
+    picture(name, w + margin, h)(make(False))
     if hover_name:
-        picture(hover_name, w, h)(make(True))
+        picture(hover_name, w + margin, h)(make(True))
 
 
 def icon_button(name, hover_name, size, color, icon):
@@ -144,8 +149,12 @@ def shield(cx, cy):
 
 # ---------------------------------------------------------------- the buttons
 
-words_button("basic_button.png", 190, 90, SKY, ["BASIC"], 34)
-words_button("advance_button.png", 190, 90, CORAL, ["ADVANCE"], 30)
+# The front tab's centre stands at design x 92, and the game scales it by the mean of the width
+# and height factors, so on 9:16 windows it grows past the left edge: 30 clear units on its left
+# keep the 180-unit button on screen (about 7 px in at 720 x 1280), and its right end lies 10
+# units further right than before, so it overlaps the tab behind it as much as it did.
+words_button("basic_button.png", 180, 90, SKY, ["BASIC"], 34, margin=30)
+words_button("advance_button.png", 180, 90, CORAL, ["ADVANCE"], 29, margin=30)
 words_button("continue_button.png", 290, 96, GREEN, ["CONTINUE"], 38)
 words_button("cp_ok_button.png", 200, 90, GREEN, ["OK"], 40, "cp_ok_button_hover.png")
 words_button("cp_notnow_button.png", 220, 90, CORAL, ["NOT NOW"], 32, "cp_notnow_button_hover.png")

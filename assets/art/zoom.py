@@ -135,7 +135,10 @@ def teeth_dirt():
 # ---------------------------------------------------------------- hands and nails
 
 HAND_W, HAND_H = 320, 380
-HAND_SKIN = mix(PEACH, BROWN, 0.45)  # one pair of hand pictures serves both patients
+# One pair of hand pictures serves both patients (the game names one pair), so the skin is a tan
+# between theirs, leaning to the girl's brown: a hand lighter than her face is the mismatch that
+# shows; on the boy it reads as warm light through the glass.
+HAND_SKIN = mix(PEACH, BROWN, 0.6)
 LEFT_NAILS = [(0.24, 0.28, 0), (0.34, 0.13, 0), (0.515, 0.11, 0), (0.675, 0.17, 0),
               (0.9, 0.56, -70)]
 RIGHT_NAILS = [(0.335, 0.17, 0), (0.5, 0.11, 0), (0.67, 0.13, 0), (0.78, 0.27, 0),
@@ -159,6 +162,9 @@ def hand(nails, mirror):
     # The thumb leaves the palm on its side and points down and out, its nail on the spot.
     root = (mid + s * 84, 128)
     tip = (tx + (tx - root[0]) * 0.18, ty + (ty - root[1]) * 0.18)
+    # Its round end (25 units and the outline) stays inside the picture, not cut by its edge.
+    reach = 25 + 6
+    tip = (min(max(tip[0], reach), HAND_W - reach), tip[1])
     out += tube([root, ((root[0] + tx) / 2 + s * 6, (root[1] + ty) / 2 - 4), tip], 50, skin)
     for (x, y, _), w in zip(fingers, widths):
         base = (x + (mid - x) * 0.1, 170)

@@ -16,7 +16,6 @@
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
-#include "game/support/State.h"
 #include "game/support/Utils.h"
 
 namespace game {
@@ -24,9 +23,17 @@ namespace game {
 using engine::Engine;
 namespace act = engine::act;
 
+ShowCrossPromo::ShowCrossPromo() : ScreenLayer("ShowCrossPromo") {
+    fields_.declare({value("appName", appName), value("appLink", appLink),
+                     value("promoText", promoText), value("picturePath", picturePath),
+                     value("winSize", winSize), node("backdrop", backdrop), node("board", board),
+                     node("picture", picture), node("menu", menu), node("nameLabel", nameLabel),
+                     node("promoLabel", promoLabel), node("okButton", okButton),
+                     node("notNowButton", notNowButton)});
+}
+
 bool ShowCrossPromo::init() {
     if (!Layer::init()) return false;
-    setName("ShowCrossPromo");
     setTouchEnabled(true);
     engine::log("SHow Cros promotion");
     winSize = Engine::current()->windowSize();
@@ -48,19 +55,18 @@ bool ShowCrossPromo::createScreen() {
     const float W = winSize.width;
     const float H = winSize.height;
 
-    backdrop = newSprite("cp_transparent_bg.png", "backdrop");
+    fields_.put(backdrop, newSprite("cp_transparent_bg.png"));
     Utils::makeFullSize(backdrop);
     backdrop->setPosition(0.5f * W, 0.5f * H);
     addChild(backdrop);
 
-    board = newSprite("cp_popup_bg.png", "board");
+    fields_.put(board, newSprite("cp_popup_bg.png"));
     Utils::makeMultiResolution(board);
     // Starts below the bottom edge and slides up.
     board->setPosition(0.5f * W, -0.6f * board->boundingBox().size.height);
     addChild(board);
 
-    picture = loadPicture();
-    if (!picture) {
+    if (!fields_.put(picture, loadPicture())) {
         // The picture is still on its way or never came: offer nothing. The layer is released
         // with what was built so far; none of it ever joined the scene.
         engine::log("cross-promotion: no picture for '%s' at '%s'; nothing offered",
@@ -72,35 +78,31 @@ bool ShowCrossPromo::createScreen() {
     picture->setScale(picture->scale() * 0.3f);
     board->addChild(picture);
 
-    nameLabel = engine::Label::create(appName, "bold", Utils::getWidth(25),
-                                      {0.6f * b.width, 0.3f * b.height}, engine::TextAlign::Left);
-    if (nameLabel) {
-        nameLabel->setName("nameLabel");
+    if (fields_.put(nameLabel, engine::Label::create(appName, "bold", Utils::getWidth(25),
+                                                     {0.6f * b.width, 0.3f * b.height},
+                                                     engine::TextAlign::Left))) {
         nameLabel->setAnchor({0, 1});
         nameLabel->setColor({1, 0, 0});
         nameLabel->setPosition(0.22f * b.width, 0.91f * b.height);
         board->addChild(nameLabel);
     }
 
-    promoLabel = engine::Label::create(promoText, "", Utils::getWidth(20),
-                                       {0.7f * b.width, 0.2f * b.height}, engine::TextAlign::Left);
-    if (promoLabel) {
-        promoLabel->setName("promoLabel");
+    if (fields_.put(promoLabel, engine::Label::create(promoText, "", Utils::getWidth(20),
+                                                      {0.7f * b.width, 0.2f * b.height},
+                                                      engine::TextAlign::Left))) {
         promoLabel->setAnchor({0, 1});
         promoLabel->setColor({0, 0, 0});
         promoLabel->setPosition(0.2f * b.width, 0.63f * b.height);
         board->addChild(promoLabel);
     }
 
-    okButton = newItem(
-        "cp_ok_button.png", "cp_ok_button_hover.png", [this] { okButtonClick(); }, "okButton");
+    fields_.put(okButton,
+                newItem("cp_ok_button.png", "cp_ok_button_hover.png", [this] { okButtonClick(); }));
     okButton->setPosition(0.75f * b.width, 0.2f * b.height);
-    notNowButton = newItem(
-        "cp_notnow_button.png", "cp_notnow_button_hover.png", [this] { notNowButtonClick(); },
-        "notNowButton");
+    fields_.put(notNowButton, newItem("cp_notnow_button.png", "cp_notnow_button_hover.png",
+                                      [this] { notNowButtonClick(); }));
     notNowButton->setPosition(0.25f * b.width, okButton->position().y);
-    menu = engine::Menu::create({okButton, notNowButton});
-    menu->setName("menu");
+    fields_.put(menu, engine::Menu::create({okButton, notNowButton}));
     menu->setPosition(0, 0);
     board->addChild(menu, INT_MAX);
 
@@ -203,22 +205,6 @@ std::string ShowCrossPromo::downloadReportUrl(const std::string& name) {
            "&os_version=" + stored(keys::kVersionName) + "&downloaded=" + encodeQueryValue(name) +
            "&current_date=" + stored(keys::kCurrentDate) +
            "&bundle_id=" + stored(keys::kPackageName) + "&platform=IOS&brand_id=VX";
-}
-
-void ShowCrossPromo::describeState(engine::Json& fields) const {
-    fields.set("appName", appName)
-        .set("appLink", appLink)
-        .set("promoText", promoText)
-        .set("picturePath", picturePath)
-        .set("winSize", state::size(winSize))
-        .set("backdrop", state::ref(backdrop))
-        .set("board", state::ref(board))
-        .set("picture", state::ref(picture))
-        .set("menu", state::ref(menu))
-        .set("nameLabel", state::ref(nameLabel))
-        .set("promoLabel", state::ref(promoLabel))
-        .set("okButton", state::ref(okButton))
-        .set("notNowButton", state::ref(notNowButton));
 }
 
 }  // namespace game

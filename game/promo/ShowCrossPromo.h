@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "engine/scene/Scene.h"
 #include "engine/services/HttpClient.h"
+#include "game/support/ScreenLayer.h"
 
 namespace engine {
 class Label;
@@ -21,12 +21,12 @@ class Sprite;
 
 namespace game {
 
-class ShowCrossPromo : public engine::Layer {
+class ShowCrossPromo : public ScreenLayer {
   public:
+    ShowCrossPromo();
     static ShowCrossPromo* create() { return engine::make<ShowCrossPromo>(); }
     // False (and so create() gives null) when createScreen found nothing to show.
     bool init();
-    const char* typeName() const override { return "ShowCrossPromo"; }
     // Builds the board; false when there is nothing to offer.
     bool createScreen();
     void animateScreenFromTop();
@@ -44,8 +44,6 @@ class ShowCrossPromo : public engine::Layer {
     void touchesBegan(const std::vector<engine::Touch>&) override {}
     void touchesMoved(const std::vector<engine::Touch>&) override {}
     void touchesEnded(const std::vector<engine::Touch>&) override {}
-
-    void describeState(engine::Json& fields) const override;
 
     // The download report for `appName` from the device keys the Java side stored: "" when no
     // promotion server is set. Every value is percent-encoded, so stored text cannot add keys, a

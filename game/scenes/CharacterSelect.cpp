@@ -8,10 +8,9 @@
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
-#include "game/support/State.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
-#include "game/treatment/Scenarios.h"
+#include "game/treatment/ScenarioScenes.h"
 
 namespace game {
 
@@ -35,15 +34,19 @@ struct CharacterSelect::Entry {
     engine::MenuItem* CharacterSelect::*going;
 };
 
-engine::Scene* CharacterSelect::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (CharacterSelect* layer = create()) scene->addChild(layer);
-    return scene;
+CharacterSelect::CharacterSelect() : ScreenLayer("CharacterSelect") {
+    fields_.declare(
+        {value("winSize", winSize), node("background", background),
+         node("patient1Item", patient1Item), node("patient2Item", patient2Item),
+         node("table", table), node("playItem", playItem), node("patient1Button", patient1Button),
+         node("patient2Button", patient2Button), node("patientButtonMenu", patientButtonMenu),
+         computed("patientButtonsEnabled",
+                  [this] { return patientButtonMenu && patientButtonMenu->isEnabled(); }),
+         value("patient1Entry", patient1Entry), value("patient2Entry", patient2Entry)});
 }
 
 bool CharacterSelect::init() {
     if (!Layer::init()) return false;
-    setName("CharacterSelect");
     bridge::sendScreen(msg::kStartFlurry, screen::kCharacterSelect);
     setBackKeyEnabled(true);
     winSize = Engine::current()->windowSize();
@@ -59,15 +62,15 @@ void CharacterSelect::CreateScreen() {
     const float H = winSize.height;
     const auto at = [&](engine::Vec2 f) { return engine::Vec2(f.x * W, f.y * H); };
 
-    background = newSprite("selection_bg.png", "background");
+    fields_.put(background, newSprite("selection_bg.png"));
     background->setPosition(0.5f * W, 0.5f * H);
     Utils::makeFullSize(background);
     addChild(background);
 
-    patient1Item = newItem("char1-Selection.png", "char1-Selection.png", nullptr, "patient1Item");
+    fields_.put(patient1Item, newItem("char1-Selection.png", "char1-Selection.png", nullptr));
     patient1Item->setTag(1);
     Utils::makeMultiResolution(patient1Item);
-    patient2Item = newItem("char2-Selection.png", "char2-Selection.png", nullptr, "patient2Item");
+    fields_.put(patient2Item, newItem("char2-Selection.png", "char2-Selection.png", nullptr));
     patient2Item->setTag(2);
     patient2Item->setPosition(at(kOffLeft));
     Utils::makeMultiResolution(patient2Item);
@@ -76,13 +79,12 @@ void CharacterSelect::CreateScreen() {
     addChild(patientMenu, 8);
 
     // In front of the patients.
-    table = newSprite("table.png", "table");
+    fields_.put(table, newSprite("table.png"));
     table->setPosition(0.5f * W, 0.1f * H);
     Utils::makeMultiResolution(table);
     addChild(table, 50);
 
-    playItem = newItem(
-        "forward.png", "forward_hover.png", [this] { playClicked(); }, "playItem");
+    fields_.put(playItem, newItem("forward.png", "forward_hover.png", [this] { playClicked(); }));
     playItem->setPosition(0.34f * W, 0.25f * H);
     Utils::makeMultiResolution(playItem);
     playItem->setVisible(false);
@@ -90,20 +92,19 @@ void CharacterSelect::CreateScreen() {
     playMenu->setPosition(0, 0);
     addChild(playMenu, 12);
 
-    patient1Button = newItemWithSender(
-        "char_1_button.png", "char_1_button.png",
-        [this](engine::MenuItem* sender) { char1Selection(sender); }, "patient1Button");
+    fields_.put(patient1Button,
+                newItemWithSender("char_1_button.png", "char_1_button.png",
+                                  [this](engine::MenuItem* sender) { char1Selection(sender); }));
     patient1Button->setTag(1);
     patient1Button->setPosition(0.8f * W, 0.7f * H);
     Utils::makeMultiResolution(patient1Button);
-    patient2Button = newItemWithSender(
-        "char_2_button.png", "char_2_button.png",
-        [this](engine::MenuItem* sender) { char2Selection(sender); }, "patient2Button");
+    fields_.put(patient2Button,
+                newItemWithSender("char_2_button.png", "char_2_button.png",
+                                  [this](engine::MenuItem* sender) { char2Selection(sender); }));
     patient2Button->setTag(2);
     patient2Button->setPosition(0.8f * W, 0.4f * H);
     Utils::makeMultiResolution(patient2Button);
-    patientButtonMenu = engine::Menu::create({patient1Button, patient2Button});
-    patientButtonMenu->setName("patientButtonMenu");
+    fields_.put(patientButtonMenu, engine::Menu::create({patient1Button, patient2Button}));
     patientButtonMenu->setPosition(0, 0);
     addChild(patientButtonMenu, 20);
 
@@ -123,7 +124,7 @@ void CharacterSelect::CreateScreen() {
 
 void CharacterSelect::bringIn(engine::MenuItem* sender, const Entry& entry) {
     // This click sounds whatever the sound switch says.
-    Engine::current()->audio().playEffect("btntap.mp3", false);
+    helping::playDirect("btntap.mp3");
     Engine::current()->defaults().setInt(keys::kCharacterSelect, sender ? sender->tag() : 0);
     patientButtonMenu->setEnabled(false);
     scheduleOnce("setTouch", entry.touchLock, [this] { setTouch(); });
@@ -196,21 +197,6 @@ void CharacterSelect::callAd() {
 void CharacterSelect::backKeyPressed() {
     bridge::sendScreen(msg::kFinishFlurry, screen::kCharacterSelect);
     Engine::current()->replaceScene(HelloWorld::scene(), {1.0, {0, 0, 0}});
-}
-
-void CharacterSelect::describeState(engine::Json& fields) const {
-    fields.set("winSize", state::size(winSize))
-        .set("background", state::ref(background))
-        .set("patient1Item", state::ref(patient1Item))
-        .set("patient2Item", state::ref(patient2Item))
-        .set("table", state::ref(table))
-        .set("playItem", state::ref(playItem))
-        .set("patient1Button", state::ref(patient1Button))
-        .set("patient2Button", state::ref(patient2Button))
-        .set("patientButtonMenu", state::ref(patientButtonMenu))
-        .set("patientButtonsEnabled", patientButtonMenu && patientButtonMenu->isEnabled())
-        .set("patient1Entry", patient1Entry)
-        .set("patient2Entry", patient2Entry);
 }
 
 }  // namespace game

@@ -3,18 +3,17 @@
 // patient and opens one of the four treatment scenarios at random.
 
 #include "engine/scene/Menu.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/support/ScreenLayer.h"
 
 namespace game {
 
-class CharacterSelect : public engine::Layer {
+class CharacterSelect : public ScreenLayer {
   public:
+    CharacterSelect();
     static CharacterSelect* create() { return engine::make<CharacterSelect>(); }
-    static engine::Scene* scene();
+    static engine::Scene* scene() { return sceneOf<CharacterSelect>(); }
     bool init();
-    const char* typeName() const override { return "CharacterSelect"; }
-    void describeState(engine::Json& fields) const override;
 
     void CreateScreen();
     void char1Selection(engine::MenuItem* sender);

@@ -9,7 +9,6 @@
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
-#include "game/support/State.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
 
@@ -18,15 +17,16 @@ namespace game {
 using engine::Engine;
 namespace act = engine::act;
 
-engine::Scene* HelloWorld::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (HelloWorld* layer = create()) scene->addChild(layer);
-    return scene;
+HelloWorld::HelloWorld() : ScreenLayer("HelloWorld") {
+    fields_.declare({value("winSize", winSize), node("background", background), node("logo", logo),
+                     node("character", character), node("eyesClosed", eyesClosed),
+                     node("playItem", playItem), node("moreGamesItem", moreGamesItem),
+                     node("rateUsItem", rateUsItem), node("privacyPolicyItem", privacyPolicyItem),
+                     value("sirenId", sirenId)});
 }
 
 bool HelloWorld::init() {
     if (!Layer::init()) return false;
-    setName("HelloWorld");
     engine::log("Enter");
     bridge::sendScreen(msg::kStartFlurry, screen::kMainMenu);
     DetailForCrossPromotion::create()->callForInformation(this);
@@ -35,9 +35,8 @@ bool HelloWorld::init() {
     winSize = Engine::current()->windowSize();
     CreateScreen();
 
-    privacyPolicyItem = newItem(
-        "privacy_policy_button.png", "privacy_policy_button.png",
-        [this] { privacyPolicyClicked(); }, "privacyPolicyItem");
+    fields_.put(privacyPolicyItem, newItem("privacy_policy_button.png", "privacy_policy_button.png",
+                                           [this] { privacyPolicyClicked(); }));
     privacyPolicyItem->setPosition(0.8f * winSize.width, 0.1f * winSize.height);
     Utils::makeMultiResolution(privacyPolicyItem);
     engine::Menu* policyMenu = engine::Menu::create({privacyPolicyItem});
@@ -52,42 +51,40 @@ void HelloWorld::CreateScreen() {
     const float W = winSize.width;
     const float H = winSize.height;
 
-    background = newSprite("splash-bg.png", "background");
+    fields_.put(background, newSprite("splash-bg.png"));
     background->setPosition(0.5f * W, 0.5f * H);
     Utils::makeFullSize(background);
     addChild(background);
 
-    character = newSprite("character.png", "character");
+    fields_.put(character, newSprite("character.png"));
     character->setPosition(0.3f * W, 0.32f * H);
     Utils::makeMultiResolution(character);
     addChild(character);
 
-    eyesClosed = newSprite("character-EyesClose.png", "eyesClosed");
+    fields_.put(eyesClosed, newSprite("character-EyesClose.png"));
     eyesClosed->setPosition(0.3f * W, 0.32f * H);
     Utils::makeMultiResolution(eyesClosed);
     eyesClosed->setVisible(false);
     addChild(eyesClosed);
 
     // Starts above the top edge; logoAnimation drops it in.
-    logo = newSprite("logo.png", "logo");
+    fields_.put(logo, newSprite("logo.png"));
     logo->setPosition(Utils::designPoint(360.96f, 1873.92f));
     Utils::makeMultiResolution(logo);
     addChild(logo);
 
-    moreGamesItem = newItem(
-        "moregame_button.png", "moregame_button_hover.png", [this] { moreGamesbtnClick(); },
-        "moreGamesItem");
+    fields_.put(moreGamesItem, newItem("moregame_button.png", "moregame_button_hover.png",
+                                       [this] { moreGamesbtnClick(); }));
     moreGamesItem->setPosition(0.47f * W, -0.2f * H);
     Utils::makeMultiResolution(moreGamesItem);
 
-    playItem = newItem(
-        "play_button.png", "play_button.png", [this] { playbtnClick(); }, "playItem");
+    fields_.put(playItem,
+                newItem("play_button.png", "play_button.png", [this] { playbtnClick(); }));
     playItem->setPosition(0.75f * W, 0.02f * H);
     playItem->setAnchor({0.5f, 0.1f});
     Utils::makeMultiResolution(playItem);
 
-    rateUsItem = newItem(
-        "rate-us.png", "rate-us-hover.png", [this] { rateUsClick(); }, "rateUsItem");
+    fields_.put(rateUsItem, newItem("rate-us.png", "rate-us-hover.png", [this] { rateUsClick(); }));
     rateUsItem->setPosition(0.19f * W, -0.4f * H);
     Utils::makeMultiResolution(rateUsItem);
 
@@ -103,10 +100,9 @@ void HelloWorld::CreateScreen() {
     scheduleOnce("rateusAnimation", 0.8, [this] { rateusAnimation(); });
 
     // The siren ignores the sound switch.
-    engine::AudioEngine& audio = Engine::current()->audio();
-    sirenId = audio.playEffect("velkari_siren.mp3", true);
+    sirenId = helping::playDirect("velkari_siren.mp3", true);
     // The one effects volume of the game, from the first main menu on.
-    audio.setEffectsVolume(0.15f);
+    Engine::current()->audio().setEffectsVolume(0.15f);
 }
 
 void HelloWorld::stopSiren() {
@@ -193,19 +189,6 @@ void HelloWorld::rateusAnimation() {
 
 void HelloWorld::playAnimation() {
     playItem->run(act::sequence(act::rotateBy(0.5, 3), act::rotateBy(0.5, -3)));
-}
-
-void HelloWorld::describeState(engine::Json& fields) const {
-    fields.set("winSize", state::size(winSize))
-        .set("background", state::ref(background))
-        .set("logo", state::ref(logo))
-        .set("character", state::ref(character))
-        .set("eyesClosed", state::ref(eyesClosed))
-        .set("playItem", state::ref(playItem))
-        .set("moreGamesItem", state::ref(moreGamesItem))
-        .set("rateUsItem", state::ref(rateUsItem))
-        .set("privacyPolicyItem", state::ref(privacyPolicyItem))
-        .set("sirenId", sirenId);
 }
 
 }  // namespace game

@@ -6,18 +6,17 @@
 #include <cstdint>
 
 #include "engine/scene/Menu.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/support/ScreenLayer.h"
 
 namespace game {
 
-class HelloWorld : public engine::Layer {
+class HelloWorld : public ScreenLayer {
   public:
+    HelloWorld();
     static HelloWorld* create() { return engine::make<HelloWorld>(); }
-    static engine::Scene* scene();
+    static engine::Scene* scene() { return sceneOf<HelloWorld>(); }
     bool init();
-    const char* typeName() const override { return "HelloWorld"; }
-    void describeState(engine::Json& fields) const override;
 
     void CreateScreen();
 

@@ -6,15 +6,39 @@
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
+#include "game/support/helping.h"
 
 namespace game {
 
 using engine::Engine;
 namespace act = engine::act;
 
+namespace {
+// The overlay keeps no references to its buttons: it finds them by their tags, and they carry
+// these names.
+struct ButtonName {
+    int tag;
+    const char* name;
+};
+constexpr ButtonName kButtons[] = {{Settings::kSettingsTag, "settingsButton"},
+                                   {Settings::kSoundTag, "soundButton"},
+                                   {Settings::kHomeTag, "homeButton"}};
+
+const char* nameOf(int tag) {
+    for (const ButtonName& b : kButtons)
+        if (b.tag == tag) return b.name;
+    return "";
+}
+}  // namespace
+
+Settings::Settings() : ScreenLayer("Settings") {
+    fields_.declare({value("open", open)});
+    for (const ButtonName& b : kButtons)
+        fields_.declare({found(b.name, [this, tag = b.tag] { return button(tag); })});
+}
+
 bool Settings::init() {
     if (!Layer::init()) return false;
-    setName("Settings");
     setTouchEnabled(true);
     open = false;
 
@@ -29,7 +53,7 @@ bool Settings::init() {
 
     engine::MenuItem* settings = newItem(
         "setting_button.png", "setting_button_hover.png", [this] { settingsClicked(); },
-        "settingsButton");
+        nameOf(kSettingsTag));
     settings->setPosition(Utils::designPoint(652.8f, 911.36f));
     buttons->addItem(settings, 3, kSettingsTag);
     Utils::makeMultiResolution(settings);
@@ -62,13 +86,14 @@ void Settings::settingsClicked() {
         engine::MenuItem* sound = newItemWithSender(
             soundOn ? "sound_button.png" : "soundoff_button.png",
             soundOn ? "sound_button_hover.png" : "soundoff_button_hover.png",
-            [this](engine::MenuItem* sender) { soundClicked(sender); }, "soundButton");
+            [this](engine::MenuItem* sender) { soundClicked(sender); }, nameOf(kSoundTag));
         sound->setPosition(settings->position());
         menu()->addItem(sound, 2, kSoundTag);
         Utils::makeMultiResolution(sound);
 
         engine::MenuItem* home = newItem(
-            "home_button.png", "home_button_hover.png", [this] { homeClicked(); }, "homeButton");
+            "home_button.png", "home_button_hover.png", [this] { homeClicked(); },
+            nameOf(kHomeTag));
         home->setPosition(settings->position());
         menu()->addItem(home, 1, kHomeTag);
         Utils::makeMultiResolution(home);
@@ -118,20 +143,12 @@ void Settings::soundClicked(engine::MenuItem* sender) {
 void Settings::homeClicked() {
     Engine* e = Engine::current();
     // Sounds whatever the sound switch says.
-    e->audio().playEffect("Tab1.mp3", false);
+    helping::playDirect("Tab1.mp3");
     e->defaults().setBool(keys::kFirstTimeLower, false);
     e->defaults().flush();
     e->defaults().setBool(keys::kIsBottom, false);
     e->defaults().flush();
     e->replaceScene(HelloWorld::scene(), {0.5, {255, 255, 255}});
-}
-
-void Settings::describeState(engine::Json& fields) const {
-    fields.set("open", open)
-        .set("settingsButton",
-             button(kSettingsTag) ? engine::Json("settingsButton") : engine::Json())
-        .set("soundButton", button(kSoundTag) ? engine::Json("soundButton") : engine::Json())
-        .set("homeButton", button(kHomeTag) ? engine::Json("homeButton") : engine::Json());
 }
 
 }  // namespace game

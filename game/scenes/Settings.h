@@ -3,21 +3,20 @@
 // and a home button. The buttons are found again by their tags.
 
 #include "engine/scene/Menu.h"
-#include "engine/scene/Scene.h"
+#include "game/support/ScreenLayer.h"
 
 namespace game {
 
-class Settings : public engine::Layer {
+class Settings : public ScreenLayer {
   public:
     static constexpr int kMenuTag = 99;
     static constexpr int kSettingsTag = 99;
     static constexpr int kSoundTag = 1;
     static constexpr int kHomeTag = 2;
 
+    Settings();
     static Settings* create() { return engine::make<Settings>(); }
     bool init();
-    const char* typeName() const override { return "Settings"; }
-    void describeState(engine::Json& fields) const override;
 
     void settingsClicked();
     void soundClicked(engine::MenuItem* sender);

@@ -25,6 +25,10 @@ void helping::playSounds(const std::string& file) {
     e->audio().playEffect(file, false);
 }
 
+uint32_t helping::playDirect(const std::string& file, bool loop) {
+    return Engine::current()->audio().playEffect(file, loop);
+}
+
 void helping::createJellyAnimationOnce(engine::Node* node) {
     if (!node || node->isRunningAnyAction()) return;
     const float sx = node->scaleX();

@@ -1,7 +1,8 @@
 #pragma once
-// The small operations every screen shares: sounds that follow the sound switch, the
-// squash-and-stretch feedback, device-class scaling, the rectangle tests of the tools, random
-// numbers and picture swaps. All static; only the feed client makes an object of it.
+// The small operations every screen shares: sounds that follow the sound switch (and the few
+// that ignore it), the squash-and-stretch feedback, device-class scaling, the rectangle tests of
+// the tools, random numbers and picture swaps. All static; only the feed client makes an object of
+// it.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,8 @@ class helping : public engine::Node {
   public:
     // Plays the effect once when "sound" is on.
     static void playSounds(const std::string& file);
+    // Plays the effect whatever "sound" says (the few direct plays); returns its id.
+    static uint32_t playDirect(const std::string& file, bool loop = false);
     // 0.6 s squash-and-stretch, unless the node is already running any action.
     static void createJellyAnimationOnce(engine::Node* node);
     // Scale factor by device class; on windows of no known class it also rescales the sprite.

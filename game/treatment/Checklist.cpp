@@ -1,8 +1,6 @@
 // The checklist: a chart over a dimmed room with one tick per finished task. Every opening
 // builds it afresh from the completion flags; the close button only hides it.
 
-#include <string>
-
 #include "engine/scene/Menu.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
@@ -16,40 +14,10 @@ namespace {
 constexpr engine::Vec2 kTickAt[10] = {{0.4f, 0.82f},  {0.4f, 0.7f},   {0.4f, 0.58f}, {0.4f, 0.3f},
                                       {0.4f, 0.45f},  {0.86f, 0.82f}, {0.86f, 0.7f}, {0.86f, 0.58f},
                                       {0.86f, 0.45f}, {0.86f, 0.3f}};
-
-template <size_t N>
-bool all(const std::array<bool, N>& flags) {
-    for (bool f : flags)
-        if (!f) return false;
-    return true;
-}
 }  // namespace
 
 bool TreatmentScene::taskFinished(int k) const {
-    switch (k) {
-        case 1:
-            return all(dirtCleared);
-        case 2:
-            return leftEyeDone && rightEyeDone;
-        case 3:
-            return teethDone;
-        case 4:
-            return all(germPicked);
-        case 5:
-            return nailsDone;
-        case 6:
-            return injectionDone;
-        case 7:
-            return stethoscopeDone;
-        case 8:
-            return iceDone;
-        case 9:
-            return dressingDone;
-        case 10:
-            return medicineDone;
-        default:
-            return false;
-    }
+    return k >= 1 && k <= static_cast<int>(tasks_.size()) && task(k).finished();
 }
 
 void TreatmentScene::btnCheckListClick() {
@@ -59,13 +27,13 @@ void TreatmentScene::btnCheckListClick() {
     const float W = winSize.width;
     const float H = winSize.height;
     // The overlay of an earlier opening stays hidden underneath; only this one shows.
-    checklistOverlay = newSprite("microscope_transparent_bg.png", "checklistOverlay");
+    fields_.put(checklistOverlay, newSprite("microscope_transparent_bg.png"));
     Utils::makeFullSize(checklistOverlay);
     addChild(checklistOverlay);
     checklistOverlay->setPosition(0.5f * W, 0.5f * H);
 
     const engine::Size o = checklistOverlay->contentSize();
-    checklistChart = newSprite("checklist-1.png", "checklistChart");
+    fields_.put(checklistChart, newSprite("checklist-1.png"));
     checklistChart->setPosition(0.5f * o.width, 0.5f * o.height);
     checklistOverlay->addChild(checklistChart);
 
@@ -78,17 +46,16 @@ void TreatmentScene::btnCheckListClick() {
     checklistChart->addChild(menu);
 
     for (size_t i = 0; i < taskTick.size(); ++i) {
-        taskTick[i] = newSprite("checklist_tick.png", "taskTick" + std::to_string(i + 1));
+        fields_.put(taskTick[i], newSprite("checklist_tick.png"));
         taskTick[i]->setPosition(kTickAt[i].x * c.width, kTickAt[i].y * c.height);
         taskTick[i]->setVisible(false);
         checklistChart->addChild(taskTick[i]);
     }
 
-    // A finished task still holding the active flag hands it on here. Only these three: the
-    // other tasks hand over themselves when they finish.
-    if (basicTaskActive[0] && taskFinished(1)) handOverTask(1);
-    if (basicTaskActive[1] && taskFinished(2)) handOverTask(2);
-    if (basicTaskActive[3] && taskFinished(4)) handOverTask(4);
+    // A finished task still holding the active flag hands it on here, if it is one of those
+    // that leave it to the checklist; the others hand over themselves when they finish.
+    for (const auto& t : tasks_)
+        if (activeFlag(*t) && t->handsOverAtChecklist() && t->finished()) handOverTask(t->number());
 
     for (size_t i = 0; i < taskTick.size(); ++i)
         taskTick[i]->setVisible(taskFinished(static_cast<int>(i) + 1));

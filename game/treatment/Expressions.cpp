@@ -1,5 +1,4 @@
-// The patient's faces and the idle life of the room: blinking, the germs' three pictures, the
-// breathing blanket.
+// The patient's faces and the idle life of the room: blinking and the breathing blanket.
 
 #include "engine/scene/Action.h"
 #include "game/support/Utils.h"
@@ -13,7 +12,6 @@ namespace act = engine::act;
 namespace {
 constexpr double kBackToLaugh = 0.8;
 constexpr double kBlinkLength = 0.2;
-constexpr double kGermFrame = 0.5;
 constexpr double kBreathHalf = 2.0;
 }  // namespace
 
@@ -43,24 +41,6 @@ void TreatmentScene::CloseEyeAnimation() {
 
 void TreatmentScene::EyeOpenAnimation() {
     eyesClosed->setVisible(false);
-}
-
-void TreatmentScene::blueCreatureAnimate1(engine::Sprite* g) {
-    helping::chnageImages(g, "Blue-Creature-1.png");
-    g->run(
-        act::sequence(act::delay(kGermFrame), act::call([this, g] { blueCreatureAnimate2(g); })));
-}
-
-void TreatmentScene::blueCreatureAnimate2(engine::Sprite* g) {
-    helping::chnageImages(g, "Blue-Creature-2.png");
-    g->run(
-        act::sequence(act::delay(kGermFrame), act::call([this, g] { blueCreatureAnimate3(g); })));
-}
-
-void TreatmentScene::blueCreatureAnimate3(engine::Sprite* g) {
-    helping::chnageImages(g, "Blue-Creature-3.png");
-    g->run(
-        act::sequence(act::delay(kGermFrame), act::call([this, g] { blueCreatureAnimate1(g); })));
 }
 
 void TreatmentScene::startBlanketBreathing() {

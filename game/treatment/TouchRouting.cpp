@@ -1,14 +1,12 @@
 // The room's touches: a touch on the due task's tool button makes the tool under the finger,
-// moves drag the last tool and run its task's branch, and the end of the touch puts tools away
-// (or leaves them where the task still needs them).
-
-#include <climits>
+// moves drag the last tool and run its task's drag, and the end of the touch puts tools away
+// or leaves them where their tasks still need them.
 
 #include "engine/scene/Action.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
-#include "game/treatment/ToolTable.h"
+#include "game/treatment/TreatmentScene.h"
 
 namespace game {
 
@@ -24,14 +22,12 @@ void TreatmentScene::touchesBegan(const std::vector<engine::Touch>& touches) {
     trackedEpoch = touchEpoch();
 
     const engine::Vec2 p = touch.location;
-    for (const ToolSlot& slot : toolTable()) {
-        const bool active =
-            slot.advanced ? advanceTaskActive[slot.index] : basicTaskActive[slot.index];
-        bool& armed = slot.advanced ? advanceToolArmed[slot.index] : basicToolArmed[slot.index];
-        if (!active || !armed) continue;
-        engine::Layer* tray = slot.advanced ? advanceTray : basicTray;
-        engine::Sprite* button = this->*slot.button;
-        if (!button->boundingBox().contains(tray->toNode(p))) continue;
+    for (const auto& t : tasks_) {
+        Task& task = *t;
+        bool& armed = armedFlag(task);
+        if (!activeFlag(task) || !armed) continue;
+        engine::Sprite* button = task.button;
+        if (!button->boundingBox().contains(trayOf(task)->toNode(p))) continue;
 
         armed = false;
         changeEyebrowAndSmileToScared();
@@ -43,15 +39,16 @@ void TreatmentScene::touchesBegan(const std::vector<engine::Touch>& touches) {
         emptySlot->setVisible(true);
         emptySlot->setPosition(button->position());
 
-        currentTool = newSprite(toolImage(slot, scenario), "tool");
-        currentTool->setTag(slot.tag);
+        // Every tool is named "tool"; currentTool holds the newest.
+        currentTool = newSprite(task.toolImage(), "tool");
+        currentTool->setTag(task.toolTag());
         Utils::makeMultiResolution(currentTool);
-        const bool onTop = slot.task == 2 && scenario.dropperOnTop;
-        addChild(currentTool, onTop ? INT_MAX : 0);
+        addChild(currentTool, task.toolZ());
         currentTool->setPosition(p);
         currentTool->setVisible(true);
+        currentTask_ = &task;
 
-        if ((this->*slot.pickUp)()) return;
+        if (task.pickUp()) return;
     }
 }
 
@@ -64,12 +61,8 @@ void TreatmentScene::touchesMoved(const std::vector<engine::Touch>& touches) {
         dragFaceShown = true;
     }
     currentTool->setPosition(p);
-    // Any drag runs the last tool's branch, seen or not; each branch guards itself.
-    for (const ToolSlot& slot : toolTable()) {
-        if (currentTool->tag() != slot.tag) continue;
-        (this->*slot.drag)(p);
-        break;
-    }
+    // Any drag runs the last tool's task, seen or not; each task guards itself.
+    currentTask_->drag(p);
 }
 
 void TreatmentScene::touchesEnded(const std::vector<engine::Touch>& touches) {
@@ -83,44 +76,27 @@ void TreatmentScene::touchesEnded(const std::vector<engine::Touch>& touches) {
     changeEyebrowAndSmileToLaugh();
     dragFaceShown = false;
 
-    for (engine::Sprite* b :
-         {foamButton, dropperButton, brushButton, tweezerButton, nailCleanerButton, injectionButton,
-          stethoscopeButton, iceButton, bandageButton, syrupButton})
-        b->setVisible(true);
-    for (engine::Sprite* a : {washArrow, medicineArrow, dressingArrow, brushArrow})
-        if (a) a->setVisible(false);
-    const int tag = currentTool ? currentTool->tag() : 0;
-    if (iceArrow && iceDone && tag == 9) {
-        iceArrow->setVisible(false);
-        toolInUse = false;
+    for (const auto& t : tasks_) {
+        t->button->setVisible(true);
+        if (engine::Sprite* hint = t->hint()) hint->setVisible(false);
     }
-    for (engine::Sprite* a : {dropArrow, nailArrow, chestTarget, emptySlot})
-        if (a) a->setVisible(false);
+    emptySlot->setVisible(false);
 
     if (!currentTool) return;
     currentTool->setVisible(false);
-    // Tools the task still needs stay where the finger left them.
-    if (teethScreenOpen || handZoomOpen || injectionScreenOpen) currentTool->setVisible(true);
-    if (trayOut) {
-        tweezerButton->setVisible(false);
-        emptySlot->setVisible(true);
+    // Tools the tasks still need stay where the finger left them.
+    for (const auto& t : tasks_) {
+        const Task::Release r = t->release(t.get() == currentTask_);
+        if (r == Task::Release::PutAway) continue;
         currentTool->setVisible(true);
-    }
-    if (!iceDone && tag == 9) {
-        iceButton->setVisible(false);
-        emptySlot->setVisible(true);
-        currentTool->setVisible(true);
-    }
-    if (!washCompleted && tag == 1) {
-        currentTool->setVisible(true);
-        foamButton->setVisible(false);
+        if (r != Task::Release::HoldsPlace) continue;
+        t->button->setVisible(false);
         emptySlot->setVisible(true);
     }
-    if (washCompleted && tag == 1) toolInUse = false;
 }
 
-engine::Sprite* TreatmentScene::hintArrow(engine::Node* parent, engine::Vec2 at, const char* name) {
-    engine::Sprite* arrow = newSprite("pd_work_todo_arrow.png", name);
+engine::Sprite* TreatmentScene::hintArrow(engine::Node* parent, engine::Vec2 at) {
+    engine::Sprite* arrow = newSprite("pd_work_todo_arrow.png");
     parent->addChild(arrow);
     arrow->setPosition(at);
     const float s = arrow->scale();

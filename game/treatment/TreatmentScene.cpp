@@ -7,15 +7,128 @@
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
-#include "game/support/State.h"
+#include "game/treatment/DressingTask.h"
+#include "game/treatment/EyeDropsTask.h"
+#include "game/treatment/IceTask.h"
+#include "game/treatment/InjectionTask.h"
+#include "game/treatment/MedicineTask.h"
+#include "game/treatment/NailsTask.h"
+#include "game/treatment/StethoscopeTask.h"
+#include "game/treatment/TeethTask.h"
+#include "game/treatment/TweezersTask.h"
+#include "game/treatment/WashTask.h"
 
 namespace game {
 
 using engine::Engine;
 
+// The room as its tasks see it.
+class TreatmentScene::Seam final : public RoomSeam {
+  public:
+    explicit Seam(TreatmentScene& room) : r(room) {}
+
+    engine::Layer& layer() override { return r; }
+    const Scenario& scenario() const override { return r.scenario; }
+    int32_t patientNumber() const override { return r.patientNumber; }
+    engine::Size winSize() const override { return r.winSize; }
+    Fields& fields() override { return r.fields_; }
+    void atBuild(int place, std::function<void()> part) override {
+        r.addPart(place, std::move(part));
+    }
+
+    engine::Sprite* patient() const override { return r.patient; }
+    engine::Sprite* blanket() const override { return r.blanket; }
+    engine::Sprite* mouth() const override { return r.mouthCollider; }
+    void changeEyebrowAndSmileToScared() override { r.changeEyebrowAndSmileToScared(); }
+    std::string patientImage(const char* pattern) const override { return r.patientImage(pattern); }
+
+    engine::Sprite* tool() const override { return r.currentTool; }
+    bool toolInUse() const override { return r.toolInUse; }
+    void setToolInUse(bool inUse) override { r.toolInUse = inUse; }
+    void putBack(const Task& task) override {
+        task.button->setVisible(true);
+        r.emptySlot->setVisible(false);
+    }
+
+    engine::Sprite* hintArrow(engine::Node* parent, engine::Vec2 at) override {
+        return r.hintArrow(parent, at);
+    }
+    void FireWorks(engine::Vec2 point) override { r.FireWorks(point); }
+    void createProgressBar() override { r.createProgressBar(); }
+    void progress() override { r.progress(); }
+    void finishProgressBar() override { r.finishProgressBar(); }
+    Zoom openZoom(const std::string& picture) override { return r.openZoom(picture); }
+    void sendZoomAway(engine::Sprite* screen) override { r.sendZoomAway(screen); }
+    void showNextPatient() override { r.showNextPatient(); }
+
+    void handOver(const Task& task) override { r.handOverTask(task.number()); }
+    void complete(const Task& task) override { r.completeTask(task.button, r.trayOf(task)); }
+
+  private:
+    TreatmentScene& r;
+};
+
+TreatmentScene::TreatmentScene(const Scenario& s)
+    : ScreenLayer(s.className), scenario(s), seam_(std::make_unique<Seam>(*this)) {
+    RoomSeam& room = *seam_;
+    tasks_.push_back(std::make_unique<WashTask>(room));
+    tasks_.push_back(std::make_unique<EyeDropsTask>(room));
+    tasks_.push_back(std::make_unique<TeethTask>(room));
+    tasks_.push_back(std::make_unique<TweezersTask>(room));
+    tasks_.push_back(std::make_unique<NailsTask>(room));
+    tasks_.push_back(std::make_unique<InjectionTask>(room));
+    tasks_.push_back(std::make_unique<StethoscopeTask>(room));
+    tasks_.push_back(std::make_unique<IceTask>(room));
+    tasks_.push_back(std::make_unique<DressingTask>(room));
+    tasks_.push_back(std::make_unique<MedicineTask>(room));
+    declareFields();
+}
+
+TreatmentScene::~TreatmentScene() = default;
+
+void TreatmentScene::declareFields() {
+    Fields& f = fields_;
+    f.at(Line::Room, {value("scenario", scenario.number), value("patientNumber", patientNumber),
+                      value("winSize", winSize), node("background", background), node("bed", bed),
+                      node("patient", patient)});
+    f.at(Line::Room, {computed("patientImage", [this] { return patientPicture(); }),
+                      node("eyesClosed", eyesClosed), computed("eyesClosedVisible", [this] {
+                          return eyesClosed && eyesClosed->visible();
+                      })});
+    f.at(Line::Props, kMouthPlace, {node("mouthCollider", mouthCollider)});
+    f.at(Line::Props, kBlanketPlace, {node("blanket", blanket)});
+    // The main menu's items, then the tasks' own items, the trays, the tasks' tool buttons.
+    f.at(Line::Controls, 1,
+         {node("mainMenu", mainMenu), node("basicButton", basicButton),
+          node("advanceButton", advanceButton), node("checklistButton", checklistButton),
+          node("nextPatientButton", nextPatientButton)});
+    f.at(Line::Controls, 3, {node("basicTray", basicTray), node("advanceTray", advanceTray)});
+    f.at(Line::Controls, 5,
+         {node("emptySlot", emptySlot), value("basicTrayHome", basicTrayHome),
+          value("advanceTrayHome", advanceTrayHome), value("basicButtonScale", basicButtonScale),
+          value("advanceButtonScale", advanceButtonScale)});
+    f.at(Line::Overlays,
+         {node("diagnosisChart", diagnosisChart), node("continueButton", continueButton),
+          node("progressBorder", progressBorder), node("progressBar", progressBar),
+          node("checklistOverlay", checklistOverlay), node("checklistChart", checklistChart),
+          nodes("taskTick", taskTick), value("checklistOpen", checklistOpen)});
+    f.at(Line::Flow,
+         {value("buttonsMoving", buttonsMoving), value("advanceTrayShown", advanceTrayShown),
+          value("basicTrayShown", basicTrayShown), value("basicTaskActive", basicTaskActive),
+          value("basicToolArmed", basicToolArmed), value("advanceTaskActive", advanceTaskActive),
+          value("advanceToolArmed", advanceToolArmed), shows("currentTool", currentTool),
+          value("toolInUse", toolInUse), value("dragFaceShown", dragFaceShown)});
+    f.at(Line::Touch, {computed("touchEnabled", [this] { return isTouchEnabled(); })});
+    for (const auto& t : tasks_)
+        t->declareFields(f);
+}
+
+engine::Json TreatmentScene::patientPicture() const {
+    return patient ? engine::Json(patient->imageName()) : engine::Json();
+}
+
 bool TreatmentScene::init() {
     if (!Layer::init()) return false;
-    setName(scenario.className);
     bridge::sendScreen(msg::kStartFlurry, scenario.screenName);
     basicTaskActive = {true, false, false, false, false};
     basicToolArmed = {true, false, false, false, false};
@@ -40,138 +153,20 @@ std::string TreatmentScene::patientImage(const char* pattern) const {
     return withNumber(pattern, patientNumber);
 }
 
-void TreatmentScene::describeState(engine::Json& f) const {
-    using namespace state;
-    f.set("scenario", scenario.number)
-        .set("patientNumber", patientNumber)
-        .set("winSize", size(winSize))
-        .set("background", ref(background))
-        .set("bed", ref(bed))
-        .set("patient", ref(patient))
-        .set("patientImage", patient ? engine::Json(patient->imageName()) : engine::Json())
-        .set("eyesClosed", ref(eyesClosed))
-        .set("eyesClosedVisible", eyesClosed && eyesClosed->visible())
-        .set("leftEyeDropTarget", ref(leftEyeDropTarget))
-        .set("rightEyeDropTarget", ref(rightEyeDropTarget))
-        .set("mouthCollider", ref(mouthCollider))
-        .set("woundCut", refs(woundCut))
-        .set("germ", refs(germ))
-        .set("blanket", ref(blanket))
-        .set("iceFever", ref(iceFever))
-        .set("foamDirt", refs(foamDirt))
-        .set("stethoscopeMachine", ref(stethoscopeMachine))
-        .set("heart", ref(heart))
-        .set("heartScale", heartScale)
-        .set("tweezerTray", ref(tweezerTray))
-        .set("trayTarget", ref(trayTarget))
-        .set("trayGerm", ref(trayGerm))
-        .set("mainMenu", ref(mainMenu))
-        .set("basicButton", ref(basicButton))
-        .set("advanceButton", ref(advanceButton))
-        .set("checklistButton", ref(checklistButton))
-        .set("nextPatientButton", ref(nextPatientButton))
-        .set("dropperMenuItem", ref(dropperMenuItem))
-        .set("basicTray", ref(basicTray))
-        .set("advanceTray", ref(advanceTray))
-        .set("foamButton", ref(foamButton))
-        .set("dropperButton", ref(dropperButton))
-        .set("brushButton", ref(brushButton))
-        .set("tweezerButton", ref(tweezerButton))
-        .set("nailCleanerButton", ref(nailCleanerButton))
-        .set("injectionButton", ref(injectionButton))
-        .set("stethoscopeButton", ref(stethoscopeButton))
-        .set("iceButton", ref(iceButton))
-        .set("bandageButton", ref(bandageButton))
-        .set("syrupButton", ref(syrupButton))
-        .set("emptySlot", ref(emptySlot))
-        .set("basicTrayHome", point(basicTrayHome))
-        .set("advanceTrayHome", point(advanceTrayHome))
-        .set("basicButtonScale", basicButtonScale)
-        .set("advanceButtonScale", advanceButtonScale)
-        .set("diagnosisChart", ref(diagnosisChart))
-        .set("continueButton", ref(continueButton))
-        .set("progressBorder", ref(progressBorder))
-        .set("progressBar", ref(progressBar))
-        .set("checklistOverlay", ref(checklistOverlay))
-        .set("checklistChart", ref(checklistChart))
-        .set("taskTick", refs(taskTick))
-        .set("checklistOpen", checklistOpen)
-        .set("buttonsMoving", buttonsMoving)
-        .set("advanceTrayShown", advanceTrayShown)
-        .set("basicTrayShown", basicTrayShown)
-        .set("basicTaskActive", list(basicTaskActive))
-        .set("basicToolArmed", list(basicToolArmed))
-        .set("advanceTaskActive", list(advanceTaskActive))
-        .set("advanceToolArmed", list(advanceToolArmed))
-        .set("currentTool", ref(currentTool))
-        .set("toolInUse", toolInUse)
-        .set("dragFaceShown", dragFaceShown)
-        .set("washArrow", ref(washArrow))
-        .set("dropArrow", ref(dropArrow))
-        .set("brushArrow", ref(brushArrow))
-        .set("nailArrow", ref(nailArrow))
-        .set("chestTarget", ref(chestTarget))
-        .set("iceArrow", ref(iceArrow))
-        .set("dressingArrow", ref(dressingArrow))
-        .set("medicineArrow", ref(medicineArrow))
-        .set("teethScreenOpen", teethScreenOpen)
-        .set("handZoomOpen", handZoomOpen)
-        .set("injectionScreenOpen", injectionScreenOpen)
-        .set("trayOut", trayOut)
-        .set("washCompleted", washCompleted)
-        .set("washBarCreated", washBarCreated)
-        .set("washBarRemoved", washBarRemoved)
-        .set("dropCount", dropCount)
-        .set("brushTip", ref(brushTip))
-        .set("teethScreen", ref(teethScreen))
-        .set("teethLens", ref(teethLens))
-        .set("teethPicture", ref(teethPicture))
-        .set("teethDirt", ref(teethDirt))
-        .set("brushLeft", brushLeft)
-        .set("tweezerTip", ref(tweezerTip))
-        .set("germCarried", germCarried)
-        .set("germTaken", list(germTaken))
-        .set("tweezersCompleted", tweezersCompleted)
-        .set("nailCleanerTip", ref(nailCleanerTip))
-        .set("leftHandStarted", leftHandStarted)
-        .set("nailScreen", ref(nailScreen))
-        .set("nailLens", ref(nailLens))
-        .set("zoomHand", ref(zoomHand))
-        .set("nailDirt", refs(nailDirt))
-        .set("nailLeft", list(nailLeft))
-        .set("nailClean", list(nailClean))
-        .set("handZoomClosed", handZoomClosed)
-        .set("rightHandStarted", rightHandStarted)
-        .set("injectionTip", ref(injectionTip))
-        .set("injectionScreen", ref(injectionScreen))
-        .set("injectionLens", ref(injectionLens))
-        .set("zoomBody", ref(zoomBody))
-        .set("injectionTarget", ref(injectionTarget))
-        .set("injectionScreenCreated", injectionScreenCreated)
-        .set("stethoscopeTip", ref(stethoscopeTip))
-        .set("iceBarCreated", iceBarCreated)
-        .set("woundDressed", list(woundDressed))
-        .set("syrupDose", ref(syrupDose))
-        .set("dirtCleared", list(dirtCleared))
-        .set("leftEyeDone", leftEyeDone)
-        .set("rightEyeDone", rightEyeDone)
-        .set("teethDone", teethDone)
-        .set("germPicked", list(germPicked))
-        .set("nailsDone", nailsDone)
-        .set("injectionDone", injectionDone)
-        .set("stethoscopeDone", stethoscopeDone)
-        .set("iceDone", iceDone)
-        .set("dressingDone", dressingDone)
-        .set("medicineDone", medicineDone)
-        .set("dirtLeft", list(dirtLeft))
-        .set("iceFeverLeft", iceFeverLeft)
-        .set("touchEnabled", isTouchEnabled());
-    // The wounds, germs and dirt spots go by their own names too (woundCut1 .. woundCut3, germ1
-    // .. germ4, foamDirt1 .. foamDirt4), as their nodes do.
-    numbered(f, "woundCut", woundCut);
-    numbered(f, "germ", germ);
-    numbered(f, "foamDirt", foamDirt);
-    numbered(f, "nailDirt", nailDirt);
+bool& TreatmentScene::activeFlag(const Task& t) {
+    return (t.advanced() ? advanceTaskActive : basicTaskActive)[t.slot()];
+}
+
+bool& TreatmentScene::armedFlag(const Task& t) {
+    return (t.advanced() ? advanceToolArmed : basicToolArmed)[t.slot()];
+}
+
+engine::Layer* TreatmentScene::trayOf(const Task& t) const {
+    return t.advanced() ? advanceTray : basicTray;
+}
+
+void TreatmentScene::addPart(int place, std::function<void()> make) {
+    buildParts_.push_back({place, std::move(make)});
 }
 
 }  // namespace game

@@ -6,8 +6,18 @@
 
 #include "engine/scene/Sprite.h"
 #include "game/support/Utils.h"
-#include "game/treatment/Scenarios.h"
+#include "game/treatment/DressingTask.h"
+#include "game/treatment/EyeDropsTask.h"
+#include "game/treatment/IceTask.h"
+#include "game/treatment/InjectionTask.h"
+#include "game/treatment/MedicineTask.h"
+#include "game/treatment/NailsTask.h"
+#include "game/treatment/ScenarioScenes.h"
+#include "game/treatment/StethoscopeTask.h"
+#include "game/treatment/TeethTask.h"
 #include "game/treatment/TreatmentScene.h"
+#include "game/treatment/TweezersTask.h"
+#include "game/treatment/WashTask.h"
 #include "tests/game/GameHost.h"
 
 namespace gametest {
@@ -52,6 +62,38 @@ struct OpenRoom {
     GameHost host;
     game::TreatmentScene* room = nullptr;
 };
+
+// The room's tasks, by what they do.
+inline game::WashTask& wash(const game::TreatmentScene& s) {
+    return s.task<game::WashTask>();
+}
+inline game::EyeDropsTask& drops(const game::TreatmentScene& s) {
+    return s.task<game::EyeDropsTask>();
+}
+inline game::TeethTask& teeth(const game::TreatmentScene& s) {
+    return s.task<game::TeethTask>();
+}
+inline game::TweezersTask& tweezers(const game::TreatmentScene& s) {
+    return s.task<game::TweezersTask>();
+}
+inline game::NailsTask& nails(const game::TreatmentScene& s) {
+    return s.task<game::NailsTask>();
+}
+inline game::InjectionTask& injection(const game::TreatmentScene& s) {
+    return s.task<game::InjectionTask>();
+}
+inline game::StethoscopeTask& stethoscope(const game::TreatmentScene& s) {
+    return s.task<game::StethoscopeTask>();
+}
+inline game::IceTask& ice(const game::TreatmentScene& s) {
+    return s.task<game::IceTask>();
+}
+inline game::DressingTask& dressing(const game::TreatmentScene& s) {
+    return s.task<game::DressingTask>();
+}
+inline game::MedicineTask& medicine(const game::TreatmentScene& s) {
+    return s.task<game::MedicineTask>();
+}
 
 inline std::string imageOf(const engine::Node* n) {
     auto* s = dynamic_cast<const engine::Sprite*>(n);

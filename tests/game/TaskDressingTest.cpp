@@ -27,12 +27,12 @@ struct Dressing : OpenRoom {
         enterAdvanced();
         onlyTask(9);
     }
-    void take() { host.down(centreOf(room->bandageButton)); }
+    void take() { host.down(centreOf(dressing(*room).button)); }
     // A point where the held tool overlaps wound k (0..2) and no other, found by search.
     engine::Vec2 onlyOn(size_t k) {
         engine::Sprite* tool = room->currentTool;
         const engine::Vec2 keep = tool->position();
-        const engine::Vec2 c = centreOf(room->woundCut[k]);
+        const engine::Vec2 c = centreOf(dressing(*room).woundCut[k]);
         std::optional<engine::Vec2> found;
         for (float r = 0; r < 400 && !found; r += 4)
             for (int a = 0; a < 16 && !found; ++a) {
@@ -41,8 +41,8 @@ struct Dressing : OpenRoom {
                 tool->setPosition(p);
                 bool ok = true;
                 for (size_t j = 0; j < 3; ++j)
-                    ok = ok && helping::childCollision(room->patient, room->woundCut[j], tool) ==
-                                   (j == k);
+                    ok = ok && helping::childCollision(room->patient, dressing(*room).woundCut[j],
+                                                       tool) == (j == k);
                 if (ok) found = p;
             }
         tool->setPosition(keep);
@@ -76,31 +76,32 @@ TEST(Dressing, EachWoundGetsTheScenariosPictureAndTheThirdCompletes) {
         for (bool sound : {true, false}) {
             Dressing t(c.scenario, sound);
             TreatmentScene& s = *t.room;
+            game::DressingTask& task = dressing(s);
             std::array<double, 3> placedAt{};
             for (size_t k = 0; k < 3; ++k) {
                 t.take();
-                ASSERT_NE(s.dressingArrow, nullptr);
-                const engine::Vec2 w = s.woundCut[0]->position();
-                EXPECT_NEAR_PT(s.dressingArrow->position(), w.x,
+                ASSERT_NE(task.dressingArrow, nullptr);
+                const engine::Vec2 w = task.woundCut[0]->position();
+                EXPECT_NEAR_PT(task.dressingArrow->position(), w.x,
                                w.y + game::Utils::getHeight(50));  // wound 1 at every pick-up
                 t.host.move(kAway);
                 const size_t before = t.plays();
                 t.host.move(t.onlyOn(k));
                 placedAt[k] = t.host.now();
                 EXPECT_EQ(t.plays(), before + 1) << c.scenario << k;  // the switch or not
-                EXPECT_TRUE(s.woundDressed[k]);
+                EXPECT_TRUE(task.woundDressed[k]);
                 EXPECT_FALSE(s.currentTool->visible());
                 ASSERT_EQ(t.pictures(k), 1u);
                 engine::Node* pic = t.host.find(game::withNumber("woundDressing%d", int(k) + 1));
                 EXPECT_EQ(imageOf(pic), c.pictures[k]) << c.scenario << k;
                 EXPECT_EQ(pic->parent(), s.patient);
-                EXPECT_NEAR_PT(pic->position(), s.woundCut[k]->position().x,
-                               s.woundCut[k]->position().y);
+                EXPECT_NEAR_PT(pic->position(), task.woundCut[k]->position().x,
+                               task.woundCut[k]->position().y);
                 EXPECT_FLOAT_EQ(pic->rotation(), 0);
-                EXPECT_EQ(s.dressingDone, k == 2);
+                EXPECT_EQ(task.dressingDone, k == 2);
                 t.host.up(kAway);
                 EXPECT_FALSE(s.emptySlot->visible());
-                EXPECT_FALSE(s.dressingArrow->visible());
+                EXPECT_FALSE(task.dressingArrow->visible());
             }
             EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, false, false, true}));
             EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
@@ -115,11 +116,11 @@ TEST(Dressing, EachWoundGetsTheScenariosPictureAndTheThirdCompletes) {
                     const double end = placedAt[k] + fade[k];
                     if (!c.fades || t.host.now() > end + 0.02) {
                         const int left = c.fades ? 0 : 255;
-                        EXPECT_EQ(s.woundCut[k]->opacity(), left) << c.scenario << k;
+                        EXPECT_EQ(task.woundCut[k]->opacity(), left) << c.scenario << k;
                         EXPECT_EQ(pic->opacity(), left) << c.scenario << k;
                     } else if (t.host.now() < end - 0.05) {
-                        EXPECT_GT(s.woundCut[k]->opacity(), 0) << c.scenario << k;
-                        EXPECT_EQ(s.woundCut[k]->opacity(), pic->opacity()) << k;
+                        EXPECT_GT(task.woundCut[k]->opacity(), 0) << c.scenario << k;
+                        EXPECT_EQ(task.woundCut[k]->opacity(), pic->opacity()) << k;
                     }
                     EXPECT_EQ(pic->parent(), s.patient);  // still in the scene
                 }
@@ -131,13 +132,14 @@ TEST(Dressing, EachWoundGetsTheScenariosPictureAndTheThirdCompletes) {
 TEST(Dressing, OneDragAcrossWoundsThreeTwoOneCompletesAtWoundOne) {
     Dressing t;
     TreatmentScene& s = *t.room;
+    game::DressingTask& task = dressing(s);
     t.take();
     t.host.move(t.onlyOn(2));
     t.host.move(t.onlyOn(1));
-    EXPECT_FALSE(s.dressingDone);
-    EXPECT_EQ(s.woundDressed, (std::array<bool, 3>{false, true, true}));
+    EXPECT_FALSE(task.dressingDone);
+    EXPECT_EQ(task.woundDressed, (std::array<bool, 3>{false, true, true}));
     t.host.move(t.onlyOn(0));
-    EXPECT_TRUE(s.dressingDone);
+    EXPECT_TRUE(task.dressingDone);
     EXPECT_EQ(t.plays(), 3u);
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
 }
@@ -145,6 +147,7 @@ TEST(Dressing, OneDragAcrossWoundsThreeTwoOneCompletesAtWoundOne) {
 TEST(Dressing, EveryMovementOverAWoundLaysAnotherPictureStillnessNothing) {
     Dressing t;
     TreatmentScene& s = *t.room;
+    game::DressingTask& task = dressing(s);
     t.take();
     const engine::Vec2 on = t.onlyOn(1);
     for (int i = 1; i <= 4; ++i) {
@@ -155,16 +158,17 @@ TEST(Dressing, EveryMovementOverAWoundLaysAnotherPictureStillnessNothing) {
     t.host.advance(2.0);  // held still
     EXPECT_EQ(t.plays(), 4u);
     EXPECT_EQ(t.pictures(1), 4u);
-    EXPECT_FALSE(s.dressingDone);
+    EXPECT_FALSE(task.dressingDone);
 }
 
 TEST(Dressing, AfterTheTaskOnlyWoundOneStillSoundsAndNothingIsLaid) {
     Dressing t;
     TreatmentScene& s = *t.room;
+    game::DressingTask& task = dressing(s);
     t.take();
     for (size_t k = 0; k < 3; ++k)
         t.host.move(t.onlyOn(k));
-    ASSERT_TRUE(s.dressingDone);
+    ASSERT_TRUE(task.dressingDone);
     t.host.up(kAway);
     struct After {
         size_t wound;

@@ -20,17 +20,17 @@ struct Drops : OpenRoom {
         onlyTask(2);  // the wash is not the subject here
     }
     engine::Vec2 eye(bool left) {
-        return centreOf(left ? room->leftEyeDropTarget : room->rightEyeDropTarget);
+        return centreOf(left ? drops(*room).leftEyeDropTarget : drops(*room).rightEyeDropTarget);
     }
     // A dropper point that meets only that eye's mark: just inside its outer edge (the dropper
     // is wider than the gap between the eyes).
     engine::Vec2 outerSideOf(bool left) {
         const engine::Rect m = game::helping::childRect(
-            room->patient, left ? room->leftEyeDropTarget : room->rightEyeDropTarget);
+            room->patient, left ? drops(*room).leftEyeDropTarget : drops(*room).rightEyeDropTarget);
         const float half = 0.5f * room->currentTool->boundingBox().size.width;
         return {left ? m.minX() - half + 2 : m.maxX() + half - 2, m.midY()};
     }
-    void takeDropper() { host.down(centreOf(room->dropperButton)); }
+    void takeDropper() { host.down(centreOf(drops(*room).button)); }
     // Takes the dropper and brings it to the eye; touch goes off, so the finger never lifts.
     void dropperTo(bool left) {
         takeDropper();
@@ -52,46 +52,49 @@ TEST(EyeDrops, TheDropperAtAnEyeBringsTheBigDropperOverIt) {
     for (const Case c : {Case{true, 0.85f, 0.88f}, Case{false, 1.15f, 1.1f}}) {
         Drops d;
         TreatmentScene& s = *d.room;
+        game::EyeDropsTask& task = drops(s);
         d.takeDropper();
-        ASSERT_NE(s.dropArrow, nullptr);
+        ASSERT_NE(task.dropArrow, nullptr);
         engine::Sprite* dropper = s.currentTool;
         d.host.move(d.outerSideOf(c.left));
         const engine::Vec2 pp = s.patient->position();
         EXPECT_FALSE(dropper->visible()) << c.left;
-        EXPECT_TRUE(s.dropperMenuItem->visible());
-        EXPECT_NEAR_PT(s.dropperMenuItem->position(), c.from * pp.x, pp.y + Utils::getHeight(450));
+        EXPECT_TRUE(task.dropperMenuItem->visible());
+        EXPECT_NEAR_PT(task.dropperMenuItem->position(), c.from * pp.x,
+                       pp.y + Utils::getHeight(450));
         EXPECT_FALSE(s.isTouchEnabled());
-        EXPECT_EQ(s.leftEyeDone, c.left);
-        EXPECT_EQ(s.rightEyeDone, !c.left);
+        EXPECT_EQ(task.leftEyeDone, c.left);
+        EXPECT_EQ(task.rightEyeDone, !c.left);
         d.host.advance(0.2);
-        EXPECT_NEAR_PT(s.dropperMenuItem->position(), c.to * pp.x, pp.y + Utils::getHeight(350));
+        EXPECT_NEAR_PT(task.dropperMenuItem->position(), c.to * pp.x, pp.y + Utils::getHeight(350));
         // The eye counts for the checklist before any drop falls; the task is still due.
         EXPECT_FALSE(s.taskFinished(2));
         EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
         // The arrow stays up: this touch gets no release.
-        EXPECT_TRUE(s.dropArrow->visible());
+        EXPECT_TRUE(task.dropArrow->visible());
     }
 }
 
 TEST(EyeDrops, ThreeDropsFadeTheMarkAndTheFourthTapTakesItAway) {
     Drops d;
     TreatmentScene& s = *d.room;
+    game::EyeDropsTask& task = drops(s);
     d.dropperTo(true);
     const size_t drips = d.drips();
     const uint8_t opacities[] = {170, 85, 0};
     for (int tap = 0; tap < 3; ++tap) {
         d.squeeze();
         EXPECT_EQ(d.drips(), drips + tap + 1) << tap;
-        EXPECT_EQ(s.dropCount, tap + 1);
-        EXPECT_EQ(s.leftEyeDropTarget->opacity(), opacities[tap]) << tap;
-        EXPECT_EQ(s.rightEyeDropTarget->opacity(), 255) << tap;
+        EXPECT_EQ(task.dropCount, tap + 1);
+        EXPECT_EQ(task.leftEyeDropTarget->opacity(), opacities[tap]) << tap;
+        EXPECT_EQ(task.rightEyeDropTarget->opacity(), 255) << tap;
         const auto drops = d.host.findAll("drop");
         ASSERT_EQ(drops.size(), size_t(tap + 1));
         engine::Node* drop = drops.back();
         EXPECT_EQ(drop->parent(), &s);
         EXPECT_EQ(drop->tag(), 10);
-        const engine::Vec2 at = s.dropperMenuItem->position();
-        const engine::Size box = s.dropperMenuItem->boundingBox().size;
+        const engine::Vec2 at = task.dropperMenuItem->position();
+        const engine::Size box = task.dropperMenuItem->boundingBox().size;
         EXPECT_NEAR_PT(drop->position(), at.x - 0.5f * box.width + Utils::getWidth(30),
                        at.y - 0.5f * box.height + Utils::getHeight(10));
         EXPECT_TRUE(drop->visible());
@@ -102,14 +105,14 @@ TEST(EyeDrops, ThreeDropsFadeTheMarkAndTheFourthTapTakesItAway) {
     d.squeeze();
     EXPECT_EQ(d.drips(), drips + 4);
     EXPECT_EQ(d.host.findAll("drop").size(), 3u);
-    EXPECT_NEAR_PT(s.leftEyeDropTarget->position(), s.winSize.width, -0.5f * s.winSize.height);
-    EXPECT_NE(s.rightEyeDropTarget->position().y, -0.5f * s.winSize.height);
-    EXPECT_FALSE(s.dropArrow->visible());
-    EXPECT_EQ(s.dropCount, 0);
-    EXPECT_TRUE(s.dropperButton->visible());
+    EXPECT_NEAR_PT(task.leftEyeDropTarget->position(), s.winSize.width, -0.5f * s.winSize.height);
+    EXPECT_NE(task.rightEyeDropTarget->position().y, -0.5f * s.winSize.height);
+    EXPECT_FALSE(task.dropArrow->visible());
+    EXPECT_EQ(task.dropCount, 0);
+    EXPECT_TRUE(task.button->visible());
     EXPECT_FALSE(s.emptySlot->visible());
     EXPECT_TRUE(s.isTouchEnabled());
-    EXPECT_FALSE(s.dropperMenuItem->visible());
+    EXPECT_FALSE(task.dropperMenuItem->visible());
     EXPECT_FALSE(s.toolInUse);
     // One eye only: still due, no star.
     EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
@@ -119,6 +122,7 @@ TEST(EyeDrops, ThreeDropsFadeTheMarkAndTheFourthTapTakesItAway) {
 TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
     Drops d;
     TreatmentScene& s = *d.room;
+    game::EyeDropsTask& task = drops(s);
     const engine::Vec2 eyes[] = {d.eye(true), d.eye(false)};
     d.dropperTo(true);
     for (int i = 0; i < 4; ++i)
@@ -127,7 +131,7 @@ TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
     d.takeDropper();
     EXPECT_EQ(d.host.findAll("tool").size(), 1u);
     EXPECT_FALSE(s.basicToolArmed[1]);
-    d.host.up(d.centreOf(s.dropperButton));
+    d.host.up(d.centreOf(task.button));
     EXPECT_TRUE(s.basicToolArmed[1]);
     d.dropperTo(false);
     EXPECT_EQ(d.host.findAll("tool").size(), 2u);
@@ -135,8 +139,8 @@ TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
     for (int i = 0; i < 3; ++i)
         d.squeeze();
     // The left mark, off the picture, fades on with the right one's drops.
-    EXPECT_EQ(s.leftEyeDropTarget->opacity(), static_cast<uint8_t>(0 - 3 * 85));
-    EXPECT_EQ(s.rightEyeDropTarget->opacity(), 0);
+    EXPECT_EQ(task.leftEyeDropTarget->opacity(), static_cast<uint8_t>(0 - 3 * 85));
+    EXPECT_EQ(task.rightEyeDropTarget->opacity(), 0);
     EXPECT_EQ(d.host.find("completionStar"), nullptr);
     const size_t fireworks = d.host.findAll("fireworks").size();
     d.squeeze();
@@ -145,7 +149,7 @@ TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
     ASSERT_NE(star, nullptr);
     EXPECT_EQ(star->parent(), s.basicTray);
     EXPECT_EQ(d.host.findAll("fireworks").size(), fireworks + 1);
-    EXPECT_NEAR_PT(s.rightEyeDropTarget->position(), s.winSize.width, -0.5f * s.winSize.height);
+    EXPECT_NEAR_PT(task.rightEyeDropTarget->position(), s.winSize.width, -0.5f * s.winSize.height);
 
     // Afterwards the hidden dropper drags over the old places and nothing comes back.
     d.host.up({0, 0});
@@ -153,7 +157,7 @@ TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
         d.host.down({600, 80});
         d.host.move(p);
         EXPECT_TRUE(s.isTouchEnabled());
-        EXPECT_FALSE(s.dropperMenuItem->visible());
+        EXPECT_FALSE(task.dropperMenuItem->visible());
         d.host.up(p);
     }
     EXPECT_EQ(d.host.findAll("completionStar").size(), 1u);
@@ -162,16 +166,17 @@ TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
 TEST(EyeDrops, ADropperOverBothEyesTreatsBothInOneRound) {
     Drops d;
     TreatmentScene& s = *d.room;
+    game::EyeDropsTask& task = drops(s);
     d.takeDropper();
     // A dropper wide enough to cover both marks at once.
     s.currentTool->setScale(20 * s.currentTool->scale());
     const engine::Vec2 l = d.eye(true), r = d.eye(false);
     d.host.move({0.5f * (l.x + r.x), 0.5f * (l.y + r.y)});
-    EXPECT_TRUE(s.leftEyeDone);
-    EXPECT_TRUE(s.rightEyeDone);
+    EXPECT_TRUE(task.leftEyeDone);
+    EXPECT_TRUE(task.rightEyeDone);
     d.host.advance(0.2);
     const engine::Vec2 pp = s.patient->position();
-    EXPECT_NEAR_PT(s.dropperMenuItem->position(), 1.1f * pp.x, pp.y + Utils::getHeight(350));
+    EXPECT_NEAR_PT(task.dropperMenuItem->position(), 1.1f * pp.x, pp.y + Utils::getHeight(350));
     for (int i = 0; i < 4; ++i)
         d.squeeze();
     EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
@@ -182,13 +187,14 @@ TEST(EyeDrops, WhileTheBigDropperIsUpOnlyMenusAnswer) {
     for (bool sound : {true, false}) {
         Drops d(sound);
         TreatmentScene& s = *d.room;
+        game::EyeDropsTask& task = drops(s);
         d.dropperTo(true);
         engine::Sprite* dropper = s.currentTool;
         d.host.advance(1.0);  // the pick-up's jelly is over
         // The room ignores the touch: the dropper's button is not even jellied.
-        d.host.tap(d.centreOf(s.dropperButton));
+        d.host.tap(d.centreOf(task.button));
         EXPECT_EQ(s.currentTool, dropper);
-        EXPECT_FALSE(s.dropperButton->isRunningAnyAction());
+        EXPECT_FALSE(task.button->isRunningAnyAction());
         for (int i = 0; i < 4; ++i)
             d.squeeze();
         // Every tap drips when the sound is on, the fourth too; none when it is off.

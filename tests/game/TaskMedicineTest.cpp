@@ -24,7 +24,7 @@ struct Medicine : OpenRoom {
         enterAdvanced();
         onlyTask(10);
     }
-    void take() { host.down(centreOf(room->syrupButton)); }
+    void take() { host.down(centreOf(medicine(*room).button)); }
     void toMouth() { host.move(centreOf(room->mouthCollider)); }
     size_t plays(const std::string& file) {
         const auto ops = host.audioOps();
@@ -35,33 +35,34 @@ struct Medicine : OpenRoom {
 TEST(Medicine, EachPickUpGivesAFreshSpoonOfSyrupAndArrowALetGoHidesThem) {
     Medicine t;
     TreatmentScene& s = *t.room;
+    game::MedicineTask& task = medicine(s);
     engine::Sprite* firstSpoon = nullptr;
     engine::Sprite* firstDose = nullptr;
     for (int round = 0; round < 2; ++round) {
         t.take();
-        ASSERT_NE(s.syrupDose, nullptr);
-        EXPECT_EQ(imageOf(s.syrupDose), "dawa.png");
-        EXPECT_EQ(s.syrupDose->parent(), s.currentTool);
-        EXPECT_TRUE(s.syrupDose->visible());
-        EXPECT_NEAR_PT(s.syrupDose->anchor(), 0.5f, 1.0f);
+        ASSERT_NE(task.syrupDose, nullptr);
+        EXPECT_EQ(imageOf(task.syrupDose), "dawa.png");
+        EXPECT_EQ(task.syrupDose->parent(), s.currentTool);
+        EXPECT_TRUE(task.syrupDose->visible());
+        EXPECT_NEAR_PT(task.syrupDose->anchor(), 0.5f, 1.0f);
         const engine::Size c = s.currentTool->contentSize();
-        EXPECT_NEAR_PT(s.syrupDose->position(), 0.18f * c.width, 0.85f * c.height);
-        ASSERT_NE(s.medicineArrow, nullptr);
-        EXPECT_EQ(s.medicineArrow->parent(), s.patient);
+        EXPECT_NEAR_PT(task.syrupDose->position(), 0.18f * c.width, 0.85f * c.height);
+        ASSERT_NE(task.medicineArrow, nullptr);
+        EXPECT_EQ(task.medicineArrow->parent(), s.patient);
         const engine::Vec2 m = s.mouthCollider->position();
-        EXPECT_NEAR_PT(s.medicineArrow->position(), m.x, m.y + game::Utils::getHeight(50));
-        EXPECT_TRUE(s.medicineArrow->visible());
+        EXPECT_NEAR_PT(task.medicineArrow->position(), m.x, m.y + game::Utils::getHeight(50));
+        EXPECT_TRUE(task.medicineArrow->visible());
         if (round == 1) {
             EXPECT_NE(s.currentTool, firstSpoon);
-            EXPECT_NE(s.syrupDose, firstDose);
+            EXPECT_NE(task.syrupDose, firstDose);
         }
         firstSpoon = s.currentTool;
-        firstDose = s.syrupDose;
+        firstDose = task.syrupDose;
         t.host.move(kAway);
         ASSERT_FALSE(helping::childCollision(s.patient, s.mouthCollider, s.currentTool));
         t.host.up(kAway);
         EXPECT_FALSE(s.currentTool->visible());
-        EXPECT_FALSE(s.medicineArrow->visible());
+        EXPECT_FALSE(task.medicineArrow->visible());
         EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, false, false, true}));
         EXPECT_FALSE(s.nextPatientButton->visible());
     }
@@ -78,6 +79,7 @@ TEST(Medicine, TheSpoonAtTheMouthEndsTheRoundWithTheButtonFirstAndTheStarLater) 
     for (const EndCase& c : kEnds) {
         Medicine t(c.scenario, c.sound);
         TreatmentScene& s = *t.room;
+        game::MedicineTask& task = medicine(s);
         t.take();
         engine::Sprite* spoon = s.currentTool;
         t.toMouth();
@@ -96,27 +98,27 @@ TEST(Medicine, TheSpoonAtTheMouthEndsTheRoundWithTheButtonFirstAndTheStarLater) 
         EXPECT_TRUE(s.nextPatientButton->visible());
         EXPECT_EQ(t.plays("medicine.mp3"), c.sound ? 1u : 0u);
         EXPECT_EQ(t.host.findAll("completionStar").size(), 0u);
-        EXPECT_FALSE(s.medicineDone);
+        EXPECT_FALSE(task.medicineDone);
         t.host.advanceTo(hitAt + 0.45);
-        EXPECT_FALSE(s.medicineDone);
+        EXPECT_FALSE(task.medicineDone);
         t.host.advanceTo(hitAt + 0.55);
-        EXPECT_TRUE(s.medicineDone);
+        EXPECT_TRUE(task.medicineDone);
         EXPECT_TRUE(s.taskFinished(10));
         EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
         EXPECT_FALSE(spoon->visible());
-        EXPECT_TRUE(s.syrupButton->visible());
+        EXPECT_TRUE(task.button->visible());
         EXPECT_FALSE(s.emptySlot->visible());
         EXPECT_TRUE(s.isTouchEnabled());
-        EXPECT_FALSE(s.medicineArrow->visible());
+        EXPECT_FALSE(task.medicineArrow->visible());
         EXPECT_EQ(t.host.bridge().count("showRatingAlert"), c.ratings) << c.scenario;
         if (c.ratings) {
             EXPECT_FALSE(t.host.bridge().last("showRatingAlert")->params.has_value());
         }
-        EXPECT_GT(s.syrupDose->scale(), 0);  // shrinking till 0.6 s after the hit
+        EXPECT_GT(task.syrupDose->scale(), 0);  // shrinking till 0.6 s after the hit
         // The button jellies every 1.3 s from its showing on.
         t.host.advanceTo(hitAt + 0.2 + 1.3 + 0.05);
         EXPECT_TRUE(s.nextPatientButton->isRunningAnyAction()) << c.scenario;
-        EXPECT_FLOAT_EQ(s.syrupDose->scale(), 0);
+        EXPECT_FLOAT_EQ(task.syrupDose->scale(), 0);
         t.host.advance(3 * 1.3);
         EXPECT_TRUE(s.nextPatientButton->visible());
         EXPECT_EQ(t.host.bridge().count("showRatingAlert"), c.ratings) << c.scenario;
@@ -126,10 +128,11 @@ TEST(Medicine, TheSpoonAtTheMouthEndsTheRoundWithTheButtonFirstAndTheStarLater) 
 TEST(Medicine, AfterTheRoundTheHiddenSpoonAtTheMouthChangesNothing) {
     Medicine t;
     TreatmentScene& s = *t.room;
+    game::MedicineTask& task = medicine(s);
     t.take();
     t.toMouth();
     t.host.advance(1.0);
-    ASSERT_TRUE(s.medicineDone);
+    ASSERT_TRUE(task.medicineDone);
     engine::Sprite* spoon = s.currentTool;
     t.host.down(kAway);
     t.toMouth();

@@ -21,23 +21,23 @@ struct Nails : OpenRoom {
         pressContinue();
         onlyTask(5);  // the earlier tasks are not the subject here
     }
-    void take() { host.down(centreOf(room->nailCleanerButton)); }
-    engine::Vec2 arrow() { return centreOf(room->nailArrow); }
+    void take() { host.down(centreOf(nails(*room).button)); }
+    engine::Vec2 arrow() { return centreOf(nails(*room).nailArrow); }
     // Where the cleaner must stand for its tip to be on the point.
     engine::Vec2 tipAt(engine::Vec2 p) {
         engine::Sprite* c = room->currentTool;
-        const engine::Vec2 tip = c->toWorld(room->nailCleanerTip->position());
+        const engine::Vec2 tip = c->toWorld(nails(*room).nailCleanerTip->position());
         const engine::Vec2 at = c->position();
         return {p.x - (tip.x - at.x), p.y - (tip.y - at.y)};
     }
-    engine::Vec2 onNail(int k) { return tipAt(centreOf(room->nailDirt[k])); }
+    engine::Vec2 onNail(int k) { return tipAt(centreOf(nails(*room).nailDirt[k])); }
     // Scrapes every nail until clean, then the closing movement and its 0.45 s.
     void cleanHand() {
         for (int k = 0; k < 5; ++k) {
             const engine::Vec2 p = onNail(k);
-            for (int i = 0; i < 100 && !room->nailClean[k]; ++i)
+            for (int i = 0; i < 100 && !nails(*room).nailClean[k]; ++i)
                 host.move(p);
-            ASSERT_TRUE(room->nailClean[k]) << k;
+            ASSERT_TRUE(nails(*room).nailClean[k]) << k;
         }
         host.move(kAway);
         host.advance(0.5);
@@ -52,14 +52,15 @@ TEST(Nails, ThePickUpMakesAHiddenTipAndTheArrowOverTheLeftHand) {
     Nails n;
     n.take();
     TreatmentScene& s = *n.room;
-    ASSERT_NE(s.nailCleanerTip, nullptr);
-    EXPECT_EQ(s.nailCleanerTip->parent(), s.currentTool);
-    EXPECT_FALSE(s.nailCleanerTip->visible());
-    EXPECT_FLOAT_EQ(s.nailCleanerTip->scale(), 0.5f);
+    game::NailsTask& task = nails(s);
+    ASSERT_NE(task.nailCleanerTip, nullptr);
+    EXPECT_EQ(task.nailCleanerTip->parent(), s.currentTool);
+    EXPECT_FALSE(task.nailCleanerTip->visible());
+    EXPECT_FLOAT_EQ(task.nailCleanerTip->scale(), 0.5f);
     const engine::Size c = s.currentTool->contentSize();
-    EXPECT_NEAR_PT(s.nailCleanerTip->position(), 0.7f * c.width, 0.99f * c.height);
+    EXPECT_NEAR_PT(task.nailCleanerTip->position(), 0.7f * c.width, 0.99f * c.height);
     const engine::Size b = s.blanket->contentSize();
-    EXPECT_NEAR_PT(s.nailArrow->position(), 0.2f * b.width, 0.97f * b.height);
+    EXPECT_NEAR_PT(task.nailArrow->position(), 0.2f * b.width, 0.97f * b.height);
 }
 
 TEST(Nails, TheCleanerAtTheArrowOpensTheLeftHand) {
@@ -71,39 +72,42 @@ TEST(Nails, TheCleanerAtTheArrowOpensTheLeftHand) {
          {Case{1, "character-1-zoom_blanket_1.png"}, Case{2, "character-2-zoom_blanket_2.png"}}) {
         Nails n(c.patient);
         TreatmentScene& s = *n.room;
+        game::NailsTask& task = nails(s);
         n.take();
         n.host.move(n.arrow());
-        ASSERT_TRUE(s.handZoomOpen) << c.patient;
-        EXPECT_TRUE(s.leftHandStarted);
-        EXPECT_FALSE(s.rightHandStarted);
+        ASSERT_TRUE(task.handZoomOpen) << c.patient;
+        EXPECT_TRUE(task.leftHandStarted);
+        EXPECT_FALSE(task.rightHandStarted);
         EXPECT_TRUE(s.toolInUse);
         EXPECT_EQ(s.currentTool->zOrder(), 100);
-        ASSERT_NE(s.nailScreen, nullptr);
-        EXPECT_EQ(s.nailScreen->parent(), &s);
-        EXPECT_NEAR_PT(s.nailScreen->position(), 0.5f * s.winSize.width, 0.5f * s.winSize.height);
-        EXPECT_FLOAT_EQ(s.nailLens->scaleY(), s.nailScreen->scaleX() / s.nailScreen->scaleY());
-        const engine::Size sc = s.nailScreen->contentSize(), lc = s.nailLens->contentSize();
-        EXPECT_NEAR_PT(s.nailLens->position(), 0.65f * sc.width, 0.3f * sc.height);
-        engine::Node* blanket = s.zoomHand->parent();
+        ASSERT_NE(task.nailScreen, nullptr);
+        EXPECT_EQ(task.nailScreen->parent(), &s);
+        EXPECT_NEAR_PT(task.nailScreen->position(), 0.5f * s.winSize.width,
+                       0.5f * s.winSize.height);
+        EXPECT_FLOAT_EQ(task.nailLens->scaleY(),
+                        task.nailScreen->scaleX() / task.nailScreen->scaleY());
+        const engine::Size sc = task.nailScreen->contentSize(), lc = task.nailLens->contentSize();
+        EXPECT_NEAR_PT(task.nailLens->position(), 0.65f * sc.width, 0.3f * sc.height);
+        engine::Node* blanket = task.zoomHand->parent();
         EXPECT_EQ(imageOf(blanket), c.blanket);
         EXPECT_EQ(blanket->name(), "zoomBlanket");
-        EXPECT_EQ(blanket->parent(), s.nailLens);
+        EXPECT_EQ(blanket->parent(), task.nailLens);
         EXPECT_EQ(blanket->zOrder(), -1);
         EXPECT_NEAR_PT(blanket->position(), 0.384f * lc.width, 0.71f * lc.height);
-        EXPECT_EQ(imageOf(s.zoomHand), "left-hand.png");
-        EXPECT_EQ(s.zoomHand->zOrder(), 1);
-        const engine::Size hc = s.zoomHand->contentSize();
+        EXPECT_EQ(imageOf(task.zoomHand), "left-hand.png");
+        EXPECT_EQ(task.zoomHand->zOrder(), 1);
+        const engine::Size hc = task.zoomHand->contentSize();
         const float nails[5][2] = {
             {0.24f, 0.28f}, {0.34f, 0.13f}, {0.515f, 0.11f}, {0.675f, 0.17f}, {0.9f, 0.56f}};
         for (int k = 0; k < 5; ++k) {
-            EXPECT_EQ(s.nailDirt[k]->parent(), s.zoomHand);
-            EXPECT_EQ(imageOf(s.nailDirt[k]), "hand-dirt-left.png");
-            EXPECT_EQ(s.nailDirt[k]->name(), "nailDirt" + std::to_string(k + 1));
-            EXPECT_NEAR_PT(s.nailDirt[k]->position(), nails[k][0] * hc.width,
+            EXPECT_EQ(task.nailDirt[k]->parent(), task.zoomHand);
+            EXPECT_EQ(imageOf(task.nailDirt[k]), "hand-dirt-left.png");
+            EXPECT_EQ(task.nailDirt[k]->name(), "nailDirt" + std::to_string(k + 1));
+            EXPECT_NEAR_PT(task.nailDirt[k]->position(), nails[k][0] * hc.width,
                            nails[k][1] * hc.height);
-            EXPECT_FLOAT_EQ(s.nailDirt[k]->rotation(), k == 4 ? -70.f : 0.f);
+            EXPECT_FLOAT_EQ(task.nailDirt[k]->rotation(), k == 4 ? -70.f : 0.f);
         }
-        EXPECT_EQ(s.nailLeft, (std::array<int32_t, 5>{255, 255, 255, 255, 255}));
+        EXPECT_EQ(task.nailLeft, (std::array<int32_t, 5>{255, 255, 255, 255, 255}));
         // The zoom is not a completion: no tick.
         EXPECT_FALSE(s.taskFinished(5));
     }
@@ -112,27 +116,28 @@ TEST(Nails, TheCleanerAtTheArrowOpensTheLeftHand) {
 TEST(Nails, ANailIsCleanAfterEightySixScrapes) {
     Nails n;
     TreatmentScene& s = *n.room;
+    game::NailsTask& task = nails(s);
     n.take();
     n.host.move(n.arrow());
     const engine::Vec2 p = n.onNail(2);
     for (int r = 1; r <= 85; ++r)
         n.host.move(p);
-    EXPECT_EQ(s.nailDirt[2]->opacity(), 0);
-    EXPECT_TRUE(s.nailDirt[2]->visible());
-    EXPECT_FALSE(s.nailClean[2]);
+    EXPECT_EQ(task.nailDirt[2]->opacity(), 0);
+    EXPECT_TRUE(task.nailDirt[2]->visible());
+    EXPECT_FALSE(task.nailClean[2]);
     const size_t fireworks = n.host.findAll("fireworks").size();
     n.host.move(p);
-    EXPECT_TRUE(s.nailClean[2]);
-    EXPECT_FALSE(s.nailDirt[2]->visible());
+    EXPECT_TRUE(task.nailClean[2]);
+    EXPECT_FALSE(task.nailDirt[2]->visible());
     const auto all = n.host.findAll("fireworks");
     ASSERT_EQ(all.size(), fireworks + 1);
     EXPECT_NEAR_PT(all.back()->position(), p.x, p.y + Utils::getHeight(100));
     // Scrapes go on lowering the hidden dirt of a clean nail.
     n.host.move(p);
-    EXPECT_EQ(s.nailLeft[2], 255 - 87 * 3);
-    EXPECT_EQ(s.nailDirt[2]->opacity(), static_cast<uint8_t>(255 - 87 * 3));
-    EXPECT_TRUE(s.nailClean[2]);
-    EXPECT_FALSE(s.nailDirt[2]->visible());
+    EXPECT_EQ(task.nailLeft[2], 255 - 87 * 3);
+    EXPECT_EQ(task.nailDirt[2]->opacity(), static_cast<uint8_t>(255 - 87 * 3));
+    EXPECT_TRUE(task.nailClean[2]);
+    EXPECT_FALSE(task.nailDirt[2]->visible());
 }
 
 TEST(Nails, CleaningSoundsIgnoreTheSwitchAndTheThumbHasNoCut) {
@@ -145,11 +150,12 @@ TEST(Nails, CleaningSoundsIgnoreTheSwitchAndTheThumbHasNoCut) {
          {Case{0, true, 1, 1}, Case{3, false, 1, 0}, Case{4, true, 0, 1}, Case{4, false, 0, 0}}) {
         Nails n(1, c.sound);
         TreatmentScene& s = *n.room;
+        game::NailsTask& task = nails(s);
         n.take();
         n.host.move(n.arrow());
-        s.nailLeft[c.nail] = 0;  // one scrape from clean
+        task.nailLeft[c.nail] = 0;  // one scrape from clean
         n.host.move(n.onNail(c.nail));
-        EXPECT_TRUE(s.nailClean[c.nail]) << c.nail;
+        EXPECT_TRUE(task.nailClean[c.nail]) << c.nail;
         EXPECT_EQ(n.plays("nail_cut_sound.mp3"), c.cuts) << c.nail << c.sound;
         EXPECT_EQ(n.plays("chimes_effect.mp3"), 1u) << c.nail << c.sound;
         n.host.advance(0.2);
@@ -160,28 +166,29 @@ TEST(Nails, CleaningSoundsIgnoreTheSwitchAndTheThumbHasNoCut) {
 TEST(Nails, FiveCleanNailsCloseTheZoomOnTheNextMovement) {
     Nails n;
     TreatmentScene& s = *n.room;
+    game::NailsTask& task = nails(s);
     n.take();
     n.host.move(n.arrow());
-    s.nailClean.fill(true);
+    task.nailClean.fill(true);
     EXPECT_TRUE(s.isTouchEnabled());
     n.host.move(kAway);
     EXPECT_FALSE(s.isTouchEnabled());
-    EXPECT_TRUE(s.handZoomOpen);
+    EXPECT_TRUE(task.handZoomOpen);
     n.host.advance(0.15);
-    EXPECT_FALSE(s.handZoomOpen);
-    EXPECT_TRUE(s.handZoomClosed);
-    EXPECT_EQ(s.nailClean, (std::array<bool, 5>{}));
+    EXPECT_FALSE(task.handZoomOpen);
+    EXPECT_TRUE(task.handZoomClosed);
+    EXPECT_EQ(task.nailClean, (std::array<bool, 5>{}));
     EXPECT_FALSE(s.toolInUse);
-    EXPECT_TRUE(s.nailCleanerButton->visible());
+    EXPECT_TRUE(task.button->visible());
     EXPECT_FALSE(s.emptySlot->visible());
-    EXPECT_FALSE(s.nailArrow->visible());
+    EXPECT_FALSE(task.nailArrow->visible());
     n.host.advance(0.2);
-    EXPECT_NEAR_PT(s.nailScreen->position(), 2.48f * s.winSize.width, 0.5f * s.winSize.height);
+    EXPECT_NEAR_PT(task.nailScreen->position(), 2.48f * s.winSize.width, 0.5f * s.winSize.height);
     n.host.advance(0.15);
     EXPECT_TRUE(s.isTouchEnabled());
     EXPECT_FALSE(s.currentTool->visible());
     // One hand is not the task: no tick, no star, task 5 still due.
-    EXPECT_FALSE(s.nailsDone);
+    EXPECT_FALSE(task.nailsDone);
     EXPECT_FALSE(s.taskFinished(5));
     EXPECT_EQ(n.host.find("completionStar"), nullptr);
     EXPECT_TRUE(s.basicTaskActive[4]);
@@ -190,10 +197,11 @@ TEST(Nails, FiveCleanNailsCloseTheZoomOnTheNextMovement) {
 TEST(Nails, BothHandsCompleteTheBasicTasks) {
     Nails n;
     TreatmentScene& s = *n.room;
+    game::NailsTask& task = nails(s);
     n.take();
     n.host.move(n.arrow());
     n.cleanHand();
-    engine::Sprite* leftScreen = s.nailScreen;
+    engine::Sprite* leftScreen = task.nailScreen;
 
     // The touch that closed the zoom got no release, so the first touch on the button only
     // re-arms it. A new pick-up points at the right hand; that zoom shows the right hand.
@@ -203,19 +211,20 @@ TEST(Nails, BothHandsCompleteTheBasicTasks) {
     n.take();
     EXPECT_EQ(n.host.findAll("tool").size(), 2u);
     const engine::Size b = s.blanket->contentSize();
-    EXPECT_NEAR_PT(s.nailArrow->position(), 0.75f * b.width, 0.97f * b.height);
+    EXPECT_NEAR_PT(task.nailArrow->position(), 0.75f * b.width, 0.97f * b.height);
     n.host.move(n.arrow());
-    ASSERT_TRUE(s.handZoomOpen);
-    EXPECT_TRUE(s.rightHandStarted);
-    EXPECT_NE(s.nailScreen, leftScreen);
+    ASSERT_TRUE(task.handZoomOpen);
+    EXPECT_TRUE(task.rightHandStarted);
+    EXPECT_NE(task.nailScreen, leftScreen);
     EXPECT_EQ(leftScreen->parent(), &s);  // the left zoom stays, off to the right
-    EXPECT_EQ(imageOf(s.zoomHand), "right_hand.png");
-    const engine::Size hc = s.zoomHand->contentSize();
+    EXPECT_EQ(imageOf(task.zoomHand), "right_hand.png");
+    const engine::Size hc = task.zoomHand->contentSize();
     const float nails[5][2] = {
         {0.335f, 0.17f}, {0.5f, 0.11f}, {0.67f, 0.13f}, {0.78f, 0.27f}, {0.115f, 0.56f}};
     for (int k = 0; k < 5; ++k)
-        EXPECT_NEAR_PT(s.nailDirt[k]->position(), nails[k][0] * hc.width, nails[k][1] * hc.height);
-    EXPECT_FLOAT_EQ(s.nailDirt[4]->rotation(), -130.f);
+        EXPECT_NEAR_PT(task.nailDirt[k]->position(), nails[k][0] * hc.width,
+                       nails[k][1] * hc.height);
+    EXPECT_FLOAT_EQ(task.nailDirt[4]->rotation(), -130.f);
 
     // While a zoom is open the button only jellies and scares.
     n.host.up(kAway);
@@ -223,11 +232,11 @@ TEST(Nails, BothHandsCompleteTheBasicTasks) {
     engine::Sprite* cleaner = s.currentTool;
     n.take();
     EXPECT_EQ(s.currentTool, cleaner);
-    EXPECT_TRUE(s.nailCleanerButton->isRunningAnyAction());
+    EXPECT_TRUE(task.button->isRunningAnyAction());
     EXPECT_EQ(n.face(), n.faceOf("character-%d-scrad.png"));
 
     n.cleanHand();
-    EXPECT_TRUE(s.nailsDone);
+    EXPECT_TRUE(task.nailsDone);
     EXPECT_TRUE(s.taskFinished(5));
     EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{}));
     EXPECT_EQ(n.host.findAll("completionStar").size(), 1u);
@@ -235,13 +244,14 @@ TEST(Nails, BothHandsCompleteTheBasicTasks) {
 
     // Afterwards drags stop at once: no third zoom.
     n.host.drag(kAway, n.arrow());
-    EXPECT_FALSE(s.handZoomOpen);
+    EXPECT_FALSE(task.handZoomOpen);
     EXPECT_EQ(n.host.findAll("nailScreen").size(), 2u);
 }
 
 TEST(Nails, TheHiddenCleanerAtTheOldArrowOpensTheRightHand) {
     Nails n;
     TreatmentScene& s = *n.room;
+    game::NailsTask& task = nails(s);
     n.take();
     const engine::Vec2 leftArrow = n.arrow();
     n.host.move(leftArrow);
@@ -249,9 +259,9 @@ TEST(Nails, TheHiddenCleanerAtTheOldArrowOpensTheRightHand) {
     // No new pick-up: the hidden arrow over the left hand is still the target.
     n.host.down(kAway);
     n.host.move(leftArrow);
-    ASSERT_TRUE(s.handZoomOpen);
-    EXPECT_TRUE(s.rightHandStarted);
-    EXPECT_EQ(imageOf(s.zoomHand), "right_hand.png");
+    ASSERT_TRUE(task.handZoomOpen);
+    EXPECT_TRUE(task.rightHandStarted);
+    EXPECT_EQ(imageOf(task.zoomHand), "right_hand.png");
 }
 
 }  // namespace

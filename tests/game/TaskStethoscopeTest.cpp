@@ -25,15 +25,15 @@ struct Stethoscope : OpenRoom {
         enterAdvanced();
         onlyTask(7);
     }
-    void take() { host.down(centreOf(room->stethoscopeButton)); }
+    void take() { host.down(centreOf(stethoscope(*room).button)); }
     // Where the stethoscope must stand for its chest piece to be on the point.
     engine::Vec2 pieceAt(engine::Vec2 p) {
         engine::Sprite* tool = room->currentTool;
-        const engine::Vec2 tip = tool->toWorld(room->stethoscopeTip->position());
+        const engine::Vec2 tip = tool->toWorld(stethoscope(*room).stethoscopeTip->position());
         const engine::Vec2 at = tool->position();
         return {p.x - (tip.x - at.x), p.y - (tip.y - at.y)};
     }
-    void hit() { host.move(pieceAt(centreOf(room->chestTarget))); }
+    void hit() { host.move(pieceAt(centreOf(stethoscope(*room).chestTarget))); }
     size_t plays(const std::string& op) {
         const auto ops = host.audioOps();
         return std::count(ops.begin(), ops.end(), op);
@@ -43,13 +43,14 @@ struct Stethoscope : OpenRoom {
 TEST(Stethoscope, EachPickUpAddsACircleOnlyTheNewestShowsAndALetGoHidesThemAll) {
     Stethoscope t;
     TreatmentScene& s = *t.room;
+    game::StethoscopeTask& task = stethoscope(s);
     t.take();
-    ASSERT_NE(s.stethoscopeTip, nullptr);
-    EXPECT_EQ(s.stethoscopeTip->parent(), s.currentTool);
-    EXPECT_FALSE(s.stethoscopeTip->visible());
-    EXPECT_FLOAT_EQ(s.stethoscopeTip->scale(), 0.5f);
+    ASSERT_NE(task.stethoscopeTip, nullptr);
+    EXPECT_EQ(task.stethoscopeTip->parent(), s.currentTool);
+    EXPECT_FALSE(task.stethoscopeTip->visible());
+    EXPECT_FLOAT_EQ(task.stethoscopeTip->scale(), 0.5f);
     const engine::Size c = s.currentTool->contentSize();
-    EXPECT_NEAR_PT(s.stethoscopeTip->position(), 0.98f * c.width, 0.9f * c.height);
+    EXPECT_NEAR_PT(task.stethoscopeTip->position(), 0.98f * c.width, 0.9f * c.height);
     const engine::Size b = s.blanket->contentSize();
     for (int round = 1; round <= 3; ++round) {
         if (round > 1) t.take();
@@ -58,12 +59,12 @@ TEST(Stethoscope, EachPickUpAddsACircleOnlyTheNewestShowsAndALetGoHidesThemAll) 
         for (engine::Node* circle : circles) {
             EXPECT_EQ(circle->parent(), s.blanket);
             EXPECT_NEAR_PT(circle->position(), 0.5f * b.width, 0.85f * b.height);
-            EXPECT_EQ(circle->visible(), circle == s.chestTarget) << round;
+            EXPECT_EQ(circle->visible(), circle == task.chestTarget) << round;
         }
-        EXPECT_TRUE(s.chestTarget->isRunningAnyAction());
+        EXPECT_TRUE(task.chestTarget->isRunningAnyAction());
         t.host.move(kAway);
-        ASSERT_FALSE(helping::childToChildCollision(s.currentTool, s.stethoscopeTip, s.blanket,
-                                                    s.chestTarget));
+        ASSERT_FALSE(helping::childToChildCollision(s.currentTool, task.stethoscopeTip, s.blanket,
+                                                    task.chestTarget));
         t.host.up(kAway);
         for (engine::Node* circle : t.host.findAll("chestTarget"))
             EXPECT_FALSE(circle->visible()) << round;
@@ -76,6 +77,7 @@ TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
     for (bool sound : {true, false}) {
         Stethoscope t(sound);
         TreatmentScene& s = *t.room;
+        game::StethoscopeTask& task = stethoscope(s);
         t.take();
         engine::Sprite* tool = s.currentTool;
         t.hit();
@@ -83,8 +85,8 @@ TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
         // At the hit: the ice pack is due, touch is off, the circle gone, the stethoscope placed.
         EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
         EXPECT_FALSE(s.isTouchEnabled());
-        EXPECT_FALSE(s.chestTarget->visible());
-        const engine::Vec2 c = s.chestTarget->position();
+        EXPECT_FALSE(task.chestTarget->visible());
+        const engine::Vec2 c = task.chestTarget->position();
         const engine::Vec2 placed = s.blanket->toWorld({0.36f * c.x, 0.9f * c.y});
         // The blanket breathes on after the move's frame, so the point drifts a little.
         EXPECT_NEAR(tool->position().x, placed.x, 0.5f);
@@ -92,14 +94,14 @@ TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
         EXPECT_TRUE(tool->visible());
 
         t.host.advanceTo(hitAt + 0.15);
-        EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(1320.96f),
+        EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(1320.96f),
                        Utils::getHeight(204.8f));
         EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), 0u);
         t.host.advanceTo(hitAt + 0.25);
-        EXPECT_EQ(s.stethoscopeMachine->zOrder(), 100);
+        EXPECT_EQ(task.stethoscopeMachine->zOrder(), 100);
         EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), sound ? 1u : 0u);
         t.host.advanceTo(hitAt + 0.65);
-        EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(552.96f),
+        EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(552.96f),
                        Utils::getHeight(204.8f));
 
         // Beats counted as the heart starts to swell, up to the monitor's leaving.
@@ -107,49 +109,51 @@ TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
         bool swollen = false;
         while (t.host.now() < hitAt + 5.65) {
             t.host.advance(kFrame);
-            const bool now = s.heart->scale() > s.heartScale + 1e-4f;
+            const bool now = task.heart->scale() > task.heartScale + 1e-4f;
             if (now && !swollen) ++beats;
             swollen = now;
-            EXPECT_FALSE(s.stethoscopeDone && t.host.now() < hitAt + 5.65);
+            EXPECT_FALSE(task.stethoscopeDone && t.host.now() < hitAt + 5.65);
         }
         EXPECT_EQ(beats, 7) << sound;
         EXPECT_EQ(t.plays("effects-pause-all"), 0u);
         t.host.advanceTo(hitAt + 5.75);
-        EXPECT_TRUE(s.stethoscopeDone);
+        EXPECT_TRUE(task.stethoscopeDone);
         EXPECT_TRUE(s.taskFinished(7));
         EXPECT_EQ(t.plays("effects-pause-all"), 1u);  // the heartbeat stops, switch or not
         EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
         EXPECT_TRUE(s.isTouchEnabled());
         EXPECT_FALSE(tool->visible());
-        EXPECT_TRUE(s.stethoscopeButton->visible());
+        EXPECT_TRUE(task.button->visible());
         EXPECT_FALSE(s.emptySlot->visible());
         EXPECT_FALSE(s.toolInUse);
         t.host.advance(1.0);
-        EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(921.6f),
+        EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(921.6f),
                        Utils::getHeight(204.8f));
-        EXPECT_FLOAT_EQ(s.heart->scale(), s.heartScale);
+        EXPECT_FLOAT_EQ(task.heart->scale(), task.heartScale);
         t.host.advance(1.0);
-        EXPECT_FLOAT_EQ(s.heart->scale(), s.heartScale);  // no beat after the visit
+        EXPECT_FLOAT_EQ(task.heart->scale(), task.heartScale);  // no beat after the visit
     }
 }
 
 TEST(Stethoscope, AfterTheTaskTheHiddenStethoscopeOnTheCircleChangesNothing) {
     Stethoscope t;
     TreatmentScene& s = *t.room;
+    game::StethoscopeTask& task = stethoscope(s);
     t.take();
     t.hit();
     t.host.advance(7.0);
-    ASSERT_TRUE(s.stethoscopeDone);
+    ASSERT_TRUE(task.stethoscopeDone);
     engine::Sprite* tool = s.currentTool;
     const size_t circles = t.host.findAll("chestTarget").size();
     t.host.down(kAway);
-    t.host.move(t.pieceAt(t.centreOf(s.chestTarget)));
-    ASSERT_TRUE(helping::childToChildCollision(tool, s.stethoscopeTip, s.blanket, s.chestTarget));
+    t.host.move(t.pieceAt(t.centreOf(task.chestTarget)));
+    ASSERT_TRUE(
+        helping::childToChildCollision(tool, task.stethoscopeTip, s.blanket, task.chestTarget));
     t.host.advance(1.0);
     EXPECT_TRUE(s.isTouchEnabled());
     EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), 1u);
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
-    EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(921.6f),
+    EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(921.6f),
                    Utils::getHeight(204.8f));
     EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
     t.host.up(kAway);
@@ -157,6 +161,18 @@ TEST(Stethoscope, AfterTheTaskTheHiddenStethoscopeOnTheCircleChangesNothing) {
     t.take();
     EXPECT_EQ(s.currentTool, tool);
     EXPECT_EQ(t.host.findAll("chestTarget").size(), circles);
+}
+
+TEST(Stethoscope, OneBeatGrowsTheHeartAFifthAndEndsAtItsRestingScale) {
+    Stethoscope t;
+    game::StethoscopeTask& task = stethoscope(*t.room);
+    const float rest = task.heart->scale();
+    task.HeartAnimation();
+    const double at = t.host.now();
+    t.host.advanceTo(at + 0.2);
+    EXPECT_NEAR(task.heart->scale(), 1.2f * rest, 1e-4);
+    t.host.advanceTo(at + 0.5);
+    EXPECT_FLOAT_EQ(task.heart->scale(), task.heartScale);
 }
 
 }  // namespace

@@ -22,11 +22,11 @@ struct Teeth : OpenRoom {
         pressContinue();
         onlyTask(3);  // the earlier tasks are not the subject here
     }
-    void takeBrush() { host.down(centreOf(room->brushButton)); }
+    void takeBrush() { host.down(centreOf(teeth(*room).button)); }
     // Where the brush must stand for its head to be on the mouth.
     engine::Vec2 headOnMouth() {
         engine::Sprite* brush = room->currentTool;
-        const engine::Vec2 tip = brush->toWorld(room->brushTip->position());
+        const engine::Vec2 tip = brush->toWorld(teeth(*room).brushTip->position());
         const engine::Vec2 mouth = centreOf(room->mouthCollider);
         const engine::Vec2 at = brush->position();
         return {mouth.x - (tip.x - at.x), mouth.y - (tip.y - at.y)};
@@ -34,9 +34,9 @@ struct Teeth : OpenRoom {
     void openZoom() {
         takeBrush();
         host.move(headOnMouth());
-        ASSERT_TRUE(room->teethScreenOpen);
+        ASSERT_TRUE(teeth(*room).teethScreenOpen);
     }
-    engine::Vec2 onDirt() { return centreOf(room->teethDirt); }
+    engine::Vec2 onDirt() { return centreOf(teeth(*room).teethDirt); }
     size_t plays(const std::string& file) {
         const auto ops = host.audioOps();
         return std::count(ops.begin(), ops.end(), "effect-play " + file);
@@ -47,25 +47,27 @@ TEST(Teeth, ThePickUpMakesTheHiddenHeadTheFoamAndTheArrow) {
     Teeth t;
     t.takeBrush();
     TreatmentScene& s = *t.room;
-    ASSERT_NE(s.brushTip, nullptr);
-    EXPECT_EQ(s.brushTip->parent(), s.currentTool);
-    EXPECT_FALSE(s.brushTip->visible());
-    EXPECT_FLOAT_EQ(s.brushTip->scale(), 0.5f);
+    game::TeethTask& task = teeth(s);
+    ASSERT_NE(task.brushTip, nullptr);
+    EXPECT_EQ(task.brushTip->parent(), s.currentTool);
+    EXPECT_FALSE(task.brushTip->visible());
+    EXPECT_FLOAT_EQ(task.brushTip->scale(), 0.5f);
     const engine::Size b = s.currentTool->contentSize();
-    EXPECT_NEAR_PT(s.brushTip->position(), 0.98f * b.width, 0.8f * b.height);
+    EXPECT_NEAR_PT(task.brushTip->position(), 0.98f * b.width, 0.8f * b.height);
     auto* foam = dynamic_cast<engine::ParticleSystem*>(t.host.find("foam"));
     ASSERT_NE(foam, nullptr);
     EXPECT_EQ(foam->parent(), s.currentTool);
     EXPECT_EQ(foam->zOrder(), -1);
     EXPECT_EQ(foam->config().duration, -1);
     EXPECT_NEAR_PT(foam->position(), 0.85f * b.width, 0.5f * b.height);
-    ASSERT_NE(s.brushArrow, nullptr);
-    EXPECT_EQ(s.brushArrow->parent(), s.patient);
+    ASSERT_NE(task.brushArrow, nullptr);
+    EXPECT_EQ(task.brushArrow->parent(), s.patient);
 }
 
 TEST(Teeth, OnlyTheHeadAtTheMouthOpensTheZoom) {
     Teeth t;
     TreatmentScene& s = *t.room;
+    game::TeethTask& task = teeth(s);
     t.takeBrush();
     // The brush over the mouth with its head beside it: found along the brush's length.
     const engine::Vec2 mouth = t.centreOf(s.mouthCollider);
@@ -75,41 +77,44 @@ TEST(Teeth, OnlyTheHeadAtTheMouthOpensTheZoom) {
     for (float f = -0.5f; f <= 0.5f && !body; f += 0.05f) {
         s.currentTool->setPosition(mouth.x + f * bw, mouth.y);
         if (s.currentTool->boundingBox().intersects(mouthRect) &&
-            !helping::childToChildCollision(s.patient, s.mouthCollider, s.currentTool, s.brushTip))
+            !helping::childToChildCollision(s.patient, s.mouthCollider, s.currentTool,
+                                            task.brushTip))
             body = s.currentTool->position();
     }
     ASSERT_TRUE(body);
     t.host.move(*body);
-    EXPECT_FALSE(s.teethScreenOpen);
-    EXPECT_EQ(s.teethScreen, nullptr);
+    EXPECT_FALSE(task.teethScreenOpen);
+    EXPECT_EQ(task.teethScreen, nullptr);
 
     t.host.move(t.headOnMouth());
-    EXPECT_TRUE(s.teethScreenOpen);
+    EXPECT_TRUE(task.teethScreenOpen);
     EXPECT_TRUE(s.toolInUse);
     EXPECT_EQ(s.currentTool->zOrder(), 100);
     EXPECT_EQ(t.plays("ch_toothbrush.mp3"), 1u);
-    ASSERT_NE(s.teethScreen, nullptr);
-    EXPECT_EQ(s.teethScreen->parent(), &s);
-    EXPECT_EQ(s.teethScreen->zOrder(), 0);
-    EXPECT_NEAR_PT(s.teethScreen->position(), 0.5f * s.winSize.width, 0.5f * s.winSize.height);
-    EXPECT_FLOAT_EQ(s.teethScreen->scaleX() * s.teethScreen->contentSize().width, s.winSize.width);
-    EXPECT_EQ(s.teethLens->parent(), s.teethScreen);
-    EXPECT_FLOAT_EQ(s.teethLens->scaleY(), s.teethScreen->scaleX() / s.teethScreen->scaleY());
-    const engine::Size sc = s.teethScreen->contentSize(), lc = s.teethLens->contentSize(),
-                       tc = s.teethPicture->contentSize();
-    EXPECT_NEAR_PT(s.teethLens->position(), 0.65f * sc.width, 0.3f * sc.height);
-    EXPECT_EQ(s.teethPicture->parent(), s.teethLens);
-    EXPECT_EQ(s.teethPicture->zOrder(), -1);
-    EXPECT_NEAR_PT(s.teethPicture->position(), 0.384f * lc.width, 0.71f * lc.height);
-    EXPECT_EQ(s.teethDirt->parent(), s.teethPicture);
-    EXPECT_NEAR_PT(s.teethDirt->position(), 0.5f * tc.width, 0.53f * tc.height);
+    ASSERT_NE(task.teethScreen, nullptr);
+    EXPECT_EQ(task.teethScreen->parent(), &s);
+    EXPECT_EQ(task.teethScreen->zOrder(), 0);
+    EXPECT_NEAR_PT(task.teethScreen->position(), 0.5f * s.winSize.width, 0.5f * s.winSize.height);
+    EXPECT_FLOAT_EQ(task.teethScreen->scaleX() * task.teethScreen->contentSize().width,
+                    s.winSize.width);
+    EXPECT_EQ(task.teethLens->parent(), task.teethScreen);
+    EXPECT_FLOAT_EQ(task.teethLens->scaleY(),
+                    task.teethScreen->scaleX() / task.teethScreen->scaleY());
+    const engine::Size sc = task.teethScreen->contentSize(), lc = task.teethLens->contentSize(),
+                       tc = task.teethPicture->contentSize();
+    EXPECT_NEAR_PT(task.teethLens->position(), 0.65f * sc.width, 0.3f * sc.height);
+    EXPECT_EQ(task.teethPicture->parent(), task.teethLens);
+    EXPECT_EQ(task.teethPicture->zOrder(), -1);
+    EXPECT_NEAR_PT(task.teethPicture->position(), 0.384f * lc.width, 0.71f * lc.height);
+    EXPECT_EQ(task.teethDirt->parent(), task.teethPicture);
+    EXPECT_NEAR_PT(task.teethDirt->position(), 0.5f * tc.width, 0.53f * tc.height);
     ASSERT_NE(s.progressBar, nullptr);
 
     // Once open it is never built again.
-    engine::Sprite* screen = s.teethScreen;
+    engine::Sprite* screen = task.teethScreen;
     t.host.move(*body);
     t.host.move(t.headOnMouth());
-    EXPECT_EQ(s.teethScreen, screen);
+    EXPECT_EQ(task.teethScreen, screen);
     EXPECT_EQ(t.host.findAll("teethScreen").size(), 1u);
     EXPECT_EQ(t.plays("ch_toothbrush.mp3"), 1u);
 }
@@ -117,16 +122,17 @@ TEST(Teeth, OnlyTheHeadAtTheMouthOpensTheZoom) {
 TEST(Teeth, RubsFadeTheDirtAndTheBarOffTheTeethNothingCounts) {
     Teeth t;
     TreatmentScene& s = *t.room;
+    game::TeethTask& task = teeth(s);
     t.openZoom();
-    const int32_t start = s.brushLeft;  // the opening move may already have rubbed
+    const int32_t start = task.brushLeft;  // the opening move may already have rubbed
     const float bar = s.progressBar->percentage();
     t.host.move({20, 1000});  // off the teeth
-    ASSERT_FALSE(helping::childCollision(s.teethPicture, s.teethDirt, s.currentTool));
-    EXPECT_EQ(s.brushLeft, start);
+    ASSERT_FALSE(helping::childCollision(task.teethPicture, task.teethDirt, s.currentTool));
+    EXPECT_EQ(task.brushLeft, start);
     for (int r = 1; r <= 20; ++r) {
         t.host.move(t.onDirt());
-        EXPECT_EQ(s.brushLeft, start - r);
-        EXPECT_EQ(s.teethDirt->opacity(), start - r);
+        EXPECT_EQ(task.brushLeft, start - r);
+        EXPECT_EQ(task.teethDirt->opacity(), start - r);
     }
     EXPECT_NEAR(s.progressBar->percentage(), bar + 20 * 0.4f, 1e-3);
 }
@@ -151,6 +157,7 @@ TEST(Teeth, TheScrubSoundComesAtMostOnceAPending) {
 TEST(Teeth, WhileTheZoomIsOpenTheButtonOnlyJelliesAndALetGoBrushStays) {
     Teeth t;
     TreatmentScene& s = *t.room;
+    game::TeethTask& task = teeth(s);
     t.openZoom();
     engine::Sprite* brush = s.currentTool;
     t.host.up({300, 300});
@@ -159,9 +166,9 @@ TEST(Teeth, WhileTheZoomIsOpenTheButtonOnlyJelliesAndALetGoBrushStays) {
     t.takeBrush();
     EXPECT_EQ(s.currentTool, brush);
     EXPECT_EQ(t.host.findAll("tool").size(), 1u);
-    EXPECT_TRUE(s.brushButton->isRunningAnyAction());
+    EXPECT_TRUE(task.button->isRunningAnyAction());
     EXPECT_EQ(t.face(), t.faceOf("character-%d-scrad.png"));
-    t.host.up(t.centreOf(s.brushButton));
+    t.host.up(t.centreOf(task.button));
     // Any drag brings it back under the finger.
     t.host.down({600, 80});
     t.host.move({610, 90});
@@ -171,23 +178,24 @@ TEST(Teeth, WhileTheZoomIsOpenTheButtonOnlyJelliesAndALetGoBrushStays) {
 TEST(Teeth, TheLastRubSendsTheZoomAwayAndCompletes) {
     Teeth t;
     TreatmentScene& s = *t.room;
+    game::TeethTask& task = teeth(s);
     t.openZoom();
     int rubs = 0;
-    while (s.brushLeft > 0 && rubs < 300) {
+    while (task.brushLeft > 0 && rubs < 300) {
         t.host.move(t.onDirt());
         ++rubs;
     }
-    ASSERT_EQ(s.brushLeft, 0);
-    EXPECT_EQ(s.teethDirt->opacity(), 0);
-    EXPECT_TRUE(s.teethDirt->visible());
-    EXPECT_FALSE(s.teethDone);
+    ASSERT_EQ(task.brushLeft, 0);
+    EXPECT_EQ(task.teethDirt->opacity(), 0);
+    EXPECT_TRUE(task.teethDirt->visible());
+    EXPECT_FALSE(task.teethDone);
     const size_t fireworks = t.host.findAll("fireworks").size();
     t.host.move(t.onDirt());  // the 256th
-    EXPECT_TRUE(s.teethDone);
-    EXPECT_FALSE(s.teethScreenOpen);
+    EXPECT_TRUE(task.teethDone);
+    EXPECT_FALSE(task.teethScreenOpen);
     EXPECT_FALSE(s.toolInUse);
-    EXPECT_FALSE(s.teethDirt->visible());
-    EXPECT_TRUE(s.brushButton->visible());
+    EXPECT_FALSE(task.teethDirt->visible());
+    EXPECT_TRUE(task.button->visible());
     EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, false, false, true, false}));
     EXPECT_EQ(t.host.findAll("fireworks").size(), fireworks + 2);  // at the brush, at the star
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
@@ -199,8 +207,8 @@ TEST(Teeth, TheLastRubSendsTheZoomAwayAndCompletes) {
     engine::Sprite* brush = s.currentTool;
     EXPECT_TRUE(brush->visible());
     t.host.advance(0.2);
-    EXPECT_NEAR_PT(s.teethScreen->position(), 2.48f * s.winSize.width, 0.5f * s.winSize.height);
-    EXPECT_EQ(s.teethScreen->parent(), &s);
+    EXPECT_NEAR_PT(task.teethScreen->position(), 2.48f * s.winSize.width, 0.5f * s.winSize.height);
+    EXPECT_EQ(task.teethScreen->parent(), &s);
     t.host.advance(0.15);
     EXPECT_TRUE(s.isTouchEnabled());
     EXPECT_FALSE(brush->visible());
@@ -209,9 +217,9 @@ TEST(Teeth, TheLastRubSendsTheZoomAwayAndCompletes) {
     // Later drags move the hidden brush and change nothing.
     t.host.down({600, 80});
     t.host.move(t.headOnMouth());
-    t.host.move(t.centreOf(s.teethDirt));
-    EXPECT_EQ(s.brushLeft, -1);
-    EXPECT_FALSE(s.teethScreenOpen);
+    t.host.move(t.centreOf(task.teethDirt));
+    EXPECT_EQ(task.brushLeft, -1);
+    EXPECT_FALSE(task.teethScreenOpen);
     EXPECT_EQ(t.host.findAll("teethScreen").size(), 1u);
     t.host.up({600, 80});
     EXPECT_FALSE(s.emptySlot->visible());

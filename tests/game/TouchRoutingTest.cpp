@@ -17,13 +17,6 @@ using game::Utils;
 
 const engine::Vec2 kEmptyFloor{600, 80};  // no button, no menu item
 
-engine::Sprite* TreatmentScene::*const kButtons[10] = {
-    &TreatmentScene::foamButton,        &TreatmentScene::dropperButton,
-    &TreatmentScene::brushButton,       &TreatmentScene::tweezerButton,
-    &TreatmentScene::nailCleanerButton, &TreatmentScene::injectionButton,
-    &TreatmentScene::stethoscopeButton, &TreatmentScene::iceButton,
-    &TreatmentScene::bandageButton,     &TreatmentScene::syrupButton};
-
 std::array<bool, 10> armed(const TreatmentScene& s) {
     std::array<bool, 10> a{};
     for (int i = 0; i < 5; ++i) {
@@ -36,18 +29,18 @@ std::array<bool, 10> armed(const TreatmentScene& s) {
 TEST(TouchRouting, NoToolBeforeTheContinueButton) {
     OpenRoom r;
     r.host.advanceTo(2.0);
-    r.host.tap(r.centreOf(r.room->foamButton));
+    r.host.tap(r.centreOf(wash(*r.room).button));
     EXPECT_EQ(r.room->currentTool, nullptr);
-    EXPECT_TRUE(r.room->foamButton->visible());
+    EXPECT_TRUE(wash(*r.room).button->visible());
     EXPECT_TRUE(r.room->basicToolArmed[0]);
-    EXPECT_FALSE(r.room->foamButton->isRunningAnyAction());
+    EXPECT_FALSE(wash(*r.room).button->isRunningAnyAction());
 }
 
 TEST(TouchRouting, AtTheStartOnlyTheFoamButtonResponds) {
     for (int i = 1; i < 5; ++i) {
         OpenRoom r;
         r.pressContinue();
-        engine::Sprite* button = r.room->*kButtons[i];
+        engine::Sprite* button = r.room->task(i + 1).button;
         const auto before = armed(*r.room);
         r.host.down(r.centreOf(button));
         EXPECT_FALSE(button->isRunningAnyAction()) << i;
@@ -65,7 +58,7 @@ TEST(TouchRouting, PickingUpTheSpongeDraggingAndLettingGo) {
     OpenRoom r(1, 2);
     r.pressContinue();
     TreatmentScene& s = *r.room;
-    const engine::Vec2 p = r.centreOf(s.foamButton) + engine::Vec2{3, -4};
+    const engine::Vec2 p = r.centreOf(wash(s).button) + engine::Vec2{3, -4};
     r.host.down(p);
     ASSERT_NE(s.currentTool, nullptr);
     EXPECT_EQ(s.currentTool->name(), "tool");
@@ -73,27 +66,28 @@ TEST(TouchRouting, PickingUpTheSpongeDraggingAndLettingGo) {
     EXPECT_EQ(s.currentTool->tag(), 1);
     EXPECT_EQ(s.currentTool->parent(), &s);
     EXPECT_EQ(s.currentTool->zOrder(), 0);
-    EXPECT_FLOAT_EQ(s.currentTool->scale(), s.foamButton->scale());  // multi-resolution
+    EXPECT_FLOAT_EQ(s.currentTool->scale(), wash(s).button->scale());  // multi-resolution
     EXPECT_NEAR_PT(s.currentTool->position(), p.x, p.y);
     EXPECT_TRUE(s.currentTool->visible());
-    EXPECT_FALSE(s.foamButton->visible());
+    EXPECT_FALSE(wash(s).button->visible());
     EXPECT_TRUE(s.emptySlot->visible());
-    EXPECT_NEAR_PT(s.emptySlot->position(), s.foamButton->position().x, s.foamButton->position().y);
+    EXPECT_NEAR_PT(s.emptySlot->position(), wash(s).button->position().x,
+                   wash(s).button->position().y);
     EXPECT_FALSE(s.basicToolArmed[0]);
     EXPECT_EQ(r.face(), r.faceOf("character-%d-scrad.png"));
-    EXPECT_TRUE(s.foamButton->isRunningAnyAction());  // jelly
+    EXPECT_TRUE(wash(s).button->isRunningAnyAction());  // jelly
     // The hint arrow over the first dirt spot, pulsing.
-    ASSERT_NE(s.washArrow, nullptr);
-    EXPECT_EQ(s.washArrow->name(), "washArrow");
-    EXPECT_EQ(s.washArrow->parent(), s.patient);
-    EXPECT_EQ(imageOf(s.washArrow), "pd_work_todo_arrow.png");
-    EXPECT_NEAR_PT(s.washArrow->position(), s.foamDirt[0]->position().x,
-                   s.foamDirt[0]->position().y + Utils::getHeight(50));
-    const float arrowScale = s.washArrow->scale();
+    ASSERT_NE(wash(s).washArrow, nullptr);
+    EXPECT_EQ(wash(s).washArrow->name(), "washArrow");
+    EXPECT_EQ(wash(s).washArrow->parent(), s.patient);
+    EXPECT_EQ(imageOf(wash(s).washArrow), "pd_work_todo_arrow.png");
+    EXPECT_NEAR_PT(wash(s).washArrow->position(), wash(s).foamDirt[0]->position().x,
+                   wash(s).foamDirt[0]->position().y + Utils::getHeight(50));
+    const float arrowScale = wash(s).washArrow->scale();
     r.host.advance(0.5);
-    EXPECT_NEAR(s.washArrow->scale(), 0.9f * arrowScale, 1e-3);
+    EXPECT_NEAR(wash(s).washArrow->scale(), 0.9f * arrowScale, 1e-3);
     r.host.advance(0.5);
-    EXPECT_NEAR(s.washArrow->scale(), arrowScale, 1e-3);
+    EXPECT_NEAR(wash(s).washArrow->scale(), arrowScale, 1e-3);
 
     // The first move shows the sad face, once per touch.
     r.host.move({400, 500});
@@ -111,11 +105,11 @@ TEST(TouchRouting, PickingUpTheSpongeDraggingAndLettingGo) {
     EXPECT_FALSE(s.dragFaceShown);
     EXPECT_EQ(armed(s), (std::array<bool, 10>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
     EXPECT_TRUE(s.currentTool->visible());
-    EXPECT_FALSE(s.foamButton->visible());
+    EXPECT_FALSE(wash(s).button->visible());
     EXPECT_TRUE(s.emptySlot->visible());
-    EXPECT_FALSE(s.washArrow->visible());
+    EXPECT_FALSE(wash(s).washArrow->visible());
     for (int i = 1; i < 10; ++i)
-        EXPECT_TRUE((s.*kButtons[i])->visible()) << i;
+        EXPECT_TRUE(s.task(i + 1).button->visible()) << i;
 
     // A new drag anywhere brings the same sponge under the finger; the first move shows sad.
     engine::Sprite* sponge = s.currentTool;
@@ -132,26 +126,26 @@ TEST(TouchRouting, WhileAToolIsInUseTheButtonOnlyJelliesAndScares) {
     OpenRoom r;
     r.pressContinue();
     TreatmentScene& s = *r.room;
-    r.host.down(r.centreOf(s.foamButton));
+    r.host.down(r.centreOf(wash(s).button));
     engine::Sprite* first = s.currentTool;
     ASSERT_NE(first, nullptr);
-    s.washCompleted = true;  // the sponge goes back at the release
+    wash(s).washCompleted = true;  // the sponge goes back at the release
     r.host.up({0, 0});
-    EXPECT_TRUE(s.foamButton->visible());
+    EXPECT_TRUE(wash(s).button->visible());
     EXPECT_FALSE(first->visible());
     s.toolInUse = true;  // say a zoom screen is up
     s.changeEyebrowAndSmileToLaugh();
     r.host.advance(1.0);
 
-    r.host.down(r.centreOf(s.foamButton));
+    r.host.down(r.centreOf(wash(s).button));
     EXPECT_EQ(s.currentTool, first);
-    EXPECT_TRUE(s.foamButton->isRunningAnyAction());
+    EXPECT_TRUE(wash(s).button->isRunningAnyAction());
     EXPECT_EQ(r.face(), r.faceOf("character-%d-scrad.png"));
     EXPECT_FALSE(s.basicToolArmed[0]);
-    EXPECT_TRUE(s.foamButton->visible());
+    EXPECT_TRUE(wash(s).button->visible());
     EXPECT_EQ(r.host.findAll("tool").size(), 1u);
     // Letting go re-arms and, the wash being over, frees the tools.
-    r.host.up(r.centreOf(s.foamButton));
+    r.host.up(r.centreOf(wash(s).button));
     EXPECT_TRUE(s.basicToolArmed[0]);
     EXPECT_FALSE(s.toolInUse);
 }
@@ -207,11 +201,11 @@ TEST_P(Tools, TheDueButtonGivesItsToolAndTheReleasePutsItAway) {
     TreatmentScene& s = *r.room;
     if (c.task > 5) r.enterAdvanced();
     r.onlyTask(c.task);
-    engine::Sprite* button = s.*kButtons[c.task - 1];
+    engine::Sprite* button = s.task(c.task).button;
     // Every other button does nothing for this touch.
     for (int i = 0; i < 10; ++i) {
         if (i == c.task - 1) continue;
-        engine::Sprite* other = s.*kButtons[i];
+        engine::Sprite* other = s.task(i + 1).button;
         if (other->parent()->position().x < 0) continue;  // its tray is away
         r.host.tap(r.centreOf(other));
         EXPECT_EQ(s.currentTool, nullptr) << i;
@@ -237,7 +231,7 @@ TEST_P(Tools, TheDueButtonGivesItsToolAndTheReleasePutsItAway) {
     for (int i = 0; i < 10; ++i) {
         // The ice pack and the sponge have work left.
         const bool keptAway = (c.task == 8 && i == 7) || (c.task == 1 && i == 0);
-        EXPECT_EQ((s.*kButtons[i])->visible(), !keptAway) << i;
+        EXPECT_EQ(s.task(i + 1).button->visible(), !keptAway) << i;
     }
     // Only the ice pack (work left) and the sponge stay out, with emptySlot in their place.
     const bool stays = c.tag == 1 || c.tag == 9;
@@ -245,7 +239,7 @@ TEST_P(Tools, TheDueButtonGivesItsToolAndTheReleasePutsItAway) {
     EXPECT_EQ(s.currentTool->visible(), stays || c.tag == 7);
     EXPECT_EQ(s.emptySlot->visible(), stays);
     if (c.tag == 1) {
-        EXPECT_FALSE(s.foamButton->visible());
+        EXPECT_FALSE(wash(s).button->visible());
     }
     if (arrow) {
         EXPECT_EQ(arrow->visible(), c.tag == 9);  // the ice arrow stays until done
@@ -264,7 +258,7 @@ TEST(TouchRouting, TheLastToolIsDraggedEvenWhenHidden) {
     TreatmentScene& s = *r.room;
     r.onlyTask(2);
     // Away from the eyes, which would bring the big dropper in.
-    r.host.drag(r.centreOf(s.dropperButton), {120, 150});
+    r.host.drag(r.centreOf(drops(s).button), {120, 150});
     engine::Sprite* dropper = s.currentTool;
     ASSERT_NE(dropper, nullptr);
     EXPECT_FALSE(dropper->visible());
@@ -284,23 +278,24 @@ struct ReleaseCase {
 
 const ReleaseCase kReleases[] = {
     {"plain", 2, [](TreatmentScene&) {}, false, false, false, -1},
-    {"teeth screen open", 3, [](TreatmentScene& s) { s.teethScreenOpen = true; }, true, false,
+    {"teeth screen open", 3, [](TreatmentScene& s) { teeth(s).teethScreenOpen = true; }, true,
+     false, false, -1},
+    {"hand zoom open", 5, [](TreatmentScene& s) { nails(s).handZoomOpen = true; }, true, false,
      false, -1},
-    {"hand zoom open", 5, [](TreatmentScene& s) { s.handZoomOpen = true; }, true, false, false, -1},
-    {"injection screen", 6, [](TreatmentScene& s) { s.injectionScreenOpen = true; }, true, false,
-     false, -1},
-    {"tray out", 4, [](TreatmentScene& s) { s.trayOut = true; }, true, true, false, 3},
+    {"injection screen", 6, [](TreatmentScene& s) { injection(s).injectionScreenOpen = true; },
+     true, false, false, -1},
+    {"tray out", 4, [](TreatmentScene& s) { tweezers(s).trayOut = true; }, true, true, false, 3},
     {"ice left", 8, [](TreatmentScene& s) { s.toolInUse = true; }, true, true, true, 7},
     {"ice done", 8,
      [](TreatmentScene& s) {
          s.toolInUse = true;
-         s.iceDone = true;
+         ice(s).iceDone = true;
      },
      false, false, false, -1},
     {"wash done", 1,
      [](TreatmentScene& s) {
          s.toolInUse = true;
-         s.washCompleted = true;
+         wash(s).washCompleted = true;
      },
      false, false, false, -1},
     {"in use, not the ice", 7, [](TreatmentScene& s) { s.toolInUse = true; }, false, false, true,
@@ -314,19 +309,19 @@ TEST(TouchRouting, TheReleaseRules) {
         TreatmentScene& s = *r.room;
         if (c.task > 5) r.enterAdvanced();
         r.onlyTask(c.task);
-        engine::Sprite* button = s.*kButtons[c.task - 1];
+        engine::Sprite* button = s.task(c.task).button;
         r.host.down(r.centreOf(button));
         ASSERT_NE(s.currentTool, nullptr) << c.what;
-        engine::Sprite* ice = s.iceArrow;
+        engine::Sprite* arrow = ice(s).iceArrow;
         c.set(s);
         r.host.up({500, 500});
         EXPECT_EQ(s.currentTool->visible(), c.toolShown) << c.what;
         EXPECT_EQ(s.emptySlot->visible(), c.emptySlotShown) << c.what;
         EXPECT_EQ(s.toolInUse, c.toolInUseAfter) << c.what;
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ((s.*kButtons[i])->visible(), i != c.hiddenButton) << c.what << " " << i;
-        if (ice) {
-            EXPECT_EQ(ice->visible(), !s.iceDone) << c.what;
+            EXPECT_EQ(s.task(i + 1).button->visible(), i != c.hiddenButton) << c.what << " " << i;
+        if (arrow) {
+            EXPECT_EQ(arrow->visible(), !ice(s).iceDone) << c.what;
         }
     }
 }
@@ -336,15 +331,15 @@ TEST(TouchRouting, ASecondFingerIsIgnored) {
     r.pressContinue();
     TreatmentScene& s = *r.room;
     r.host.down(kEmptyFloor, 0);
-    r.host.down(r.centreOf(s.foamButton), 1);
+    r.host.down(r.centreOf(wash(s).button), 1);
     EXPECT_EQ(s.currentTool, nullptr);
     EXPECT_TRUE(s.basicToolArmed[0]);
-    EXPECT_FALSE(s.foamButton->isRunningAnyAction());
-    r.host.up(r.centreOf(s.foamButton), 1);
+    EXPECT_FALSE(wash(s).button->isRunningAnyAction());
+    r.host.up(r.centreOf(wash(s).button), 1);
     r.host.up(kEmptyFloor, 0);
 
     // With a tool in hand, a second finger neither moves it nor lets it go.
-    r.host.down(r.centreOf(s.foamButton), 0);
+    r.host.down(r.centreOf(wash(s).button), 0);
     ASSERT_NE(s.currentTool, nullptr);
     r.host.down({100, 100}, 1);
     r.host.move({120, 120}, 1);
@@ -362,7 +357,7 @@ TEST(TouchRouting, SwitchingTouchOffUnderAFingerEndsThatTouch) {
     r.pressContinue();
     TreatmentScene& s = *r.room;
     r.onlyTask(2);
-    const engine::Vec2 p = r.centreOf(s.dropperButton);
+    const engine::Vec2 p = r.centreOf(drops(s).button);
     r.host.down(p);
     engine::Sprite* dropper = s.currentTool;
     ASSERT_NE(dropper, nullptr);
@@ -386,14 +381,14 @@ TEST(TouchRouting, TheChecklistDoesNotBlockThePickUp) {
     OpenRoom r;
     r.pressContinue();
     ASSERT_TRUE(r.host.tapNode("checklistButton"));
-    r.host.down(r.centreOf(r.room->foamButton));
+    r.host.down(r.centreOf(wash(*r.room).button));
     EXPECT_NE(r.room->currentTool, nullptr);
 }
 
 TEST(TouchRouting, TheStateLineNamesTheNewFields) {
     OpenRoom r;
     r.pressContinue();
-    r.host.down(r.centreOf(r.room->foamButton));
+    r.host.down(r.centreOf(wash(*r.room).button));
     const engine::Json f = r.host.state()["fields"];
     EXPECT_EQ(f["currentTool"].asString(), "tool");
     EXPECT_EQ(f["washArrow"].asString(), "washArrow");

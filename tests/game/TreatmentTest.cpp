@@ -8,8 +8,9 @@
 #include "engine/scene/Action.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Utils.h"
-#include "game/treatment/Scenarios.h"
+#include "game/treatment/ScenarioScenes.h"
 #include "tests/game/GameHost.h"
+#include "tests/game/RoomFixture.h"
 
 namespace gametest {
 namespace {
@@ -70,30 +71,30 @@ TEST_P(ScenarioPictures, ScenarioAndPatientChooseThePictures) {
 
     // What the scenario changes ...
     EXPECT_EQ(image(r.room->diagnosisChart), c.chart);
-    EXPECT_EQ(image(r.room->foamButton), c.foam);
-    EXPECT_EQ(image(r.room->dropperButton), c.dropper);
-    EXPECT_EQ(image(r.room->bandageButton), c.bandage);
+    EXPECT_EQ(image(wash(*r.room).button), c.foam);
+    EXPECT_EQ(image(drops(*r.room).button), c.dropper);
+    EXPECT_EQ(image(dressing(*r.room).button), c.bandage);
     // ... and what the patient changes.
     const std::string n = std::to_string(patient);
     EXPECT_EQ(image(r.room->patient), "character-" + n + "-simle.png");
     EXPECT_EQ(image(r.room->eyesClosed), "character-" + n + "-eyesclosed.png");
-    EXPECT_EQ(image(r.room->leftEyeDropTarget), "character-" + n + "-left-dropper.png");
-    EXPECT_EQ(image(r.room->rightEyeDropTarget), "character-" + n + "-right-dropper.png");
+    EXPECT_EQ(image(drops(*r.room).leftEyeDropTarget), "character-" + n + "-left-dropper.png");
+    EXPECT_EQ(image(drops(*r.room).rightEyeDropTarget), "character-" + n + "-right-dropper.png");
     EXPECT_EQ(image(r.room->blanket),
               patient == 1 ? "character1-blanket.png" : "character3-blanket.png");
     const float eyeY = (patient == 1 ? 0.775f : 0.7805f) * r.room->patient->contentSize().height;
-    EXPECT_NEAR(r.room->leftEyeDropTarget->position().y, eyeY, 0.01f);
-    EXPECT_NEAR(r.room->rightEyeDropTarget->position().y, eyeY, 0.01f);
+    EXPECT_NEAR(drops(*r.room).leftEyeDropTarget->position().y, eyeY, 0.01f);
+    EXPECT_NEAR(drops(*r.room).rightEyeDropTarget->position().y, eyeY, 0.01f);
     // The same room in every scenario.
     EXPECT_EQ(image(r.room->background), "character1_bg.png");
     EXPECT_EQ(image(r.room->bed), "character1_bed.png");
-    EXPECT_EQ(image(r.room->brushButton), "brush_button.png");
-    EXPECT_EQ(image(r.room->tweezerButton), "twizzer_button.png");
-    EXPECT_EQ(image(r.room->nailCleanerButton), "nailcleaner_button.png");
-    EXPECT_EQ(image(r.room->injectionButton), "injection_button.png");
-    EXPECT_EQ(image(r.room->stethoscopeButton), "stethoscope_button.png");
-    EXPECT_EQ(image(r.room->iceButton), "ice_button.png");
-    EXPECT_EQ(image(r.room->syrupButton), "syrup_button.png");
+    EXPECT_EQ(image(teeth(*r.room).button), "brush_button.png");
+    EXPECT_EQ(image(tweezers(*r.room).button), "twizzer_button.png");
+    EXPECT_EQ(image(nails(*r.room).button), "nailcleaner_button.png");
+    EXPECT_EQ(image(injection(*r.room).button), "injection_button.png");
+    EXPECT_EQ(image(stethoscope(*r.room).button), "stethoscope_button.png");
+    EXPECT_EQ(image(ice(*r.room).button), "ice_button.png");
+    EXPECT_EQ(image(medicine(*r.room).button), "syrup_button.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ScenarioPictures,
@@ -142,28 +143,28 @@ TEST_P(RoomLayout, PlacesTheRoomByTheWindowAndTheBed) {
     frac(s.mouthCollider, 0.5f, 0.69f);
     EXPECT_EQ(s.mouthCollider->anchor(), engine::Vec2(0.5f, 1.0f));
     EXPECT_FALSE(s.mouthCollider->visible());
-    frac(s.woundCut[0], 0.49f, 0.75f);
-    frac(s.woundCut[1], 0.62f, 0.72f);
-    frac(s.woundCut[2], 0.33f, 0.73f);
-    EXPECT_EQ(s.woundCut[1]->rotation(), -20);
-    frac(s.germ[0], 0.6f, 0.96f);
-    frac(s.germ[1], 0.34f, 0.93f);
-    frac(s.germ[2], 0.7f, 0.9f);
-    frac(s.germ[3], 0.5f, 0.95f);
-    EXPECT_EQ(s.germ[1]->rotation(), -20);
-    EXPECT_EQ(s.germ[3]->rotation(), 50);
-    frac(s.iceFever, 0.49f, 0.84f);
-    EXPECT_NEAR(s.iceFever->scale(), 1 / 1.5f, 1e-5);
-    frac(s.foamDirt[0], 0.48f, 0.8f);
-    frac(s.foamDirt[1], 0.48f, 0.8f);
-    frac(s.foamDirt[2], 0.33f, 0.7f);
-    frac(s.foamDirt[3], 0.5f, 0.7f);
-    EXPECT_EQ(s.foamDirt[0]->rotation(), 50);
-    EXPECT_NEAR(s.foamDirt[0]->scale(), 0.7f, 1e-5);
-    EXPECT_EQ(image(s.foamDirt[0]), "dirt-foam-1.png");
-    EXPECT_EQ(image(s.foamDirt[1]), "dirt-foam-2.png");
-    EXPECT_EQ(image(s.foamDirt[2]), "dirt-foam-2.png");
-    EXPECT_EQ(image(s.foamDirt[3]), "dirt-foam-1.png");
+    frac(dressing(s).woundCut[0], 0.49f, 0.75f);
+    frac(dressing(s).woundCut[1], 0.62f, 0.72f);
+    frac(dressing(s).woundCut[2], 0.33f, 0.73f);
+    EXPECT_EQ(dressing(s).woundCut[1]->rotation(), -20);
+    frac(tweezers(s).germ[0], 0.6f, 0.96f);
+    frac(tweezers(s).germ[1], 0.34f, 0.93f);
+    frac(tweezers(s).germ[2], 0.7f, 0.9f);
+    frac(tweezers(s).germ[3], 0.5f, 0.95f);
+    EXPECT_EQ(tweezers(s).germ[1]->rotation(), -20);
+    EXPECT_EQ(tweezers(s).germ[3]->rotation(), 50);
+    frac(ice(s).iceFever, 0.49f, 0.84f);
+    EXPECT_NEAR(ice(s).iceFever->scale(), 1 / 1.5f, 1e-5);
+    frac(wash(s).foamDirt[0], 0.48f, 0.8f);
+    frac(wash(s).foamDirt[1], 0.48f, 0.8f);
+    frac(wash(s).foamDirt[2], 0.33f, 0.7f);
+    frac(wash(s).foamDirt[3], 0.5f, 0.7f);
+    EXPECT_EQ(wash(s).foamDirt[0]->rotation(), 50);
+    EXPECT_NEAR(wash(s).foamDirt[0]->scale(), 0.7f, 1e-5);
+    EXPECT_EQ(image(wash(s).foamDirt[0]), "dirt-foam-1.png");
+    EXPECT_EQ(image(wash(s).foamDirt[1]), "dirt-foam-2.png");
+    EXPECT_EQ(image(wash(s).foamDirt[2]), "dirt-foam-2.png");
+    EXPECT_EQ(image(wash(s).foamDirt[3]), "dirt-foam-1.png");
 
     // Buttons and trays, in design units.
     EXPECT_NEAR_PT(s.basicButton->position(), Utils::getWidth(92.16f), Utils::getHeight(921.6f));
@@ -172,10 +173,10 @@ TEST_P(RoomLayout, PlacesTheRoomByTheWindowAndTheBed) {
     EXPECT_NEAR(s.advanceButtonScale, multi, 1e-4);
     EXPECT_NEAR(s.advanceButton->scale(), 0.75f * multi, 1e-4);
     const float slots[5] = {778.24f, 645.12f, 512, 378.88f, 245.76f};
-    engine::Sprite* basic[5] = {s.foamButton, s.dropperButton, s.brushButton, s.tweezerButton,
-                                s.nailCleanerButton};
-    engine::Sprite* advanced[5] = {s.injectionButton, s.stethoscopeButton, s.iceButton,
-                                   s.bandageButton, s.syrupButton};
+    engine::Sprite* basic[5] = {wash(s).button, drops(s).button, teeth(s).button,
+                                tweezers(s).button, nails(s).button};
+    engine::Sprite* advanced[5] = {injection(s).button, stethoscope(s).button, ice(s).button,
+                                   dressing(s).button, medicine(s).button};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(basic[i]->parent(), s.basicTray);
         EXPECT_EQ(advanced[i]->parent(), s.advanceTray);
@@ -192,27 +193,28 @@ TEST_P(RoomLayout, PlacesTheRoomByTheWindowAndTheBed) {
     EXPECT_NEAR_PT(s.nextPatientButton->position(), Utils::getWidth(652.8f),
                    Utils::getHeight(184.32f));
     EXPECT_FALSE(s.nextPatientButton->visible());
-    EXPECT_FALSE(s.dropperMenuItem->visible());
+    EXPECT_FALSE(drops(s).dropperMenuItem->visible());
     EXPECT_NEAR_PT(s.emptySlot->position(), -0.5f * W, 0.5f * H);
 
     // Waiting off-screen: the monitor, the dish and the chart.
-    EXPECT_NEAR_PT(s.stethoscopeMachine->position(), Utils::getWidth(1320.96f),
+    EXPECT_NEAR_PT(stethoscope(s).stethoscopeMachine->position(), Utils::getWidth(1320.96f),
                    Utils::getHeight(204.8f));
-    EXPECT_GT(s.stethoscopeMachine->boundingBox().minX(), W);
-    EXPECT_EQ(s.heart->parent(), s.stethoscopeMachine);
-    EXPECT_EQ(s.heart->scale(), 0.5f);
-    EXPECT_EQ(s.heartScale, 0.5f);
-    EXPECT_NEAR_PT(s.heart->position(), 0.48f * s.stethoscopeMachine->contentSize().width,
-                   0.63f * s.stethoscopeMachine->contentSize().height);
-    EXPECT_NEAR_PT(s.tweezerTray->position(), 1.7f * W, 0.2f * H);
-    EXPECT_GT(s.tweezerTray->boundingBox().minX(), W);
-    const engine::Size tray = s.tweezerTray->contentSize();
-    EXPECT_NEAR_PT(s.trayTarget->position(), 0.5f * tray.width, 0.5f * tray.height);
-    EXPECT_NEAR(s.trayTarget->scale(), 0.6f, 1e-5);
-    EXPECT_FALSE(s.trayTarget->visible());
-    EXPECT_EQ(s.trayGerm->tag(), 98);
-    EXPECT_EQ(s.trayGerm->position(), s.trayTarget->position());
-    EXPECT_FALSE(s.trayGerm->visible());
+    EXPECT_GT(stethoscope(s).stethoscopeMachine->boundingBox().minX(), W);
+    EXPECT_EQ(stethoscope(s).heart->parent(), stethoscope(s).stethoscopeMachine);
+    EXPECT_EQ(stethoscope(s).heart->scale(), 0.5f);
+    EXPECT_EQ(stethoscope(s).heartScale, 0.5f);
+    EXPECT_NEAR_PT(stethoscope(s).heart->position(),
+                   0.48f * stethoscope(s).stethoscopeMachine->contentSize().width,
+                   0.63f * stethoscope(s).stethoscopeMachine->contentSize().height);
+    EXPECT_NEAR_PT(tweezers(s).tweezerTray->position(), 1.7f * W, 0.2f * H);
+    EXPECT_GT(tweezers(s).tweezerTray->boundingBox().minX(), W);
+    const engine::Size tray = tweezers(s).tweezerTray->contentSize();
+    EXPECT_NEAR_PT(tweezers(s).trayTarget->position(), 0.5f * tray.width, 0.5f * tray.height);
+    EXPECT_NEAR(tweezers(s).trayTarget->scale(), 0.6f, 1e-5);
+    EXPECT_FALSE(tweezers(s).trayTarget->visible());
+    EXPECT_EQ(tweezers(s).trayGerm->tag(), 98);
+    EXPECT_EQ(tweezers(s).trayGerm->position(), tweezers(s).trayTarget->position());
+    EXPECT_FALSE(tweezers(s).trayGerm->visible());
     EXPECT_NEAR_PT(s.diagnosisChart->position(), 1.5f * W, 0.5f * H);
     EXPECT_EQ(s.diagnosisChart->zOrder(), 100);
     EXPECT_GT(s.diagnosisChart->boundingBox().minX(), W);
@@ -242,8 +244,8 @@ TEST(Room, StartsStillWithTouchesOffAndTheOverlayOnTop) {
     EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{true, false, false, false, false}));
     EXPECT_EQ(s.basicToolArmed, (std::array<bool, 5>{true, false, false, false, false}));
     EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{}));
-    EXPECT_EQ(s.dirtLeft, (std::array<int32_t, 4>{255, 255, 255, 255}));
-    EXPECT_EQ(s.iceFeverLeft, 255);
+    EXPECT_EQ(wash(s).dirtLeft, (std::array<int32_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(ice(s).iceFeverLeft, 255);
     EXPECT_EQ(s.currentTool, nullptr);
 
     // The overlay was added last among the z-order-0 children, so it draws over the room; the
@@ -268,7 +270,7 @@ TEST(Room, StartsStillWithTouchesOffAndTheOverlayOnTop) {
             if (sib[i].get() == n) return static_cast<int>(i);
         return -1;
     };
-    EXPECT_LT(index(s.foamDirt[0]), index(s.foamDirt[1]));
+    EXPECT_LT(index(wash(s).foamDirt[0]), index(wash(s).foamDirt[1]));
     EXPECT_LT(index(s.patient), index(s.blanket));
     EXPECT_LT(index(s.basicButton), index(s.advanceButton));
     EXPECT_EQ(s.basicButton->zOrder(), 0);
@@ -405,20 +407,6 @@ TEST(Room, NoBlinkWhileTheLayerItselfRunsAnAction) {
     EXPECT_FALSE(r.room->eyesClosed->visible());
     r.host.advanceTo(7.0);
     EXPECT_TRUE(r.room->eyesClosed->visible());
-}
-
-TEST(Room, GermsCycleThroughThreePicturesEveryHalfSecond) {
-    Room r(1, 1);
-    const char* cycle[] = {"Blue-Creature-1.png", "Blue-Creature-2.png", "Blue-Creature-3.png"};
-    for (int step = 0; step < 7; ++step) {
-        r.host.advanceTo(step * 0.5);
-        for (engine::Sprite* g : r.room->germ)
-            EXPECT_EQ(image(g), cycle[step % 3]) << step;
-        if (step > 0) {
-            r.host.advanceTo(step * 0.5 + 0.5 - kFrame);
-            EXPECT_EQ(image(r.room->germ[0]), cycle[step % 3]) << step;
-        }
-    }
 }
 
 TEST(Room, TheBlanketBreathesTwentyDesignUnitsInFourSeconds) {

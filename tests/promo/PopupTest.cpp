@@ -16,7 +16,8 @@
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Utils.h"
-#include "game/treatment/Scenarios.h"
+#include "game/treatment/ScenarioScenes.h"
+#include "tests/game/FieldCheck.h"
 #include "tests/promo/PromoHost.h"
 #include "tests/support/Png.h"
 
@@ -102,10 +103,8 @@ TEST(Popup, PlacesPictureLabelsAndButtonsOnTheBoard) {
     Offer o;
     ShowCrossPromo* p = o.show();
     ASSERT_NE(p, nullptr);
-    const std::string names[] = {"backdrop",   "board",    "picture",     "nameLabel",
-                                 "promoLabel", "okButton", "notNowButton"};
-    for (const std::string& n : names)
-        EXPECT_NE(o.host.find(n), nullptr) << n;
+    // Every field in the state line, every node in the scene by its field's name.
+    EXPECT_EQ(gametest::fieldProblems(*p, o.host.dump()), std::vector<std::string>{});
 
     // The backdrop covers the window; the board is scaled for it.
     EXPECT_EQ(p->backdrop->parent(), p);

@@ -226,8 +226,8 @@ TEST(Checklist, TicksFollowTheFlagsAndEveryOpeningIsBuiltAfresh) {
     r.pressContinue();
     game::TreatmentScene& s = *r.room;
     r.onlyTask(4);
-    s.dirtCleared.fill(true);
-    s.leftEyeDone = s.rightEyeDone = s.teethDone = true;
+    wash(s).dirtCleared.fill(true);
+    drops(s).leftEyeDone = drops(s).rightEyeDone = teeth(s).teethDone = true;
     ASSERT_TRUE(r.host.tapNode("checklistButton"));
     EXPECT_EQ(ticks(s), (std::vector<bool>{1, 1, 1, 0, 0, 0, 0, 0, 0, 0}));
     engine::Sprite* first = s.checklistOverlay;
@@ -241,9 +241,10 @@ TEST(Checklist, TicksFollowTheFlagsAndEveryOpeningIsBuiltAfresh) {
     EXPECT_FALSE(first->visible());
 
     // One eye alone does not make task 2; the left column shows tasks 5 above 4.
-    s.rightEyeDone = false;
-    s.germPicked.fill(true);
-    s.nailsDone = s.injectionDone = s.iceDone = s.medicineDone = true;
+    drops(s).rightEyeDone = false;
+    tweezers(s).germPicked.fill(true);
+    nails(s).nailsDone = injection(s).injectionDone = ice(s).iceDone = medicine(s).medicineDone =
+        true;
     ASSERT_TRUE(r.host.tapNode("checklistButton"));
     EXPECT_NE(s.checklistOverlay, first);
     EXPECT_TRUE(s.checklistOverlay->visible());
@@ -287,11 +288,11 @@ TEST(Checklist, OpeningHandsOnTheTasksThatAreAlreadyDone) {
         r.pressContinue();
         game::TreatmentScene& s = *r.room;
         s.basicTaskActive = c.activeBefore;
-        s.dirtCleared.fill(c.dirt);
-        s.leftEyeDone = c.leftEye;
-        s.rightEyeDone = c.rightEye;
-        s.germPicked.fill(c.germs);
-        s.teethDone = c.teeth;
+        wash(s).dirtCleared.fill(c.dirt);
+        drops(s).leftEyeDone = c.leftEye;
+        drops(s).rightEyeDone = c.rightEye;
+        tweezers(s).germPicked.fill(c.germs);
+        teeth(s).teethDone = c.teeth;
         for (int opening = 0; opening < 3; ++opening) {
             ASSERT_TRUE(r.host.tapNode("checklistButton"));
             EXPECT_EQ(s.basicTaskActive, c.activeAfter) << c.what << " opening " << opening;
@@ -304,9 +305,9 @@ TEST(Checklist, AfterTheBasicTasksOpeningsDoNotBlockTheAdvanceButton) {
     OpenRoom r;
     r.pressContinue();
     game::TreatmentScene& s = *r.room;
-    s.dirtCleared.fill(true);
-    s.leftEyeDone = s.rightEyeDone = s.teethDone = s.nailsDone = true;
-    s.germPicked.fill(true);
+    wash(s).dirtCleared.fill(true);
+    drops(s).leftEyeDone = drops(s).rightEyeDone = teeth(s).teethDone = nails(s).nailsDone = true;
+    tweezers(s).germPicked.fill(true);
     s.basicTaskActive = {false, false, false, false, true};
     s.handOverTask(5);
     for (int i = 0; i < 3; ++i) {
@@ -332,16 +333,16 @@ TEST_P(Completion, StarBesideTheButtonFireworksChimeAndAJellyChecklist) {
     r.pressContinue();
     game::TreatmentScene& s = *r.room;
     r.host.audio().calls.clear();
-    s.completeTask(s.brushButton, s.basicTray);
+    s.completeTask(teeth(s).button, s.basicTray);
     const double at = r.host.now();
 
     auto* star = dynamic_cast<engine::Sprite*>(r.host.find("completionStar"));
     ASSERT_NE(star, nullptr);
     EXPECT_EQ(star->parent(), s.basicTray);
     EXPECT_EQ(star->imageName(), "complete_star.png");
-    const engine::Vec2 b = s.brushButton->position();
+    const engine::Vec2 b = teeth(s).button->position();
     EXPECT_NEAR_PT(star->position(), b.x + Utils::getWidth(40), b.y - Utils::getHeight(35));
-    const float full = s.brushButton->scale();  // the same multi-resolution scale
+    const float full = teeth(s).button->scale();  // the same multi-resolution scale
     r.host.advanceTo(at + 0.1);
     EXPECT_NEAR(star->scale(), 1.05f * full, 1e-4);
     r.host.advanceTo(at + 0.3);
@@ -365,7 +366,7 @@ TEST(Completion, TheChecklistButtonJellies) {
     OpenRoom r;
     r.pressContinue();
     EXPECT_FALSE(r.room->checklistButton->isRunningAnyAction());
-    r.room->completeTask(r.room->syrupButton, r.room->advanceTray);
+    r.room->completeTask(medicine(*r.room).button, r.room->advanceTray);
     r.host.frame();
     EXPECT_TRUE(r.room->checklistButton->isRunningAnyAction());
     EXPECT_EQ(r.host.find("completionStar")->parent(), r.room->advanceTray);
@@ -418,14 +419,16 @@ TEST(ProgressBar, FillsByTheToolAndGoesWhenFull) {
 
     s.progress();  // no tool yet: a big step
     EXPECT_NEAR(s.progressBar->percentage(), 0.4f, 1e-5);
-    engine::Sprite* tool = engine::Sprite::create("foarm.png");
-    s.addChild(tool);
-    s.currentTool = tool;
-    for (int tag : {1, 1, 5, 12, 1}) {
+    // Then the tool in hand's step: small strokes for the wash, big ones for the others.
+    for (int k : {1, 2, 5, 1}) {
+        r.onlyTask(k);
+        const engine::Vec2 at = r.centreOf(s.task(k).button);
+        r.host.down(at);
+        ASSERT_EQ(s.currentTool->tag(), s.task(k).toolTag()) << k;
         const float before = s.progressBar->percentage();
-        tool->setTag(tag);
         s.progress();
-        EXPECT_NEAR(s.progressBar->percentage() - before, tag == 1 ? 0.1f : 0.4f, 1e-5) << tag;
+        EXPECT_NEAR(s.progressBar->percentage() - before, k == 1 ? 0.1f : 0.4f, 1e-5) << k;
+        r.host.up(at);
     }
 
     engine::ProgressTimer* bar = s.progressBar;
@@ -439,18 +442,10 @@ TEST(ProgressBar, FillsByTheToolAndGoesWhenFull) {
     EXPECT_TRUE(r.host.logged("no progress bar"));
 }
 
-TEST(SmallEffects, HeartbeatEnableTouchAndTheNextPatientWobble) {
+TEST(SmallEffects, EnableTouchAndTheNextPatientWobble) {
     OpenRoom r;
     r.pressContinue();
     game::TreatmentScene& s = *r.room;
-    const float rest = s.heart->scale();
-    s.HeartAnimation();
-    const double at = r.host.now();
-    r.host.advanceTo(at + 0.2);
-    EXPECT_NEAR(s.heart->scale(), 1.2f * rest, 1e-4);
-    r.host.advanceTo(at + 0.5);
-    EXPECT_FLOAT_EQ(s.heart->scale(), s.heartScale);
-
     engine::Sprite* tool = engine::Sprite::create("spoon.png");
     s.addChild(tool);
     s.currentTool = tool;

@@ -1,0 +1,140 @@
+#include "game/treatment/EyeDropsTask.h"
+
+#include <climits>
+
+#include "engine/scene/Action.h"
+#include "game/support/Nodes.h"
+#include "game/support/Utils.h"
+#include "game/support/helping.h"
+#include "game/treatment/Placement.h"
+#include "game/treatment/ScenarioTable.h"
+
+namespace game {
+
+namespace act = engine::act;
+
+namespace {
+constexpr ToolSpec kTool{
+    2, "dropperButton", {.column = &Scenario::dropperButtonImage}, {"dropper_1.png"}, 3};
+// The first of the patient's marks, under the mouth's hit area.
+constexpr int kPlace = 20;
+// Among the room's own menu items, after the checklist button.
+constexpr int kMenuPlace = 2;
+constexpr int kDropTag = 10;
+constexpr uint8_t kDropFade = 85;  // three drops take a mark from 255 to 0
+}  // namespace
+
+EyeDropsTask::EyeDropsTask(RoomSeam& room) : Task(room, kTool) {}
+
+int EyeDropsTask::toolZ() const {
+    return room.scenario().dropperOnTop ? INT_MAX : 0;
+}
+
+void EyeDropsTask::declare(Fields& f) {
+    f.at(Line::Props, kPlace,
+         {node("leftEyeDropTarget", leftEyeDropTarget),
+          node("rightEyeDropTarget", rightEyeDropTarget)});
+    f.at(Line::Controls, kMenuPlace, {node("dropperMenuItem", dropperMenuItem)});
+    f.at(Line::Hints, {node("dropArrow", dropArrow)});
+    f.at(Line::Progress, {value("dropCount", dropCount)});
+    f.at(Line::Done, {value("leftEyeDone", leftEyeDone), value("rightEyeDone", rightEyeDone)});
+}
+
+void EyeDropsTask::build() {
+    room.atBuild(kPlace, [this] {
+        engine::Sprite* patient = room.patient();
+        const float eyeY = room.patientNumber() == 1 ? 0.775f : 0.7805f;
+        room.fields().put(leftEyeDropTarget,
+                          addSprite(patient, room.patientImage("character-%d-left-dropper.png"),
+                                    fractionOf(patient, 0.372f, eyeY)));
+        room.fields().put(rightEyeDropTarget,
+                          addSprite(patient, room.patientImage("character-%d-right-dropper.png"),
+                                    fractionOf(patient, 0.6f, eyeY)));
+    });
+}
+
+engine::MenuItem* EyeDropsTask::makeMenuItem() {
+    room.fields().put(dropperMenuItem,
+                      newItem("dropper_1.png", "dropper_2.png", [this] { DroperClick(); }));
+    Utils::makeMultiResolution(dropperMenuItem);
+    dropperMenuItem->setVisible(false);
+    return dropperMenuItem;
+}
+
+bool EyeDropsTask::pickUp() {
+    // The patient's own place in the room, read as a point of its space.
+    engine::Sprite* patient = room.patient();
+    const engine::Vec2 at = patient->position();
+    room.fields().put(dropArrow, room.hintArrow(patient, {at.x, at.y + Utils::getHeight(50)}));
+    return false;
+}
+
+void EyeDropsTask::drag(engine::Vec2) {
+    engine::Sprite* patient = room.patient();
+    const engine::Vec2 pp = patient->position();
+    // Both eyes are tested on the same movement: a dropper over both treats both in one round,
+    // the big dropper standing at the right eye.
+    const struct {
+        engine::Sprite* mark;
+        float from, to;
+        bool& done;
+    } eyes[] = {{leftEyeDropTarget, 0.85f, 0.88f, leftEyeDone},
+                {rightEyeDropTarget, 1.15f, 1.1f, rightEyeDone}};
+    for (const auto& eye : eyes) {
+        if (!helping::childCollision(patient, eye.mark, room.tool())) continue;
+        room.tool()->setVisible(false);
+        dropperMenuItem->setVisible(true);
+        dropperMenuItem->setPosition(eye.from * pp.x, pp.y + Utils::getHeight(450));
+        dropperMenuItem->run(act::moveTo(0.1, {eye.to * pp.x, pp.y + Utils::getHeight(350)}));
+        // Only the big dropper (and the menus) answer until the fourth squeeze.
+        room.layer().setTouchEnabled(false);
+        eye.done = true;
+    }
+}
+
+void EyeDropsTask::DroperClick() {
+    helping::playSounds("ch_eyedrops_once_2.mp3");
+    ++dropCount;
+    if (dropCount <= 3) {
+        // A treated mark keeps fading with every drop, even once it is off the picture.
+        if (leftEyeDone)
+            leftEyeDropTarget->setOpacity(
+                static_cast<uint8_t>(leftEyeDropTarget->opacity() - kDropFade));
+        if (rightEyeDone)
+            rightEyeDropTarget->setOpacity(
+                static_cast<uint8_t>(rightEyeDropTarget->opacity() - kDropFade));
+        engine::Sprite* drop = newSprite("drop.png", "drop");
+        Utils::makeMultiResolution(drop);
+        drop->setTag(kDropTag);
+        room.layer().addChild(drop);
+        // At the big dropper's lower left.
+        const engine::Vec2 at = dropperMenuItem->position();
+        const engine::Size box = dropperMenuItem->boundingBox().size;
+        drop->setPosition(at.x - 0.5f * box.width + Utils::getWidth(30),
+                          at.y - 0.5f * box.height + Utils::getHeight(10));
+        drop->run(act::sequence(act::moveTo(0.1, drop->position()),
+                                act::call([this, drop] { hideDropWater(drop); })));
+        return;
+    }
+    if (dropArrow) dropArrow->setVisible(false);
+    const engine::Size win = room.winSize();
+    const engine::Vec2 away{win.width, -0.5f * win.height};
+    if (leftEyeDone) leftEyeDropTarget->setPosition(away);
+    if (rightEyeDone) rightEyeDropTarget->setPosition(away);
+    if (finished()) {
+        room.handOver(*this);
+        room.complete(*this);
+    }
+    dropCount = 0;
+    room.putBack(*this);
+    room.layer().setTouchEnabled(true);
+    dropperMenuItem->setVisible(false);
+    room.setToolInUse(false);
+}
+
+void EyeDropsTask::hideDropWater(engine::Sprite* drop) {
+    // The drop stays in the scene, unseen.
+    drop->setVisible(false);
+}
+
+}  // namespace game

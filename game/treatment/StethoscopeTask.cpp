@@ -1,0 +1,113 @@
+#include "game/treatment/StethoscopeTask.h"
+
+#include "engine/scene/Action.h"
+#include "engine/scene/Engine.h"
+#include "game/support/Nodes.h"
+#include "game/support/Utils.h"
+#include "game/support/helping.h"
+#include "game/treatment/Placement.h"
+
+namespace game {
+
+namespace act = engine::act;
+
+namespace {
+constexpr ToolSpec kTool{
+    7, "stethoscopeButton", {"stethoscope_button.png"}, {"stethoscope.png"}, 8};
+// Beside the bed, before the chart.
+constexpr int kPlace = 110;
+constexpr int kAboveRoomZ = 100;
+constexpr double kBeat = 0.7;
+constexpr double kListening = 5.5;
+}  // namespace
+
+StethoscopeTask::StethoscopeTask(RoomSeam& room) : Task(room, kTool) {}
+
+void StethoscopeTask::declare(Fields& f) {
+    f.at(Line::Props, kPlace,
+         {node("stethoscopeMachine", stethoscopeMachine), node("heart", heart),
+          value("heartScale", heartScale)});
+    f.at(Line::Hints, {node("chestTarget", chestTarget)});
+    f.at(Line::Progress, {node("stethoscopeTip", stethoscopeTip)});
+    f.at(Line::Done, {value("stethoscopeDone", stethoscopeDone)});
+}
+
+void StethoscopeTask::build() {
+    // The heart monitor waits off-screen right until the stethoscope calls it.
+    room.atBuild(kPlace, [this] {
+        Fields& f = room.fields();
+        f.put(stethoscopeMachine, newSprite("stethoscope_machine.png"));
+        Utils::makeMultiResolution(stethoscopeMachine);
+        room.layer().addChild(stethoscopeMachine);
+        stethoscopeMachine->setPosition(Utils::designPoint(1320.96f, 204.8f));
+        f.put(heart, newSprite("heart.png"));
+        Utils::makeMultiResolution(heart);
+        // Half size on the monitor, whatever the window: the monitor is scaled already.
+        heart->setScale(0.5f);
+        stethoscopeMachine->addChild(heart);
+        heart->setPosition(fractionOf(stethoscopeMachine, 0.48f, 0.63f));
+        heartScale = heart->scale();
+    });
+}
+
+bool StethoscopeTask::pickUp() {
+    // The chest piece is the hit area; unlike the other tips it keeps the picture's own scale.
+    room.fields().put(stethoscopeTip, makeTip({{0.98f, 0.9f}, 0.5f}));
+    if (!stethoscopeDone) {
+        // A turning circle over the chest instead of an arrow; an older one stays, hidden.
+        engine::Sprite* blanket = room.blanket();
+        room.fields().put(chestTarget,
+                          addSprite(blanket, "red_circle.png", fractionOf(blanket, 0.5f, 0.85f)));
+        chestTarget->run(act::forever(act::rotateBy(10.1, 360)));
+    }
+    return false;
+}
+
+void StethoscopeTask::drag(engine::Vec2) {
+    engine::Sprite* blanket = room.blanket();
+    if (!chestTarget ||
+        !helping::childToChildCollision(room.tool(), stethoscopeTip, blanket, chestTarget))
+        return;
+    // The ice pack is due from the moment of the hit, before the monitor arrives.
+    room.handOver(*this);
+    if (stethoscopeDone) return;
+    room.layer().setTouchEnabled(false);
+    chestTarget->setVisible(false);
+    const engine::Vec2 c = chestTarget->position();
+    room.tool()->setPosition(blanket->toWorld({0.36f * c.x, 0.9f * c.y}));
+    room.layer().scheduleOnce("MoveStethescopeMachine", 0.2, [this] { MoveStethescopeMachine(); });
+}
+
+void StethoscopeTask::MoveStethescopeMachine() {
+    stethoscopeMachine->setZOrder(kAboveRoomZ);
+    stethoscopeMachine->run(act::sequence(act::moveTo(0.2, Utils::designPoint(537.6f, 204.8f)),
+                                          act::moveTo(0.2, Utils::designPoint(552.96f, 204.8f))));
+    room.layer().scheduleEvery("HeartAnimation", kBeat, [this] { HeartAnimation(); });
+    room.layer().scheduleOnce("MoveBackStethescopeMachine", kListening,
+                              [this] { MoveBackStethescopeMachine(); });
+    helping::playSounds("heartBeat.mp3");
+}
+
+void StethoscopeTask::HeartAnimation() {
+    const float s = heart->scale();
+    // Back to the resting scale at the end, so beats that overlap never make the heart grow.
+    heart->run(act::sequence(act::scaleTo(0.2, 1.2f * s), act::scaleTo(0.2, s),
+                             act::call([this] { heart->setScale(heartScale); })));
+}
+
+void StethoscopeTask::MoveBackStethescopeMachine() {
+    // Out to the right, off the screen.
+    stethoscopeMachine->run(act::sequence(act::moveTo(0.2, Utils::designPoint(522.24f, 204.8f)),
+                                          act::moveTo(0.2, Utils::designPoint(921.6f, 204.8f))));
+    room.layer().unschedule("HeartAnimation");
+    room.setToolInUse(false);
+    // This stops the heartbeat.
+    engine::Engine::current()->audio().pauseAllEffects();
+    room.putBack(*this);
+    room.tool()->setVisible(false);
+    room.complete(*this);
+    room.layer().setTouchEnabled(true);
+    stethoscopeDone = true;
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#include "game/treatment/Task.h"
+
+#include "game/support/Nodes.h"
+#include "game/support/Utils.h"
+#include "game/support/helping.h"
+#include "game/treatment/Placement.h"
+
+namespace game {
+
+void Task::declareFields(Fields& fields) {
+    // The tool buttons stand together in the line, in the order of the tasks.
+    fields.at(Line::Controls, 4, {node(tool_.buttonName, button)});
+    declare(fields);
+}
+
+std::string Task::picture(const ToolPicture& p) const {
+    return p.file ? p.file : room.scenario().*p.column;
+}
+
+engine::Sprite* Task::makeTip(const TipSpec& spec) const {
+    engine::Sprite* tool = room.tool();
+    engine::Sprite* tip = newSprite("black_container.png");
+    if (spec.scaledForDevice) {
+        Utils::makeMultiResolution(tip);
+        tip->setScale(helping::getDeviceScale(tip) * spec.scale);
+    } else {
+        tip->setScale(spec.scale * tip->scale());
+    }
+    tool->addChild(tip);
+    tip->setVisible(spec.shown);
+    tip->setPosition(fractionOf(tool, spec.at.x, spec.at.y));
+    return tip;
+}
+
+}  // namespace game

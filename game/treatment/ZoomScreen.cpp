@@ -1,0 +1,49 @@
+// The zoom screen that three tasks open over the room (the teeth, a hand, the body): a dimmed
+// backdrop over the whole window with a magnifier and the close-up behind its glass; and its
+// exit, a slide off to the right with the room's touch back on a moment later.
+
+#include "engine/scene/Action.h"
+#include "game/support/Nodes.h"
+#include "game/support/Utils.h"
+#include "game/treatment/Placement.h"
+#include "game/treatment/TreatmentScene.h"
+
+namespace game {
+
+namespace act = engine::act;
+
+namespace {
+// The tool in hand works over the zoom.
+constexpr int kAboveZoomZ = 100;
+constexpr double kTouchBack = 0.3;
+}  // namespace
+
+Zoom TreatmentScene::openZoom(const std::string& picture) {
+    currentTool->setZOrder(kAboveZoomZ);
+    Zoom zoom;
+    zoom.screen = newSprite("microscope_transparent_bg.png");
+    Utils::makeFullSize(zoom.screen);
+    addChild(zoom.screen);
+    zoom.screen->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
+    zoom.lens = addSprite(zoom.screen, "microscope.png", fractionOf(zoom.screen, 0.65f, 0.3f));
+    // Undo the backdrop's stretch so the magnifier keeps its proportions.
+    zoom.lens->setScaleY(zoom.screen->scaleX() / zoom.screen->scaleY());
+    zoom.picture = newSprite(picture);
+    zoom.lens->addChild(zoom.picture, -1);
+    zoom.picture->setPosition(fractionOf(zoom.lens, 0.384f, 0.71f));
+    return zoom;
+}
+
+void TreatmentScene::sendZoomAway(engine::Sprite* screen) {
+    // Off to the right; it stays in the scene.
+    screen->run(act::sequence(act::moveTo(0.1, {0.48f * winSize.width, 0.5f * winSize.height}),
+                              act::moveTo(0.1, {2.48f * winSize.width, 0.5f * winSize.height})));
+    scheduleOnce("EnableTouch", kTouchBack, [this] { EnableTouch(); });
+}
+
+void TreatmentScene::EnableTouch() {
+    setTouchEnabled(true);
+    if (currentTool) currentTool->setVisible(false);
+}
+
+}  // namespace game
