@@ -1,83 +1,60 @@
 #pragma once
-// A small JSON value: enough to write trace lines and node-tree dumps with stable key order.
+// JSON values (nlohmann-json), keeping the order keys were added in, so trace lines read in the
+// order they were built. Floats become the shortest decimal that reads back as the same float
+// (0.15f is 0.15, not 0.15000000596046448).
+//
+// Anything written out (trace lines, dumps, state lines, the desktop bridge's print) goes
+// through jsonLine(), the one form they all keep; nlohmann's own dump() writes some numbers and
+// characters otherwise.
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
-#include <vector>
+
+// A read of an object member that is not there, or of a value as the wrong type, stops the
+// program loudly instead of reading past the end (the library's default in release builds).
+#ifndef JSON_ASSERT
+#include <cstdio>
+#include <cstdlib>
+#define JSON_ASSERT(condition)                                                                 \
+    ((condition)                                                                               \
+         ? static_cast<void>(0)                                                                \
+         : (std::fprintf(stderr, "JSON: %s failed (%s:%d)\n", #condition, __FILE__, __LINE__), \
+            std::abort()))
+#endif
+#include <nlohmann/json.hpp>
+
+#include "engine/base/JsonFwd.h"
 
 namespace engine {
 
-class Json {
-  public:
-    using Array = std::vector<Json>;
-    // Objects keep insertion order so trace lines read in the order they were built.
-    using Object = std::vector<std::pair<std::string, Json>>;
+// The double nearest to the shortest decimal that reads back as `v` (floats print short).
+double floatToDouble(float v);
 
-    Json() = default;  // null
-    Json(std::nullptr_t) {}
-    Json(bool b) : value_(b) {}
-    Json(int v) : value_(static_cast<double>(v)) {}
-    Json(unsigned v) : value_(static_cast<double>(v)) {}
-    Json(long v) : value_(static_cast<double>(v)) {}
-    Json(long long v) : value_(static_cast<double>(v)) {}
-    Json(unsigned long v) : value_(static_cast<double>(v)) {}
-    Json(unsigned long long v) : value_(static_cast<double>(v)) {}
-    // Stored as the shortest decimal that reads back as the same float, so 0.15f dumps as 0.15.
-    Json(float v) : value_(floatToDouble(v)) {}
-    Json(double v) : value_(v) {}
-    Json(const char* s) : value_(std::string(s)) {}
-    Json(std::string s) : value_(std::move(s)) {}
-    Json(std::string_view s) : value_(std::string(s)) {}
-    Json(Array a) : value_(std::move(a)) {}
-    Json(Object o) : value_(std::move(o)) {}
+// The library's conversions, floats excepted.
+template <typename T, typename>
+struct JsonSerializer : nlohmann::adl_serializer<T> {};
 
-    static Json object() { return Json(Object{}); }
-    static Json array() { return Json(Array{}); }
-
-    // Object building: appends (or replaces) a key; returns *this for chaining.
-    Json& set(std::string key, Json value);
-    // Array building.
-    Json& push(Json value);
-
-    bool isNull() const { return std::holds_alternative<std::nullptr_t>(value_); }
-    bool isBool() const { return std::holds_alternative<bool>(value_); }
-    bool isNumber() const { return std::holds_alternative<double>(value_); }
-    bool isString() const { return std::holds_alternative<std::string>(value_); }
-    bool isArray() const { return std::holds_alternative<Array>(value_); }
-    bool isObject() const { return std::holds_alternative<Object>(value_); }
-
-    bool asBool() const { return isBool() && std::get<bool>(value_); }
-    double asNumber() const { return isNumber() ? std::get<double>(value_) : 0.0; }
-    const std::string& asString() const;
-    const Array& asArray() const;
-    const Object& asObject() const;
-    // Object lookup; returns a null value when absent.
-    const Json& operator[](std::string_view key) const;
-    bool contains(std::string_view key) const;
-    // Array element; a null value when out of range or not an array.
-    const Json& at(size_t index) const;
-    // Elements of an array or members of an object; 0 otherwise.
-    size_t size() const;
-
-    // Compact single-line JSON. Numbers that are whole print without a fraction; others with the
-    // fewest digits that read back the same double. NaN and infinities print as null. Strings
-    // print as valid UTF-8 (ill-formed bytes as U+FFFD) with every control character escaped.
-    std::string dump() const;
-    // Parses one JSON text; returns null and sets *error on bad input.
-    static Json parse(std::string_view text, std::string* error = nullptr);
-
-    bool operator==(const Json& other) const { return value_ == other.value_; }
-
-    // The double nearest to the shortest decimal that reads back as `v` (floats print short).
-    static double floatToDouble(float v);
-
-  private:
-    std::variant<std::nullptr_t, bool, double, std::string, Array, Object> value_{nullptr};
+template <>
+struct JsonSerializer<float> {
+    template <typename BasicJson>
+    static void to_json(BasicJson& json, float value) {
+        json = floatToDouble(value);
+    }
+    template <typename BasicJson>
+    static void from_json(const BasicJson& json, float& value) {
+        value = static_cast<float>(json.template get<double>());
+    }
 };
+
+// Compact single-line JSON. Numbers that are whole print without a fraction; others with the
+// fewest digits that read back the same double. NaN and infinities print as null. Strings print
+// as valid UTF-8 (ill-formed bytes as U+FFFD) with every control character escaped (C0, DEL,
+// C1 and the two Unicode line separators), so no reader of JSON Lines sees a break in a line.
+std::string jsonLine(const Json& value);
+
+// Parses one JSON text; null, with *error set, on bad input (nesting deeper than 512 levels
+// included).
+Json parseJson(std::string_view text, std::string* error = nullptr);
 
 }  // namespace engine

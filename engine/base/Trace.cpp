@@ -24,7 +24,7 @@ void Trace::setSink(Sink sink) {
     st.sink = std::move(sink);
     if (st.sink && st.logSink == 0) {
         st.logSink = addLogSink([](std::string_view line) {
-            Trace::event("log", Json::object().set("text", std::string(line)));
+            Trace::event("log", Json{{"text", std::string(line)}});
         });
     } else if (!st.sink && st.logSink != 0) {
         removeLogSink(st.logSink);
@@ -45,11 +45,10 @@ void Trace::event(const char* ev, Json fields) {
     std::lock_guard lock(diagnosticsMutex());
     TraceState& st = state();
     if (!st.sink) return;
-    Json e = Json::object();
-    e.set("t", st.clock ? st.clock() : 0.0);
-    e.set("ev", ev);
-    for (auto& [k, v] : fields.asObject())
-        e.set(k, v);
+    Json e{{"t", st.clock ? st.clock() : 0.0}, {"ev", ev}};
+    if (fields.is_object())
+        for (auto& [k, v] : fields.items())
+            e[k] = std::move(v);
     // A copy: the sink may replace itself.
     Sink sink = st.sink;
     sink(e);

@@ -88,17 +88,17 @@ void Engine::setAnimationInterval(double seconds) {
     timeBase_ = time();
     framesSinceBase_ = 0;
     interval_ = seconds;
-    Trace::event("loop", Json::object().set("op", "interval").set("value", seconds));
+    Trace::event("loop", Json{{"op", "interval"}, {"value", seconds}});
 }
 
 void Engine::stopLoop() {
     loopRunning_ = false;
-    Trace::event("loop", Json::object().set("op", "stop"));
+    Trace::event("loop", Json{{"op", "stop"}});
 }
 
 void Engine::startLoop() {
     loopRunning_ = true;
-    Trace::event("loop", Json::object().set("op", "start"));
+    Trace::event("loop", Json{{"op", "start"}});
 }
 
 void Engine::end() {

@@ -74,8 +74,8 @@ void Label::rerender() {
 
 void Label::dump(Json& out) const {
     Sprite::dump(out);
-    out.set("image", nullptr);  // a label's texture is its text, not a picture file
-    out.set("text", text_);
+    out["image"] = nullptr;  // a label's texture is its text, not a picture file
+    out["text"] = text_;
 }
 
 }  // namespace engine

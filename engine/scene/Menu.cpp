@@ -99,7 +99,7 @@ void MenuItem::setOpacity(uint8_t o) {
 
 void MenuItem::dump(Json& out) const {
     Node::dump(out);
-    if (normal_ && !normal_->imageName().empty()) out.set("image", normal_->imageName());
+    if (normal_ && !normal_->imageName().empty()) out["image"] = normal_->imageName();
 }
 
 // --- Menu ---------------------------------------------------------------------------------------

@@ -413,26 +413,25 @@ void Node::dump(Json& out) const {
     for (auto& c : children_) {
         Json child;
         c->dump(child);
-        children.push(std::move(child));
+        children.push_back(std::move(child));
     }
-    out = Json::object();
-    out.set("name", name_)
-        .set("type", typeName())
-        .set("image", nullptr)
-        .set("x", position_.x)
-        .set("y", position_.y)
-        .set("wx", world.x)
-        .set("wy", world.y)
-        .set("sx", scaleX_)
-        .set("sy", scaleY_)
-        .set("rot", rotation_)
-        .set("visible", visible_)
-        .set("opacity", static_cast<int>(opacity_))
-        .set("z", zOrder_)
-        .set("tag", tag_)
-        .set("w", contentSize_.width)
-        .set("h", contentSize_.height)
-        .set("children", std::move(children));
+    out = Json{{"name", name_},
+               {"type", typeName()},
+               {"image", nullptr},
+               {"x", position_.x},
+               {"y", position_.y},
+               {"wx", world.x},
+               {"wy", world.y},
+               {"sx", scaleX_},
+               {"sy", scaleY_},
+               {"rot", rotation_},
+               {"visible", visible_},
+               {"opacity", static_cast<int>(opacity_)},
+               {"z", zOrder_},
+               {"tag", tag_},
+               {"w", contentSize_.width},
+               {"h", contentSize_.height},
+               {"children", std::move(children)}};
 }
 
 }  // namespace engine

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/JsonFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
 
 class Action;
 class DrawList;
-class Json;
 class Scene;
 class TouchReceiver;
 

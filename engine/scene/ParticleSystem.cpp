@@ -339,7 +339,7 @@ void ParticleSystem::draw(DrawList& list, const Affine& m) {
 
 void ParticleSystem::dump(Json& out) const {
     Node::dump(out);
-    out.set("file", file_);
+    out["file"] = file_;
 }
 
 }  // namespace engine

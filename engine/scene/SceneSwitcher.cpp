@@ -31,12 +31,12 @@ std::string SceneSwitcher::sceneName(const Scene* scene) {
 
 void SceneSwitcher::trace(const char* op, const Scene* scene, const Transition* transition) const {
     if (!Trace::enabled()) return;
-    Json f = Json::object();
-    f.set("op", op).set("to", sceneName(scene));
+    Json f{{"op", op}, {"to", sceneName(scene)}};
     if (transition) {
-        Json color = Json::array();
-        color.push(transition->color.r).push(transition->color.g).push(transition->color.b);
-        f.set("transition", "fade").set("duration", transition->duration).set("color", color);
+        const Color3 c = transition->color;
+        f["transition"] = "fade";
+        f["duration"] = transition->duration;
+        f["color"] = Json::array({c.r, c.g, c.b});
     }
     Trace::event("scene", std::move(f));
 }

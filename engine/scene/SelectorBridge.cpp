@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 void traceSelector(const char* op, const std::string& group, const std::string& name) {
-    Trace::event("selector", Json::object().set("op", op).set("group", group).set("name", name));
+    Trace::event("selector", Json{{"op", op}, {"group", group}, {"name", name}});
 }
 
 }  // namespace
@@ -21,7 +21,7 @@ Json bridgeParamsJson(const BridgeParams& params) {
     if (!params) return Json();
     Json object = Json::object();
     for (const auto& [key, value] : *params)
-        object.set(key, value);
+        object[key] = value;
     return object;
 }
 
@@ -31,8 +31,7 @@ SelectorBridge::SelectorBridge(std::unique_ptr<JavaSide> javaSide)
 SelectorBridge::~SelectorBridge() = default;
 
 void SelectorBridge::send(const std::string& message, const BridgeParams& params) {
-    Trace::event("bridge",
-                 Json::object().set("msg", message).set("params", bridgeParamsJson(params)));
+    Trace::event("bridge", Json{{"msg", message}, {"params", bridgeParamsJson(params)}});
     javaSide_->receive(message, params, *this);
 }
 

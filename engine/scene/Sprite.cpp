@@ -101,7 +101,7 @@ void Sprite::draw(DrawList& list, const Affine& m) {
 
 void Sprite::dump(Json& out) const {
     Node::dump(out);
-    if (!imageName_.empty()) out.set("image", imageName_);
+    if (!imageName_.empty()) out["image"] = imageName_;
 }
 
 }  // namespace engine

@@ -124,10 +124,10 @@ void DemoLayer::backKeyPressed() {
 }
 
 void DemoLayer::describeState(engine::Json& fields) const {
-    fields.set("launches", launches_)
-        .set("plays", plays_)
-        .set("fireworks", fireworks_)
-        .set("replies", replies_);
+    fields["launches"] = launches_;
+    fields["plays"] = plays_;
+    fields["fireworks"] = fireworks_;
+    fields["replies"] = replies_;
 }
 
 }  // namespace demo

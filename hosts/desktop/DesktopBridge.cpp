@@ -69,7 +69,7 @@ void DesktopBridge::receive(const std::string& message, const engine::BridgePara
                             engine::JavaBridge& bridge) {
     reapChildren();
     std::fprintf(options_.out, "bridge: %s %s\n", message.c_str(),
-                 engine::bridgeParamsJson(params).dump().c_str());
+                 engine::jsonLine(engine::bridgeParamsJson(params)).c_str());
     std::fflush(options_.out);
 
     if (message == msg::kGetInformationOfDevice) {

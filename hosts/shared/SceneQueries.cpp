@@ -46,22 +46,20 @@ engine::Layer* mainLayer(const engine::Scene* scene) {
 }
 
 engine::Json dumpFields(const engine::Scene* scene) {
-    engine::Json fields = engine::Json::object();
-    if (!scene) return fields.set("scene", nullptr).set("nodes", nullptr);
+    if (!scene) return engine::Json{{"scene", nullptr}, {"nodes", nullptr}};
     const engine::Layer* layer = mainLayer(scene);
     engine::Json nodes = engine::Json::object();
     scene->dump(nodes);
-    return fields.set("scene", layer ? layer->typeName() : scene->typeName())
-        .set("nodes", std::move(nodes));
+    return engine::Json{{"scene", layer ? layer->typeName() : scene->typeName()},
+                        {"nodes", std::move(nodes)}};
 }
 
 engine::Json stateFields(const engine::Scene* scene) {
-    engine::Json fields = engine::Json::object();
     const engine::Layer* layer = mainLayer(scene);
-    if (!layer) return fields.set("layer", nullptr).set("fields", nullptr);
+    if (!layer) return engine::Json{{"layer", nullptr}, {"fields", nullptr}};
     engine::Json state = engine::Json::object();
     layer->describeState(state);
-    return fields.set("layer", layer->typeName()).set("fields", std::move(state));
+    return engine::Json{{"layer", layer->typeName()}, {"fields", std::move(state)}};
 }
 
 }  // namespace hosts

@@ -46,7 +46,10 @@ class BrokenScreen : public game::ScreenLayer {
     }
     // Leaves out the badge and writes a field nobody declared.
     void describeState(engine::Json& f) const override {
-        f.set("frame", "border").set("lost", "lost").set("count", count).set("extra", 1);
+        f["frame"] = "border";
+        f["lost"] = "lost";
+        f["count"] = count;
+        f["extra"] = 1;
     }
 
     engine::Sprite* badge = nullptr;
@@ -106,7 +109,7 @@ TEST(DeclaredFields, TheLineGoesByGroupThenOrderAndPutNamesTheNodesAfterTheirFie
     host.run(game::sceneOf<TidyScreen>());
     const auto* screen = host.screen<TidyScreen>();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(host.state()["fields"].dump(),
+    EXPECT_EQ(engine::jsonLine(host.state()["fields"]),
               R"({"finder":"finder","count":3,"frame":"frame","held":"tool","sum":4,)"
               R"("spot":["spot1","spot2"],"spot1":"spot1","spot2":"spot2","late":true})");
     EXPECT_EQ(fieldProblems(*screen, host.dump()), std::vector<std::string>{});

@@ -26,7 +26,7 @@ Node* named(const char* name, Vec2 at, engine::Size size, int z, Node* parent) {
 class StateLayer : public engine::Layer {
   public:
     const char* typeName() const override { return "StateLayer"; }
-    void describeState(engine::Json& fields) const override { fields.set("armed", true); }
+    void describeState(engine::Json& fields) const override { fields["armed"] = true; }
 };
 
 struct TargetCase {
@@ -102,8 +102,8 @@ TEST(SceneFields, MainLayerIsTheFirstLayerAndNamesDumpAndState) {
     testhost::TestHost host;
     engine::Scene* scene = engine::Scene::create();
     host.run(scene);
-    EXPECT_TRUE(hosts::stateFields(scene)["layer"].isNull());
-    EXPECT_EQ(hosts::dumpFields(scene)["scene"].asString(), "Scene");
+    EXPECT_TRUE(hosts::stateFields(scene)["layer"].is_null());
+    EXPECT_EQ(hosts::dumpFields(scene)["scene"].get<std::string>(), "Scene");
 
     named("decor", {0, 0}, {1, 1}, -5, scene);
     StateLayer* main = engine::make<StateLayer>();
@@ -112,14 +112,14 @@ TEST(SceneFields, MainLayerIsTheFirstLayerAndNamesDumpAndState) {
     scene->addChild(engine::Layer::create(), 100);
     EXPECT_EQ(hosts::mainLayer(scene), main);
     engine::Json state = hosts::stateFields(scene);
-    EXPECT_EQ(state["layer"].asString(), "StateLayer");
-    EXPECT_TRUE(state["fields"]["armed"].asBool());
+    EXPECT_EQ(state["layer"].get<std::string>(), "StateLayer");
+    EXPECT_TRUE(state["fields"]["armed"].get<bool>());
     engine::Json dump = hosts::dumpFields(scene);
-    EXPECT_EQ(dump["scene"].asString(), "StateLayer");
-    EXPECT_EQ(dump["nodes"]["type"].asString(), "Scene");
-    EXPECT_EQ(dump["nodes"]["children"].asArray().size(), 3u);
+    EXPECT_EQ(dump["scene"].get<std::string>(), "StateLayer");
+    EXPECT_EQ(dump["nodes"]["type"].get<std::string>(), "Scene");
+    EXPECT_EQ(dump["nodes"]["children"].size(), 3u);
 
-    EXPECT_TRUE(hosts::dumpFields(nullptr)["nodes"].isNull());
+    EXPECT_TRUE(hosts::dumpFields(nullptr)["nodes"].is_null());
 }
 
 }  // namespace

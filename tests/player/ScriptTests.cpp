@@ -239,7 +239,7 @@ TEST(ScriptErrors, SizeAfterLaunchWarnsAndTheRunGoesOn) {
         << run.err;
     auto dumps = run.events("dump");
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(dumps[0]["nodes"]["w"].asNumber(), 300);
+    EXPECT_EQ(dumps[0]["nodes"]["w"].get<double>(), 300);
 }
 
 TEST(ScriptErrors, AMissingScriptFileIsAScriptError) {
@@ -349,15 +349,15 @@ TEST(ScriptErrors, TextThatIsNotUtf8IsRepairedAndTheTraceStaysValidJson) {
     EXPECT_TRUE(run.badLines.empty()) << run.badLines.front();
     auto sets = run.events("store");
     ASSERT_GE(sets.size(), 2u);
-    EXPECT_EQ(sets[0]["key"].asString(), "name\xEF\xBF\xBD");
-    EXPECT_EQ(sets[0]["value"].asString(), "Dr \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(sets[1]["value"].asString(), "fine");
+    EXPECT_EQ(sets[0]["key"].get<std::string>(), "name\xEF\xBF\xBD");
+    EXPECT_EQ(sets[0]["value"].get<std::string>(), "Dr \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(sets[1]["value"].get<std::string>(), "fine");
     bool dropped = false;
     for (const engine::Json& e : run.events("selector"))
-        if (e["op"].asString() == "dropped") {
+        if (e["op"].get<std::string>() == "dropped") {
             dropped = true;
-            EXPECT_EQ(e["group"].asString(), "Gr\xEF\xBF\xBDoup");
-            EXPECT_EQ(e["name"].asString(), "na\xEF\xBF\xBDme");
+            EXPECT_EQ(e["group"].get<std::string>(), "Gr\xEF\xBF\xBDoup");
+            EXPECT_EQ(e["name"].get<std::string>(), "na\xEF\xBF\xBDme");
         }
     EXPECT_TRUE(dropped);
 }
@@ -404,7 +404,8 @@ TEST(ScriptErrors, AnUnknownNodeNameStopsTheRunAtItsLine) {
         EXPECT_EQ(run.events("scene").size(), 2u);  // run and entered, at launch
         EXPECT_TRUE(run.events("dump").empty());
         // The run stopped at 0.5 s: no touch reached the scene, the later wait never ran.
-        EXPECT_NEAR(run.trace.back()["t"].asNumber(), 0.0, 1e-9) << run.trace.back().dump();
+        EXPECT_NEAR(run.trace.back()["t"].get<double>(), 0.0, 1e-9)
+            << engine::jsonLine(run.trace.back());
         EXPECT_TRUE(run.events("audio").size() == 1u);  // only the music of the launch
     }
 }

@@ -183,7 +183,7 @@ TEST(FeedParsing, TextThatIsNotUtf8ReachesTheStoreAndThePopUpRepaired) {
     EXPECT_EQ(popup->promoLabel->text(), promo);
     engine::Json fields = engine::Json::object();
     popup->describeState(fields);
-    EXPECT_TRUE(engine::isValidUtf8(fields.dump())) << fields.dump();
+    EXPECT_TRUE(engine::isValidUtf8(engine::jsonLine(fields))) << engine::jsonLine(fields);
 }
 
 TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {

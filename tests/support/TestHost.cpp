@@ -209,15 +209,13 @@ engine::Json TestHost::state() const {
     engine::Json fields = engine::Json::object();
     engine::Layer* layer = engine::Engine::sceneLayer(engine_->runningScene());
     if (layer) layer->describeState(fields);
-    return engine::Json::object()
-        .set("layer", layer ? layer->typeName() : "")
-        .set("fields", std::move(fields));
+    return engine::Json{{"layer", layer ? layer->typeName() : ""}, {"fields", std::move(fields)}};
 }
 
 std::vector<engine::Json> TestHost::trace(const std::string& ev) const {
     std::vector<engine::Json> out;
     for (auto& e : trace_)
-        if (e["ev"].asString() == ev) out.push_back(e);
+        if (e["ev"].get<std::string>() == ev) out.push_back(e);
     return out;
 }
 

@@ -59,9 +59,9 @@ struct Received {
 std::vector<std::string> selectorOps(const std::vector<Json>& events) {
     std::vector<std::string> out;
     for (const Json& e : events)
-        if (e["ev"].asString() == "selector")
-            out.push_back(e["op"].asString() + " " + e["group"].asString() + "/" +
-                          e["name"].asString());
+        if (e["ev"].get<std::string>() == "selector")
+            out.push_back(e["op"].get<std::string>() + " " + e["group"].get<std::string>() + "/" +
+                          e["name"].get<std::string>());
     return out;
 }
 
@@ -223,10 +223,10 @@ TEST(SelectorBridge, MessagesAreTracedWithParamsObjectEmptyOrNull) {
     bridge.send("callChartBoast", std::nullopt);
     ASSERT_EQ(trace.events.size(), 3u);
     EXPECT_EQ(trace.events[0]["msg"], Json("startFlurry"));
-    EXPECT_EQ(trace.events[0]["params"].dump(), R"({"screenName":"Velkari - Splash"})");
-    EXPECT_EQ(trace.events[1]["params"].dump(), "{}");
-    EXPECT_TRUE(trace.events[2]["params"].isNull());
-    EXPECT_EQ(trace.events[2].dump().find("\"params\":null") != std::string::npos, true);
+    EXPECT_EQ(engine::jsonLine(trace.events[0]["params"]), R"({"screenName":"Velkari - Splash"})");
+    EXPECT_EQ(engine::jsonLine(trace.events[1]["params"]), "{}");
+    EXPECT_TRUE(trace.events[2]["params"].is_null());
+    EXPECT_EQ(engine::jsonLine(trace.events[2]).find("\"params\":null") != std::string::npos, true);
     ASSERT_EQ(javaSide.sent().size(), 3u);
     EXPECT_EQ(javaSide.sent()[2].first, "callChartBoast");
 }

@@ -18,9 +18,9 @@ std::vector<std::string> withoutTime(const std::vector<Json>& events) {
     std::vector<std::string> out;
     for (const Json& e : events) {
         Json copy = Json::object();
-        for (const auto& [key, value] : e.asObject())
-            if (key != "t") copy.set(key, value);
-        out.push_back(copy.dump());
+        for (const auto& [key, value] : e.items())
+            if (key != "t") copy[key] = value;
+        out.push_back(engine::jsonLine(copy));
     }
     return out;
 }

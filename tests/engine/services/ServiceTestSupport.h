@@ -101,7 +101,7 @@ class TraceCapture {
   public:
     explicit TraceCapture(std::string ev = "") : ev_(std::move(ev)) {
         engine::Trace::setSink([this](const engine::Json& e) {
-            if (ev_.empty() || e["ev"].asString() == ev_) events.push_back(e);
+            if (ev_.empty() || e["ev"].get<std::string>() == ev_) events.push_back(e);
         });
     }
     ~TraceCapture() { engine::Trace::setSink(nullptr); }
