@@ -388,6 +388,33 @@ TEST(CommandLine, HelpDescribesEveryFlagAndPointsAtTheHostsReadme) {
     }
 }
 
+// An assets folder the game can find nothing in is said at once, before a `@name` that matches
+// nothing would say it in other words; the run goes on as asked.
+TEST(CommandLine, AnAssetsFolderWithoutPicturesIsWarnedAbout) {
+    const std::filesystem::path assets = playertest::freshFolder("assets");
+    std::filesystem::create_directories(assets / "empty");
+    std::ofstream(assets / "empty" / "notes.txt") << "no pictures here\n";
+    struct Case {
+        std::filesystem::path folder;
+        const char* warning;
+    };
+    for (const Case& c : {Case{assets / "empty", "holds no pictures (.png)"},
+                          Case{assets / "missing", "does not exist"}}) {
+        const std::filesystem::path dir = playertest::freshFolder("assets-run");
+        std::ofstream(dir / "run.kdscript") << "launch\nwait 0.1\n";
+        playertest::Run run = playertest::runCommand(
+            {playertest::demoBinary(), "--headless", (dir / "run.kdscript").string(), "--trace",
+             (dir / "trace.jsonl").string(), "--assets", c.folder.string()},
+            dir);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("kids-doctor: warning: the assets folder " + c.folder.string()),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    }
+    std::filesystem::remove_all(assets);
+}
+
 // A name that matches no node is found only when the command runs: what came before it has
 // run (and is in the trace), nothing after it does.
 TEST(ScriptErrors, AnUnknownNodeNameStopsTheRunAtItsLine) {
