@@ -1,6 +1,4 @@
 # The headless player as a user runs it: whole processes of kids-doctor --headless.
-if(TARGET kd_player_run AND TARGET kids-doctor)
-  add_executable(kd_bench_player ${CMAKE_CURRENT_LIST_DIR}/player.cpp)
-  target_link_libraries(kd_bench_player PRIVATE kd_player_run benchmark::benchmark)
-  add_dependencies(kd_bench_player kids-doctor)
-endif()
+add_executable(kd_bench_player ${CMAKE_CURRENT_LIST_DIR}/player.cpp)
+target_link_libraries(kd_bench_player PRIVATE kd_player_run benchmark::benchmark)
+add_dependencies(kd_bench_player kids-doctor)

@@ -39,18 +39,20 @@
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
 #include "engine/backends/png/PngCodec.h"
 #include "engine/backends/png/PngWriter.h"
-#include "engine/scene/DrawList.h"
+#include "engine/backends/random/Randoms.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/backends/textures/ImageTexture.h"
+#include "engine/base/DrawList.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/Log.h"
-#include "engine/services/Randoms.h"
-#include "engine/services/TextureCache.h"
 #include "hosts/GameEntry.h"
-#include "hosts/HostPaths.h"
 #include "hosts/player/HeadlessServices.h"
-#include "hosts/player/SceneQueries.h"
+#include "hosts/shared/HostPaths.h"
+#include "hosts/shared/HostServices.h"
+#include "hosts/shared/SceneQueries.h"
 
 namespace {
 
@@ -408,11 +410,10 @@ struct GameFrames {
         char folder[] = "/tmp/kd-bench-game-XXXXXX";
         if (!mkdtemp(folder)) std::exit(1);
         data = folder;
-        Paths paths;
-        paths.assets = hosts::defaultAssetsFolder();
-        if (!paths.assets.empty() && paths.assets.back() != '/') paths.assets += '/';
-        paths.writable = data + "/";
-        services = player::HeadlessServices::create(paths, 7);
+        hosts::HostConfig config;
+        config.paths.assets = hosts::withSlash(hosts::defaultAssetsFolder());
+        config.paths.writable = data + "/";
+        services = player::HeadlessServices::create(config, 7);
         if (!services) {
             std::fprintf(stderr, "bench: no headless services\n");
             std::exit(1);
@@ -465,7 +466,7 @@ struct GameFrames {
             engine->frame();
     }
     Vec2 centre(const char* name) {
-        auto at = player::findNodeCentre(engine->runningScene(), name);
+        auto at = hosts::findNodeCentre(engine->runningScene(), name);
         if (!at) {
             std::fprintf(stderr, "bench: no node '%s' in the game\n", name);
             std::exit(1);

@@ -1,5 +1,3 @@
 # Scene-layer benchmarks: one frame (timers, actions, input) and one draw list of a busy scene.
-if(TARGET kd_engine AND TARGET kd_test_support)
-  add_executable(kd_bench_scene ${CMAKE_CURRENT_LIST_DIR}/scene.cpp)
-  target_link_libraries(kd_bench_scene PRIVATE kd_test_support kd_engine benchmark::benchmark)
-endif()
+add_executable(kd_bench_scene ${CMAKE_CURRENT_LIST_DIR}/scene.cpp)
+target_link_libraries(kd_bench_scene PRIVATE kd_test_support kd_scene benchmark::benchmark)

@@ -1,6 +1,4 @@
 # Service backend benchmarks: one store write, and a picture loaded cold and warm.
-if(TARGET kd_backend_sqlite AND TARGET kd_backend_png)
-  add_executable(kd_bench_services ${CMAKE_CURRENT_LIST_DIR}/services.cpp)
-  target_link_libraries(kd_bench_services PRIVATE kd_backend_sqlite kd_backend_png kd_engine
-                        benchmark::benchmark_main)
-endif()
+add_executable(kd_bench_services ${CMAKE_CURRENT_LIST_DIR}/services.cpp)
+target_link_libraries(kd_bench_services PRIVATE kd_backend_sqlite kd_backend_png
+                      kd_backend_textures benchmark::benchmark_main)

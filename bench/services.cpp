@@ -8,8 +8,8 @@
 
 #include "engine/backends/png/PngCodec.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
-#include "engine/services/Log.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -13,3 +13,18 @@ function(kd_discovered_tests_environment target)
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
+
+# kd_discover_tests(<target> [PREFIX <prefix>] [ENVIRONMENT VAR=value...]): the target's
+# GoogleTest cases as CTest tests, named by their suites' own name generators (CTest's "pretty
+# values" would append the raw bytes of a struct parameter to the name).
+function(kd_discover_tests target)
+  cmake_parse_arguments(arg "" "PREFIX" "ENVIRONMENT" ${ARGN})
+  set(prefix "")
+  if(arg_PREFIX)
+    set(prefix TEST_PREFIX ${arg_PREFIX})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES ${prefix})
+  if(arg_ENVIRONMENT)
+    kd_discovered_tests_environment(${target} ${arg_ENVIRONMENT})
+  endif()
+endfunction()

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Node.h"
-#include "engine/services/Log.h"
 
 namespace engine {
 namespace {

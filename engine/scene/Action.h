@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 

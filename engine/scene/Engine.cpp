@@ -1,69 +1,33 @@
 #include "engine/scene/Engine.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/scene/Application.h"
-#include "engine/scene/DrawList.h"
-#include "engine/scene/Menu.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
 
 namespace engine {
 namespace {
 
 Engine* currentEngine = nullptr;
-constexpr double kTimeEpsilon = 1e-9;
-
-// Nodes in drawing order (children z < 0, the node, children z >= 0).
-template <class F>
-void forEachInDrawingOrder(Node* node, bool skipInvisible, F&& f) {
-    if (skipInvisible && !node->visible()) return;
-    const auto& kids = node->children();
-    size_t i = 0;
-    for (; i < kids.size() && kids[i]->zOrder() < 0; ++i)
-        forEachInDrawingOrder(kids[i].get(), skipInvisible, f);
-    f(node);
-    for (; i < kids.size(); ++i)
-        forEachInDrawingOrder(kids[i].get(), skipInvisible, f);
-}
-
-// Top-most first: the reverse of drawing order.
-template <class T, class Pred>
-std::vector<Ref<T>> topMostFirst(Node* root, bool skipInvisible, Pred&& pred) {
-    std::vector<Ref<T>> out;
-    if (!root) return out;
-    forEachInDrawingOrder(root, skipInvisible, [&](Node* n) {
-        if (T* t = dynamic_cast<T*>(n); t && pred(t)) out.emplace_back(t);
-    });
-    std::reverse(out.begin(), out.end());
-    return out;
-}
-
-// What new input may reach: the top-most running modal layer, else the whole scene.
-Ref<Node> inputRoot(Scene* scene) {
-    auto modal =
-        topMostFirst<Layer>(scene, false, [](Layer* l) { return l->isRunning() && l->isModal(); });
-    if (!modal.empty()) return Ref<Node>(modal.front().get());
-    return Ref<Node>(scene);
-}
 
 }  // namespace
 
 Engine::Engine(Services services, Size windowSize)
-    : services_(std::move(services)), windowSize_(windowSize) {
+    : services_(std::move(services)),
+      windowSize_(windowSize),
+      touches_(scenes_),
+      scenes_([this] { touches_.cancelAll(); }) {
     if (currentEngine) log("engine: a second engine replaces the current one");
     currentEngine = this;
     Node::currentFrame_ = 0;
 }
 
 Engine::~Engine() {
-    cancelRoutes();
+    touches_.cancelAll();
     input_.clear();
     snapshot_.clear();
-    if (running_ && running_->isRunning()) running_->onExit();
-    running_.reset();
-    outgoing_.reset();
+    scenes_.close();
     ReleaseQueue::drain();
     // Services may hold nodes (bridge targets): release them, then the nodes they held.
     services_.bridge.reset();
@@ -124,17 +88,17 @@ void Engine::setAnimationInterval(double seconds) {
     timeBase_ = time();
     framesSinceBase_ = 0;
     interval_ = seconds;
-    Trace::event("loop", Json::object().set("op", "interval").set("value", seconds));
+    Trace::event("loop", Json{{"op", "interval"}, {"value", seconds}});
 }
 
 void Engine::stopLoop() {
     loopRunning_ = false;
-    Trace::event("loop", Json::object().set("op", "stop"));
+    Trace::event("loop", Json{{"op", "stop"}});
 }
 
 void Engine::startLoop() {
     loopRunning_ = true;
-    Trace::event("loop", Json::object().set("op", "start"));
+    Trace::event("loop", Json{{"op", "start"}});
 }
 
 void Engine::end() {
@@ -161,108 +125,23 @@ bool Engine::frame() {
     deliverInput();
 
     // Timers, then actions, each over a snapshot of the running tree: callbacks may change it.
-    if (running_) {
+    if (Scene* running = scenes_.running()) {
         snapshot_.clear();
-        collectRunning(running_.get(), snapshot_);
+        collectRunning(running, snapshot_);
         for (auto& n : snapshot_)
             if (n->isRunning()) n->tickTimers(dt);
     }
-    if (running_) {
+    if (Scene* running = scenes_.running()) {
         snapshot_.clear();
-        collectRunning(running_.get(), snapshot_);
+        collectRunning(running, snapshot_);
         for (auto& n : snapshot_)
             if (n->isRunning()) n->stepActions(dt);
     }
     snapshot_.clear();
 
-    if (outgoing_ && frames_ > transitionFrame_) {
-        transitionElapsed_ += dt;
-        if (transitionElapsed_ + kTimeEpsilon >= transition_.duration) finishTransition();
-    }
+    scenes_.advance(dt, frames_);
     ReleaseQueue::drain();
     return true;
-}
-
-// --- scenes -----------------------------------------------------------------------------------
-
-Layer* Engine::sceneLayer(const Scene* scene) {
-    if (!scene) return nullptr;
-    for (const auto& c : scene->children())
-        if (auto* layer = dynamic_cast<Layer*>(c.get())) return layer;
-    return nullptr;
-}
-
-std::string Engine::sceneName(const Scene* scene) {
-    if (!scene) return "";
-    if (Layer* layer = sceneLayer(scene)) return layer->typeName();
-    return scene->typeName();
-}
-
-void Engine::traceScene(const char* op, const Scene* scene, const Transition* transition) {
-    if (!Trace::enabled()) return;
-    Json f = Json::object();
-    f.set("op", op).set("to", sceneName(scene));
-    if (transition) {
-        Json color = Json::array();
-        color.push(transition->color.r).push(transition->color.g).push(transition->color.b);
-        f.set("transition", "fade").set("duration", transition->duration).set("color", color);
-    }
-    Trace::event("scene", std::move(f));
-}
-
-void Engine::runScene(Scene* scene) {
-    if (!scene) {
-        log("runScene: null scene ignored");
-        return;
-    }
-    if (running_) {
-        log("runScene: a scene is already running; replacing it");
-        replaceScene(scene);
-        return;
-    }
-    running_ = scene;
-    traceScene("run", scene, nullptr);
-    scene->onEnter();
-    traceScene("entered", scene, nullptr);
-}
-
-void Engine::replaceScene(Scene* scene, Transition transition) {
-    if (!scene) {
-        log("replaceScene: null scene ignored");
-        return;
-    }
-    if (!running_) {
-        runScene(scene);
-        return;
-    }
-    if (scene == running_.get() || scene == outgoing_.get()) {
-        log("replaceScene: the scene is already shown; ignored");
-        return;
-    }
-    // A fade under way ends at once: its outgoing scene goes now.
-    outgoing_.reset();
-    cancelRoutes();
-    Ref<Scene> keep(scene);
-    traceScene("replace", scene, &transition);
-    Ref<Scene> old = running_;
-    // The outgoing scene stops now: timers, actions and touches.
-    if (old->isRunning()) old->onExit();
-    running_ = scene;
-    scene->onEnter();
-    if (transition.duration > 0) {
-        outgoing_ = old;
-        transition_ = transition;
-        transitionElapsed_ = 0;
-        transitionFrame_ = frames_;
-    } else {
-        traceScene("entered", scene, nullptr);
-    }
-}
-
-void Engine::finishTransition() {
-    outgoing_.reset();  // the tree is deleted at the end of the frame
-    transitionElapsed_ = 0;
-    traceScene("entered", running_.get(), nullptr);
 }
 
 // --- input ------------------------------------------------------------------------------------
@@ -301,165 +180,23 @@ void Engine::deliverInput() {
         t.location = t.previous = t.startLocation = e.point;
         switch (e.kind) {
             case InputEvent::Kind::Began:
-                dispatchBegan(t);
+                touches_.began(t, windowSize_);
                 break;
             case InputEvent::Kind::Moved:
-                dispatchMoved(t);
+                touches_.moved(t);
                 break;
             case InputEvent::Kind::Ended:
-                dispatchEnded(t, false);
+                touches_.ended(t, false);
                 break;
             case InputEvent::Kind::Cancelled:
-                dispatchEnded(t, true);
+                touches_.ended(t, true);
                 break;
             case InputEvent::Kind::Back:
-                deliverBackKey();
+                touches_.backKey();
                 break;
         }
     }
     delivering_.clear();
-}
-
-void Engine::cancelRoutes() {
-    std::vector<TouchRoute> routes;
-    routes.swap(routes_);
-    for (auto& r : routes)
-        if (r.menu) r.menu->touchCancelled();
-}
-
-void Engine::dispatchBegan(const Touch& touch) {
-    // A finger that begins again without having ended: the old touch is over.
-    for (auto& r : routes_) {
-        if (r.touch.id == touch.id) {
-            const Touch old = r.touch;
-            dispatchEnded(old, true);
-            break;
-        }
-    }
-    // The incoming scene of a fade takes touches only when the fade ends.
-    if (!running_ || isInTransition()) return;
-    // No finger lands outside the screen: a touch that begins there (a tool's script aiming at
-    // a button still parked off screen) reaches nothing.
-    if (!Rect({0, 0}, windowSize_).contains(touch.location)) return;
-    Ref<Scene> scene = running_;
-    const Ref<Node> root = inputRoot(scene.get());
-
-    auto menus = topMostFirst<Menu>(root.get(), true,
-                                    [](Menu* m) { return m->isRunning() && m->isEnabled(); });
-    for (auto& menu : menus) {
-        if (!menu->isRunning() || running_ != scene) return;
-        if (menu->touchBegan(touch)) {
-            TouchRoute route;
-            route.touch = touch;
-            route.menu = menu;
-            routes_.push_back(std::move(route));
-            return;
-        }
-    }
-
-    auto layers = topMostFirst<Layer>(
-        root.get(), false, [](Layer* l) { return l->isRunning() && l->isTouchEnabled(); });
-    if (layers.empty()) return;
-    TouchRoute route;
-    route.touch = touch;
-    const std::vector<Touch> set{touch};
-    for (auto& layer : layers) {
-        if (!layer->isRunning() || !layer->isTouchEnabled()) continue;
-        route.layers.push_back({layer, layer->touchEpoch()});
-        layer->touchesBegan(set);
-    }
-    // A handler that replaced the scene ended this touch with it.
-    if (running_ == scene && !isInTransition()) routes_.push_back(std::move(route));
-}
-
-void Engine::dispatchMoved(const Touch& moved) {
-    auto it = std::find_if(routes_.begin(), routes_.end(),
-                           [&](const TouchRoute& r) { return r.touch.id == moved.id; });
-    if (it == routes_.end()) return;
-    it->touch.previous = it->touch.location;
-    it->touch.location = moved.location;
-    // Copies: a handler may end routes (a scene change) while we deliver.
-    const Touch touch = it->touch;
-    if (it->menu) {
-        Ref<Menu> menu = it->menu;
-        if (menu->isRunning()) menu->touchMoved(touch);
-        return;
-    }
-    const std::vector<LayerRoute> layers = it->layers;
-    const std::vector<Touch> set{touch};
-    for (auto& lr : layers) {
-        Layer* l = lr.layer.get();
-        if (l->isRunning() && l->isTouchEnabled() && l->touchEpoch() == lr.epoch)
-            l->touchesMoved(set);
-    }
-}
-
-void Engine::dispatchEnded(const Touch& ended, bool cancelled) {
-    auto it = std::find_if(routes_.begin(), routes_.end(),
-                           [&](const TouchRoute& r) { return r.touch.id == ended.id; });
-    if (it == routes_.end()) return;
-    TouchRoute route = std::move(*it);
-    routes_.erase(it);
-    if (!cancelled) {
-        route.touch.previous = route.touch.location;
-        route.touch.location = ended.location;
-    }
-    if (route.menu) {
-        if (!cancelled && route.menu->isRunning())
-            route.menu->touchEnded(route.touch);
-        else
-            route.menu->touchCancelled();
-        return;
-    }
-    const std::vector<Touch> set{route.touch};
-    for (auto& lr : route.layers) {
-        Layer* l = lr.layer.get();
-        if (l->isRunning() && l->isTouchEnabled() && l->touchEpoch() == lr.epoch)
-            l->touchesEnded(set);
-    }
-}
-
-void Engine::deliverBackKey() {
-    // Unlike touches, the key does not wait for a fade: the incoming scene is the running one
-    // from the moment of the change, and the outgoing scene has stopped.
-    if (!running_) return;
-    Ref<Scene> scene = running_;
-    auto layers = topMostFirst<Layer>(inputRoot(scene.get()).get(), false, [](Layer* l) {
-        return l->isRunning() && l->isBackKeyEnabled();
-    });
-    for (auto& layer : layers)
-        if (layer->isRunning() && layer->isBackKeyEnabled()) layer->backKeyPressed();
-}
-
-// --- drawing ----------------------------------------------------------------------------------
-
-void Engine::buildDrawList(DrawList& list) {
-    list.clear();
-    const Affine identity;
-    float fade = 0;  // 0..1 opacity of the transition's colour
-    if (outgoing_) {
-        const double half = transition_.duration / 2;
-        const double t = transitionElapsed_;
-        if (t < half) {
-            outgoing_->visit(list, identity);
-            fade = static_cast<float>(t / half);
-        } else {
-            if (running_) running_->visit(list, identity);
-            fade = static_cast<float>(1.0 - (t - half) / half);
-        }
-    } else if (running_) {
-        running_->visit(list, identity);
-    }
-    if (!outgoing_) return;
-    fade = std::clamp(fade, 0.0f, 1.0f);
-    const Color3 c = transition_.color;
-    const uint8_t a = static_cast<uint8_t>(std::lround(fade * 255.0f));
-    const float w = windowSize_.width, h = windowSize_.height;
-    const Vertex quad[4] = {{0, 0, 0, 1, c.r, c.g, c.b, a},
-                            {w, 0, 1, 1, c.r, c.g, c.b, a},
-                            {w, h, 1, 0, c.r, c.g, c.b, a},
-                            {0, h, 0, 0, c.r, c.g, c.b, a}};
-    list.addQuad(nullptr, Blend::Alpha, quad);
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
-// The frame loop: owns the services and the running scene, dispatches input, runs timers and
-// actions on a fixed step, and builds what a frame draws.
+// The frame loop: owns the services, the window and the application, and runs timers and
+// actions on a fixed step. The scenes it shows are the scene switcher's (SceneSwitcher.h), the
+// touches it delivers the touch dispatcher's (TouchDispatcher.h). Code that only needs the
+// services includes ServiceAccess.h instead.
 //
 // Each frame, in this order: deliver queued HTTP responses and bridge calls; deliver input; run
 // timers; step actions; (the host then draws). Stopping the loop stops all of it; starting it
@@ -11,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Fade.h"
 #include "engine/scene/InputQueue.h"
-#include "engine/scene/Menu.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneSwitcher.h"
+#include "engine/scene/TouchDispatcher.h"
 #include "engine/services/Services.h"
 
 namespace engine {
@@ -23,12 +27,6 @@ namespace engine {
 class Application;
 class DrawList;
 class Layer;
-class Menu;
-
-struct Transition {
-    double duration = 0;    // seconds; 0 = cut
-    Color3 color{0, 0, 0};  // fade through this colour
-};
 
 class Engine {
   public:
@@ -88,36 +86,35 @@ class Engine {
     double time() const { return timeBase_ + static_cast<double>(framesSinceBase_) * interval_; }
     void passTime(double seconds);
 
-    // --- scenes -----------------------------------------------------------------------------
+    // --- scenes (SceneSwitcher.h) -------------------------------------------------------------
     // The first scene; traces {"ev":"scene","op":"run","to":name} then "entered". With a
     // scene already running it replaces it (a cut).
-    void runScene(Scene* scene);
+    void runScene(Scene* scene) { scenes_.run(scene); }
     // At the call the outgoing scene stops (timers, actions, touches under way) and the new one
     // runs; traces {"op":"replace","to","transition":"fade","duration","color":[r,g,b]}. With a
-    // duration the new scene takes input (touches, back key) when the fade ends, which traces
-    // "entered" and releases the outgoing tree; a cut does both at once. A replace during a
-    // fade ends that fade at once (its outgoing scene is released, no "entered" for the scene
-    // that never became touchable).
-    void replaceScene(Scene* scene, Transition transition = {});
-    Scene* runningScene() const { return running_.get(); }
-    bool isInTransition() const { return outgoing_.get() != nullptr; }
+    // duration the new scene takes touches when the fade ends, which traces "entered" and
+    // releases the outgoing tree; a cut does both at once.
+    void replaceScene(Scene* scene, Transition transition = {}) {
+        scenes_.replace(scene, transition, frames_);
+    }
+    Scene* runningScene() const { return scenes_.running(); }
+    bool isInTransition() const { return scenes_.inTransition(); }
     // The scene on its way out during a fade (stopped; drawn for the first half).
-    Scene* outgoingScene() const { return outgoing_.get(); }
-    // The scene's first Layer child (the game's screen), or null.
-    static Layer* sceneLayer(const Scene* scene);
-    // What traces call a scene: its first layer's typeName, else the scene's own.
-    static std::string sceneName(const Scene* scene);
+    Scene* outgoingScene() const { return scenes_.outgoing(); }
+    static Layer* sceneLayer(const Scene* scene) { return SceneSwitcher::sceneLayer(scene); }
+    static std::string sceneName(const Scene* scene) { return SceneSwitcher::sceneName(scene); }
     // Ends the engine (traces {"ev":"exit"} once); frames stop; the host quits.
     void end();
     bool hasEnded() const { return ended_; }
 
     // --- input (queued from any thread; delivered in the next frame) ------------------------
-    // A touch that begins on a visible, enabled item of a running, enabled menu whose
-    // ancestors are all visible goes to the top-most such menu; any other goes to every
-    // touch-enabled layer of the running scene, top-most first (visible or not). Touches that
-    // begin during a fade are dropped. A cancelled touch reaches layers as ended; a menu does
-    // not fire for it. A second began for an id under way cancels the first. While a modal
-    // layer runs (Layer::setModal), only it and what it holds are looked at.
+    // Delivered by the touch dispatcher (TouchDispatcher.h): a touch that begins on a visible,
+    // enabled item of a running, enabled menu whose ancestors are all visible goes to the
+    // top-most such menu; any other goes to every touch-enabled layer of the running scene,
+    // top-most first (visible or not). Touches that begin during a fade are dropped. A
+    // cancelled touch reaches layers as ended; a menu does not fire for it. A second began for
+    // an id under way cancels the first. While a modal layer runs (Layer::setModal), only it
+    // and what it holds are looked at.
     // The queue is bounded and merges a finger's consecutive moves (InputQueue.h).
     // Points are scene points (origin bottom-left, y up), or with Origin::TopLeft the view's
     // pixels counted from its top-left corner, y down (flipped by the view's height at
@@ -135,28 +132,12 @@ class Engine {
 
     // --- drawing ----------------------------------------------------------------------------
     // The running scene (and the fade of a transition) as quads, in drawing order.
-    void buildDrawList(DrawList& list);
+    void buildDrawList(DrawList& list) const { scenes_.draw(list, windowSize_); }
     Color4 clearColor() const { return {0, 0, 0, 255}; }
 
   private:
-    struct LayerRoute {
-        Ref<Layer> layer;
-        uint32_t epoch = 0;  // the layer's touchEpoch() when the touch began
-    };
-    struct TouchRoute {
-        Touch touch;
-        Ref<Menu> menu;                  // the menu that claimed the touch, or
-        std::vector<LayerRoute> layers;  // the layers that got its began
-    };
     void deliverInput();
-    void deliverBackKey();
-    void cancelRoutes();
     void collectRunning(Node* node, std::vector<Ref<Node>>& out);
-    void traceScene(const char* op, const Scene* scene, const Transition* transition);
-    void dispatchBegan(const Touch& touch);
-    void dispatchMoved(const Touch& touch);
-    void dispatchEnded(const Touch& touch, bool cancelled);
-    void finishTransition();
 
     Services services_;
     Size windowSize_;
@@ -170,16 +151,13 @@ class Engine {
     double timeBase_ = 0;
     uint64_t framesSinceBase_ = 0;
 
-    Ref<Scene> running_;
-    Ref<Scene> outgoing_;
-    Transition transition_;
-    double transitionElapsed_ = 0;
-    uint64_t transitionFrame_ = 0;  // the frame the fade began in (it advances from the next)
+    // The dispatcher reads the switcher; the switcher ends the dispatcher's touches at a replace.
+    TouchDispatcher touches_;
+    SceneSwitcher scenes_;
 
     InputQueue input_;
     std::vector<InputEvent> delivering_;  // reused every frame
     bool warnedBeforeView_ = false;
-    std::vector<TouchRoute> routes_;
     std::vector<Ref<Node>> snapshot_;  // reused every frame: no allocation per node
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

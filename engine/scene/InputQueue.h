@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Engine.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -53,8 +53,9 @@ void Label::setText(const std::string& text) {
 }
 
 void Label::rerender() {
-    Engine* engine = Engine::current();
-    TextRasterizer* raster = engine ? engine->services().text.get() : nullptr;
+    Services* services = currentServices();
+    // Text becomes pixels only with a rasteriser and a texture cache to hold them.
+    TextRasterizer* raster = services && services->textures ? services->text.get() : nullptr;
     std::optional<Image> image;
     if (raster) image = raster->render(text_, style_);
     if (!image || image->empty()) {
@@ -64,19 +65,17 @@ void Label::rerender() {
         return;
     }
     // Re-rendering keeps the texture object, so the renderer sees a new generation.
-    if (auto* own = dynamic_cast<ImageTexture*>(texture().get());
-        own && texture().use_count() == 1) {
-        own->replace(std::move(*image));
+    if (texture() && texture().use_count() == 1 && texture()->replacePixels(*image)) {
         setTextureAndSize(texture());
     } else {
-        setTextureAndSize(std::make_shared<ImageTexture>("label:" + text_, std::move(*image)));
+        setTextureAndSize(services->textures->makeTexture("label:" + text_, std::move(*image)));
     }
 }
 
 void Label::dump(Json& out) const {
     Sprite::dump(out);
-    out.set("image", nullptr);  // a label's texture is its text, not a picture file
-    out.set("text", text_);
+    out["image"] = nullptr;  // a label's texture is its text, not a picture file
+    out["text"] = text_;
 }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/scene/Menu.h"
 
-#include "engine/scene/Engine.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
 
 namespace engine {
 
@@ -99,15 +99,14 @@ void MenuItem::setOpacity(uint8_t o) {
 
 void MenuItem::dump(Json& out) const {
     Node::dump(out);
-    if (normal_ && !normal_->imageName().empty()) out.set("image", normal_->imageName());
+    if (normal_ && !normal_->imageName().empty()) out["image"] = normal_->imageName();
 }
 
 // --- Menu ---------------------------------------------------------------------------------------
 
 bool Menu::init(std::vector<MenuItem*> items) {
     setIgnoresAnchorForPosition(true);
-    Engine* engine = Engine::current();
-    setContentSize(engine ? engine->windowSize() : Size{});
+    setContentSize(windowSize());
     setAnchor({0.5f, 0.5f});
     setPosition(0, 0);
     for (MenuItem* item : items)
@@ -175,7 +174,7 @@ void Menu::touchEnded(const Touch& touch) {
         item->activate();
 }
 
-void Menu::touchCancelled() {
+void Menu::touchAbandoned() {
     if (tracked_) tracked_->unselect();
     tracked_.reset();
 }

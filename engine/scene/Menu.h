@@ -54,7 +54,8 @@ class MenuItem : public Node {
     bool selected_state_ = false;
 };
 
-class Menu : public Node {
+// Menus claim the touches that begin on their items (ahead of every layer).
+class Menu : public Node, public TouchReceiver {
   public:
     static Menu* create() { return make<Menu>(std::vector<MenuItem*>{}); }
     static Menu* create(std::vector<MenuItem*> items) { return make<Menu>(std::move(items)); }
@@ -66,11 +67,16 @@ class Menu : public Node {
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }
 
-    // Touch handling, called by the engine's dispatcher.
-    bool touchBegan(const Touch& touch);  // true: the menu claims the touch
-    void touchMoved(const Touch& touch);
-    void touchEnded(const Touch& touch);
-    void touchCancelled();
+    // --- as the touch dispatcher's receiver -------------------------------------------------
+    TouchReceiver* touchReceiver() override { return this; }
+    Role touchRole() const override { return Role::Claims; }
+    bool takesTouches() const override { return isRunning() && enabled_; }
+    bool stillTakes(uint32_t) const override { return isRunning(); }
+    bool touchBegan(const Touch& touch) override;  // true: the menu claims the touch
+    void touchMoved(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled(const Touch&) override { touchAbandoned(); }
+    void touchAbandoned() override;
 
   private:
     MenuItem* itemAt(Vec2 worldPoint) const;

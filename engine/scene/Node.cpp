@@ -3,16 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/DrawList.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
-#include "engine/scene/DrawList.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
 
 namespace engine {
 namespace {
 // Frame steps are 1/60 s added up in double; a timer of 1.5 s must fire on frame 90, not 91.
 constexpr double kTimeEpsilon = 1e-9;
+
+// Timers and actions leave their lists alike: at once, or, while the list is being run (a
+// callback may stop its own), marked dead and swept when the run is over.
+template <class List, class Match>
+void retireFirst(List& list, bool running, bool& dirty, Match&& match) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto& entry = *list[i];
+        if (entry.dead || !match(entry)) continue;
+        if (running) {
+            entry.dead = true;
+            dirty = true;
+        } else {
+            list.erase(list.begin() + static_cast<ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+template <class List>
+void retireAll(List& list, bool running, bool& dirty) {
+    if (!running) {
+        list.clear();
+        return;
+    }
+    for (auto& entry : list)
+        entry->dead = true;
+    dirty = true;
+}
 }  // namespace
 
 struct Node::Timer {
@@ -241,27 +269,12 @@ Action* Node::run(std::unique_ptr<Action> action) {
 }
 
 void Node::stopAction(Action* action) {
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        RunningAction& ra = *actions_[i];
-        if (ra.action.get() != action || ra.dead) continue;
-        if (stepping_) {
-            ra.dead = true;
-            actionsDirty_ = true;
-        } else {
-            actions_.erase(actions_.begin() + static_cast<ptrdiff_t>(i));
-        }
-        return;
-    }
+    retireFirst(actions_, stepping_ != nullptr, actionsDirty_,
+                [action](const RunningAction& ra) { return ra.action.get() == action; });
 }
 
 void Node::stopAllActions() {
-    if (stepping_) {
-        for (auto& ra : actions_)
-            ra->dead = true;
-        actionsDirty_ = true;
-    } else {
-        actions_.clear();
-    }
+    retireAll(actions_, stepping_ != nullptr, actionsDirty_);
 }
 
 size_t Node::runningActionCount() const {
@@ -327,27 +340,11 @@ void Node::scheduleEvery(const std::string& key, double interval, std::function<
 }
 
 void Node::unschedule(const std::string& key) {
-    for (size_t i = 0; i < timers_.size(); ++i) {
-        Timer& t = *timers_[i];
-        if (t.dead || t.key != key) continue;
-        if (ticking_) {
-            t.dead = true;
-            timersDirty_ = true;
-        } else {
-            timers_.erase(timers_.begin() + static_cast<ptrdiff_t>(i));
-        }
-        return;
-    }
+    retireFirst(timers_, ticking_, timersDirty_, [&key](const Timer& t) { return t.key == key; });
 }
 
 void Node::unscheduleAll() {
-    if (ticking_) {
-        for (auto& t : timers_)
-            t->dead = true;
-        timersDirty_ = true;
-    } else {
-        timers_.clear();
-    }
+    retireAll(timers_, ticking_, timersDirty_);
 }
 
 bool Node::isScheduled(const std::string& key) const {
@@ -416,26 +413,25 @@ void Node::dump(Json& out) const {
     for (auto& c : children_) {
         Json child;
         c->dump(child);
-        children.push(std::move(child));
+        children.push_back(std::move(child));
     }
-    out = Json::object();
-    out.set("name", name_)
-        .set("type", typeName())
-        .set("image", nullptr)
-        .set("x", position_.x)
-        .set("y", position_.y)
-        .set("wx", world.x)
-        .set("wy", world.y)
-        .set("sx", scaleX_)
-        .set("sy", scaleY_)
-        .set("rot", rotation_)
-        .set("visible", visible_)
-        .set("opacity", static_cast<int>(opacity_))
-        .set("z", zOrder_)
-        .set("tag", tag_)
-        .set("w", contentSize_.width)
-        .set("h", contentSize_.height)
-        .set("children", std::move(children));
+    out = Json{{"name", name_},
+               {"type", typeName()},
+               {"image", nullptr},
+               {"x", position_.x},
+               {"y", position_.y},
+               {"wx", world.x},
+               {"wy", world.y},
+               {"sx", scaleX_},
+               {"sy", scaleY_},
+               {"rot", rotation_},
+               {"visible", visible_},
+               {"opacity", static_cast<int>(opacity_)},
+               {"z", zOrder_},
+               {"tag", tag_},
+               {"w", contentSize_.width},
+               {"h", contentSize_.height},
+               {"children", std::move(children)}};
 }
 
 }  // namespace engine

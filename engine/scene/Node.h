@@ -8,15 +8,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/JsonFwd.h"
 #include "engine/scene/Object.h"
 
 namespace engine {
 
 class Action;
 class DrawList;
-class Json;
 class Scene;
+class TouchReceiver;
 
 class Node : public Object {
   public:
@@ -133,6 +134,8 @@ class Node : public Object {
     virtual void dump(Json& out) const;
     // Type name used by dumps.
     virtual const char* typeName() const { return "Node"; }
+    // What the touch dispatcher delivers to in this node (layers and menus), or null.
+    virtual TouchReceiver* touchReceiver() { return nullptr; }
 
     Node();
 

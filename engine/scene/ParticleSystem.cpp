@@ -9,11 +9,11 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/ParticleDefinitions.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -351,7 +351,7 @@ void ParticleSystem::draw(DrawList& list, const Affine& m) {
 
 void ParticleSystem::dump(Json& out) const {
     Node::dump(out);
-    out.set("file", file_);
+    out["file"] = file_;
 }
 
 }  // namespace engine

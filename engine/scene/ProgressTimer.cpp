@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -67,7 +67,7 @@ void ProgressTimer::draw(DrawList& list, const Affine& m) {
 
 void ProgressTimer::dump(Json& out) const {
     Node::dump(out);
-    if (sprite_ && !sprite_->imageName().empty()) out.set("image", sprite_->imageName());
+    if (sprite_ && !sprite_->imageName().empty()) out["image"] = sprite_->imageName();
 }
 
 }  // namespace engine

@@ -1,14 +1,13 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 
 namespace engine {
 namespace {
 
 // Scenes, layers and menus cover the window and place their children from their own origin.
 void makeWindowSized(Node& node) {
-    Engine* engine = Engine::current();
-    node.setContentSize(engine ? engine->windowSize() : Size{});
+    node.setContentSize(windowSize());
     node.setAnchor({0.5f, 0.5f});
     node.setPosition(0, 0);
 }
@@ -30,6 +29,11 @@ bool Layer::init() {
 void Layer::setTouchEnabled(bool enabled) {
     if (touchEnabled_ && !enabled) ++touchEpoch_;  // touches under way stop here
     touchEnabled_ = enabled;
+}
+
+bool Layer::touchBegan(const Touch& touch) {
+    touchesBegan({touch});
+    return true;
 }
 
 void Layer::touchesBegan(const std::vector<Touch>&) {}

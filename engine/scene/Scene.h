@@ -2,19 +2,14 @@
 // A scene is the root of what the window shows; layers are full-window containers that may take
 // touches and the back key.
 
+#include <cstdint>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/scene/Node.h"
-#include "engine/services/Json.h"
+#include "engine/scene/TouchReceiver.h"
 
 namespace engine {
-
-struct Touch {
-    int id = 0;
-    Vec2 location;       // scene coordinates
-    Vec2 previous;       // the location at the last event of this touch
-    Vec2 startLocation;  // where it began
-};
 
 class Scene : public Node {
   public:
@@ -24,7 +19,9 @@ class Scene : public Node {
     const char* typeName() const override { return "Scene"; }
 };
 
-class Layer : public Node {
+// A layer shares the touches no menu claimed with every other touch-enabled layer, as sets of
+// one touch (touchesBegan and the rest).
+class Layer : public Node, public TouchReceiver {
   public:
     static Layer* create() { return make<Layer>(); }
     Layer() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
@@ -45,15 +42,30 @@ class Layer : public Node {
     void setModal(bool modal) { modal_ = modal; }
     bool isModal() const { return modal_; }
 
-    // The set holds the touch first (the engine delivers one touch per call).
+    // The set holds the touch first (the engine delivers one touch per call). A cancelled
+    // touch ends.
     virtual void touchesBegan(const std::vector<Touch>& touches);
     virtual void touchesMoved(const std::vector<Touch>& touches);
     virtual void touchesEnded(const std::vector<Touch>& touches);
-    virtual void backKeyPressed();
+    void backKeyPressed() override;
 
     // The layer's fields by their names, for the headless player's `state` command (game screens
     // override it; arrays of flags become JSON arrays).
     virtual void describeState(Json& fields) const;
+
+    // --- as the touch dispatcher's receiver -------------------------------------------------
+    TouchReceiver* touchReceiver() override { return this; }
+    Role touchRole() const override { return Role::Shares; }
+    bool takesTouches() const override { return isRunning() && touchEnabled_; }
+    uint32_t touchStamp() const override { return touchEpoch_; }
+    bool stillTakes(uint32_t stamp) const override {
+        return takesTouches() && touchEpoch_ == stamp;
+    }
+    bool touchBegan(const Touch& touch) override;
+    void touchMoved(const Touch& touch) override { touchesMoved({touch}); }
+    void touchEnded(const Touch& touch) override { touchesEnded({touch}); }
+    void touchCancelled(const Touch& touch) override { touchesEnded({touch}); }
+    bool takesBackKey() const override { return isRunning() && backKeyEnabled_; }
 
   private:
     bool touchEnabled_ = false;

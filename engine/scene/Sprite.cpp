@@ -1,20 +1,20 @@
 #include "engine/scene/Sprite.h"
 
-#include "engine/scene/Engine.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
 namespace {
 
 std::shared_ptr<Texture> loadTexture(const std::string& file) {
-    Engine* engine = Engine::current();
-    if (!engine || !engine->services().textures) {
+    Services* services = currentServices();
+    if (!services || !services->textures) {
         log("sprite '%s': no texture cache", file.c_str());
         return nullptr;
     }
-    return engine->textures().load(file);
+    return services->textures->load(file);
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void Sprite::draw(DrawList& list, const Affine& m) {
 
 void Sprite::dump(Json& out) const {
     Node::dump(out);
-    if (!imageName_.empty()) out.set("image", imageName_);
+    if (!imageName_.empty()) out["image"] = imageName_;
 }
 
 }  // namespace engine

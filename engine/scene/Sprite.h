@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
 #include "engine/scene/Node.h"
 
 namespace engine {

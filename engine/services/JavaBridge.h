@@ -1,5 +1,9 @@
 #pragma once
 // Messages to the app's Java side and the named selectors it may call back.
+//
+// The bridge the game talks to (JavaBridge) is the scene layer's (engine/scene/SelectorBridge.h):
+// a selector's target is a scene node, known here by name only. What carries the messages to
+// the Java side (JNI, the desktop host, a recording) is a JavaSide, made by the host.
 
 #include <functional>
 #include <map>
@@ -29,6 +33,16 @@ class JavaBridge {
                               const BridgeParams& data) = 0;
     // Runs queued selector calls; called by the engine at the start of a frame.
     virtual void deliverPending() = 0;
+};
+
+// The other end of the bridge: where the game's messages go.
+class JavaSide {
+  public:
+    virtual ~JavaSide() = default;
+    // One message of the game's, on the main thread (traced already). The Java side answers,
+    // if at all, through `bridge` (callSelector), as a call from any of its threads would.
+    virtual void receive(const std::string& message, const BridgeParams& params,
+                         JavaBridge& bridge) = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
-// The services a host hands to the engine. The engine owns them for its lifetime.
+// The services a host hands to the engine, and the host's settings. The engine owns them for
+// its lifetime.
 
 #include <memory>
+#include <string>
 
 #include "engine/services/AudioEngine.h"
 #include "engine/services/HttpClient.h"
@@ -17,6 +19,9 @@ namespace engine {
 
 struct Services {
     Paths paths;
+    // The cross-promotion server's address ("http(s)://host[:port]"), empty for none: a setting
+    // of the host, as the folders are.
+    std::string promoServer;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<AudioEngine> audio;
     std::unique_ptr<ImageCodec> images;

@@ -1,7 +1,7 @@
 #include "game/app/Library.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 #include "game/app/KidsDoctorApp.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #pragma once
 // The library's entry for hosts: what the Java side's library-load and renderer-init calls do.
-// The JNI functions (game/app/jni) and the desktop and headless hosts call these.
+// The hosts call these through hosts/GameEntry.h: the JVM host's JNI functions (hosts/jvm), the
+// desktop window and the headless player.
 
 namespace game {
 

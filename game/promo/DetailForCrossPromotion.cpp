@@ -9,9 +9,9 @@
 
 #include <pugixml.hpp>
 
-#include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
-#include "engine/services/Utf8.h"
+#include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
@@ -19,8 +19,6 @@
 #include "game/support/helping.h"
 
 namespace game {
-
-using engine::Engine;
 
 namespace {
 // The fixed query of the feed request; nothing of the device is filled in.
@@ -63,8 +61,8 @@ std::vector<std::string> splitstring::androidSpliteString(const std::string& tex
 
 std::string DetailForCrossPromotion::serverAddress() {
     // The host sets where the promotion server is; the game writes no host of its own.
-    const char* server = std::getenv("KD_PROMO_SERVER");
-    std::string address = server ? std::string(server) : std::string();
+    const engine::Services* services = engine::currentServices();
+    std::string address = services ? services->promoServer : std::string();
     while (!address.empty() && address.back() == '/')
         address.pop_back();
     return address;
@@ -77,17 +75,17 @@ std::string DetailForCrossPromotion::feedUrl() {
 }
 
 void DetailForCrossPromotion::callForInformation(engine::Node* layer) {
-    Engine* e = Engine::current();
-    if (!e->defaults().getBool(keys::kShouldDownloadXML)) return;
-    e->defaults().setBool(keys::kShouldDownloadXML, false);
+    if (!engine::defaults().getBool(keys::kShouldDownloadXML)) return;
+    engine::defaults().setBool(keys::kShouldDownloadXML, false);
     // The selector keeps this client alive for the rest of the run. The bridge keeps the layer,
     // its target, alive too, but delivers only while the layer is in the running scene: a call
     // after the menu has gone is dropped.
     engine::Ref<DetailForCrossPromotion> self(this);
-    e->bridge().registerSelector(msg::kSelectorGroup, msg::kSelectorDeviceInfo, layer,
-                                 [self](engine::Node* target, const engine::BridgeParams& data) {
-                                     self->getInformationOfDevice(target, data);
-                                 });
+    engine::bridge().registerSelector(
+        msg::kSelectorGroup, msg::kSelectorDeviceInfo, layer,
+        [self](engine::Node* target, const engine::BridgeParams& data) {
+            self->getInformationOfDevice(target, data);
+        });
     bridge::sendNone(msg::kGetInformationOfDevice);
 }
 
@@ -103,7 +101,7 @@ void DetailForCrossPromotion::downloadFile(const std::string& url) {
         return;
     }
     engine::Ref<DetailForCrossPromotion> self(this);
-    Engine::current()->http().get(url, kFeedTag, [self](const engine::HttpResponse& response) {
+    engine::http().get(url, kFeedTag, [self](const engine::HttpResponse& response) {
         self->onHttpRequestCompleted(&response);
     });
 }
@@ -156,7 +154,7 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
     }
     std::printf("TotalApp    %d\n", count);
     std::fflush(stdout);
-    engine::UserDefaults& store = Engine::current()->defaults();
+    engine::UserDefaults& store = engine::defaults();
     store.setString(keys::kCpAppName, names);
     store.setString(keys::kCpAppUrl, urls);
     store.setString(keys::kCpAppPromo, promos);
@@ -166,7 +164,7 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
 }
 
 void DetailForCrossPromotion::setNextItemtoShow() {
-    engine::UserDefaults& store = Engine::current()->defaults();
+    engine::UserDefaults& store = engine::defaults();
     const std::string joinedNames = store.getString(keys::kCpAppName);
     if (joinedNames.size() <= 4) return;
     const std::vector<std::string> names = splitstring::androidSpliteString(joinedNames);
@@ -203,10 +201,10 @@ void DetailForCrossPromotion::downLoadImage(const std::string& pictureUrl) {
     const std::string fileName = withNumber(kPictureName, helping::randomInt(1, 100));
     // The HTTP client takes http(s) URLs only; anything else fails at once and is logged below.
     engine::Ref<DetailForCrossPromotion> self(this);
-    Engine::current()->http().get(pictureUrl, fileName,
-                                  [self, fileName](const engine::HttpResponse& response) {
-                                      self->onImageDownLoaded(&response, fileName);
-                                  });
+    engine::http().get(pictureUrl, fileName,
+                       [self, fileName](const engine::HttpResponse& response) {
+                           self->onImageDownLoaded(&response, fileName);
+                       });
 }
 
 void DetailForCrossPromotion::onImageDownLoaded(const engine::HttpResponse* response,
@@ -221,13 +219,12 @@ void DetailForCrossPromotion::onImageDownLoaded(const engine::HttpResponse* resp
         engine::log("error buffer: %s", response->error.c_str());
         return;
     }
-    Engine* e = Engine::current();
-    const std::string path = e->paths().writable + fileName;
+    const std::string path = engine::paths().writable + fileName;
     // The codec takes PNG only, checked by its signature before any decoding, and refuses what
     // is over its limits or damaged, each time with one log line of its own that says why.
-    const std::optional<engine::Image> image = e->images().decode(response->body);
+    const std::optional<engine::Image> image = engine::images().decode(response->body);
     bool saved = false;
-    if (image && !image->empty() && !(saved = e->images().savePng(*image, path, true)))
+    if (image && !image->empty() && !(saved = engine::images().savePng(*image, path, true)))
         engine::log("promo picture could not be saved to %s", path.c_str());
     if (!saved) {
         // An older picture of the same name would be shown for the new app: take it away, so
@@ -235,7 +232,7 @@ void DetailForCrossPromotion::onImageDownLoaded(const engine::HttpResponse* resp
         std::error_code ec;
         std::filesystem::remove(path, ec);
     }
-    e->defaults().setString(keys::kAppToShowImageBuffer, path);
+    engine::defaults().setString(keys::kAppToShowImageBuffer, path);
 }
 
 }  // namespace game

@@ -5,12 +5,12 @@
 #include <memory>
 #include <optional>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
-#include "engine/scene/Engine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/Log.h"
 #include "engine/services/TextureCache.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/support/Bridge.h"
@@ -23,7 +23,6 @@
 
 namespace game {
 
-using engine::Engine;
 namespace act = engine::act;
 
 namespace {
@@ -44,13 +43,13 @@ bool ShowCrossPromo::init() {
     if (!Layer::init()) return false;
     setTouchEnabled(true);
     engine::log("SHow Cros promotion");
-    winSize = Engine::current()->windowSize();
+    winSize = engine::windowSize();
     return createScreen();
 }
 
 bool ShowCrossPromo::createScreen() {
     engine::log("SHow Cros promotion 2");
-    engine::UserDefaults& store = Engine::current()->defaults();
+    engine::UserDefaults& store = engine::defaults();
     appName = store.getString(keys::kAppToShowName);
     if (appName.size() <= 3) {
         engine::log("cross-promotion: no app to offer yet");
@@ -132,9 +131,9 @@ engine::Sprite* ShowCrossPromo::loadPicture() const {
     if (picturePath.empty()) return nullptr;
     // Decoded now and not through the cache by name: the file is overwritten by later
     // downloads of the same number, and a file that is no picture must give no sprite.
-    std::optional<engine::Image> image = Engine::current()->images().load(picturePath);
+    std::optional<engine::Image> image = engine::images().load(picturePath);
     if (!image || image->empty()) return nullptr;
-    auto texture = std::make_shared<engine::ImageTexture>(picturePath, std::move(*image));
+    auto texture = engine::textures().makeTexture(picturePath, std::move(*image));
     engine::Sprite* sprite = engine::Sprite::create(texture);
     if (sprite) sprite->setName("picture");
     return sprite;
@@ -176,7 +175,7 @@ void ShowCrossPromo::hitToServer(const std::string& url) {
     }
     // The layer is gone by the time the answer comes; the handler keeps it until then.
     engine::Ref<ShowCrossPromo> self(this);
-    Engine::current()->http().get(url, "", [self](const engine::HttpResponse& response) {
+    engine::http().get(url, "", [self](const engine::HttpResponse& response) {
         self->onHttpRequestCompleted(&response);
     });
 }
@@ -213,7 +212,7 @@ std::string ShowCrossPromo::encodeQueryValue(const std::string& value) {
 std::string ShowCrossPromo::downloadReportUrl(const std::string& name) {
     const std::string server = DetailForCrossPromotion::serverAddress();
     if (server.empty()) return {};
-    engine::UserDefaults& store = Engine::current()->defaults();
+    engine::UserDefaults& store = engine::defaults();
     auto stored = [&store](const char* key) { return encodeQueryValue(store.getString(key)); };
     return server + "/download.php?user_id=" + stored(keys::kUuid) +
            "&device_name=" + stored(keys::kDeviceName) +

@@ -1,8 +1,8 @@
 #include "game/scenes/CharacterSelect.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 #include "game/scenes/HelloWorld.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"

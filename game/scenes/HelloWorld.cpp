@@ -1,8 +1,8 @@
 #include "game/scenes/HelloWorld.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/scenes/CharacterSelect.h"
 #include "game/support/Bridge.h"

@@ -2,22 +2,21 @@
 
 #include <map>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/support/BridgeMessages.h"
 
 namespace game::bridge {
 
 void sendNone(const char* message) {
-    engine::Engine::current()->bridge().send(message, std::nullopt);
+    engine::bridge().send(message, std::nullopt);
 }
 
 void sendEmpty(const char* message) {
-    engine::Engine::current()->bridge().send(message, std::map<std::string, std::string>{});
+    engine::bridge().send(message, std::map<std::string, std::string>{});
 }
 
 void sendOne(const char* message, const char* key, const std::string& value) {
-    engine::Engine::current()->bridge().send(message,
-                                             std::map<std::string, std::string>{{key, value}});
+    engine::bridge().send(message, std::map<std::string, std::string>{{key, value}});
 }
 
 void sendScreen(const char* message, const std::string& screenName) {

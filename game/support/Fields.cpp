@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace game {
 
@@ -77,7 +77,7 @@ std::vector<const Fields::Entry*> Fields::inLineOrder() const {
 
 void Fields::describe(engine::Json& out) const {
     for (const Entry* e : inLineOrder())
-        out.set(e->field.name, e->field.write());
+        out[e->field.name] = e->field.write();
 }
 
 std::vector<std::string> Fields::names() const {

@@ -21,9 +21,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Json.h"
 #include "engine/scene/Node.h"
-#include "engine/services/Json.h"
 
 namespace game {
 
@@ -36,10 +36,10 @@ engine::Json of(const T& v) {
     return engine::Json(v);
 }
 inline engine::Json of(engine::Vec2 p) {
-    return engine::Json::array().push(p.x).push(p.y);
+    return engine::Json::array({p.x, p.y});
 }
 inline engine::Json of(engine::Size s) {
-    return engine::Json::array().push(s.width).push(s.height);
+    return engine::Json::array({s.width, s.height});
 }
 // A node reference: the node's name, or null.
 inline engine::Json of(const engine::Node* node) {
@@ -49,7 +49,7 @@ template <class T, size_t N>
 engine::Json of(const std::array<T, N>& values) {
     engine::Json out = engine::Json::array();
     for (const T& v : values)
-        out.push(of(v));
+        out.push_back(of(v));
     return out;
 }
 }  // namespace fieldjson

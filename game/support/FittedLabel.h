@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace engine {
 class Label;

@@ -2,8 +2,8 @@
 
 #include <climits>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 #include "game/support/GateSetting.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"

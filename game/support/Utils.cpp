@@ -1,13 +1,13 @@
 #include "game/support/Utils.h"
 
-#include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ServiceAccess.h"
 
 namespace game {
 
 namespace {
 engine::Size window() {
-    return engine::Engine::current()->windowSize();
+    return engine::windowSize();
 }
 
 // One tall phone size is laid out as if it were 960 high.

@@ -2,31 +2,28 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
-#include "engine/scene/Engine.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"
-#include "engine/services/Log.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 
 namespace game {
 
-using engine::Engine;
-
 uint32_t helping::nextRandom() {
-    return Engine::current()->random().next();
+    return engine::random().next();
 }
 
 void helping::playSounds(const std::string& file) {
-    Engine* e = Engine::current();
-    if (!e->defaults().getBool(keys::kSound)) return;
-    e->audio().playEffect(file, false);
+    if (!engine::defaults().getBool(keys::kSound)) return;
+    engine::audio().playEffect(file, false);
 }
 
 uint32_t helping::playDirect(const std::string& file, bool loop) {
-    return Engine::current()->audio().playEffect(file, loop);
+    return engine::audio().playEffect(file, loop);
 }
 
 void helping::createJellyAnimationOnce(engine::Node* node) {
@@ -46,7 +43,7 @@ void helping::createJellyAnimationOnce(engine::Node* node) {
 }
 
 float helping::getDeviceScale(engine::Sprite* sprite) {
-    const engine::Size win = Engine::current()->windowSize();
+    const engine::Size win = engine::windowSize();
     const float w = win.width;
     const float h = win.height;
     const auto either = [&](float v) { return w == v || h == v; };

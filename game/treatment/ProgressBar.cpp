@@ -1,7 +1,7 @@
 // The progress bar of a task that has one: made when the task starts showing progress, a step
 // per stroke of the tool in hand, full and gone when the task finishes.
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/treatment/TreatmentScene.h"

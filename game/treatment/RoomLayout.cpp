@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/treatment/Placement.h"

@@ -1,6 +1,6 @@
 #include "game/treatment/ScenarioScenes.h"
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/treatment/ScenarioTable.h"
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 #include "game/support/BridgeMessages.h"
 
 namespace game {

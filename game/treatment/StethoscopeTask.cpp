@@ -1,7 +1,7 @@
 #include "game/treatment/StethoscopeTask.h"
 
 #include "engine/scene/Action.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
@@ -102,7 +102,7 @@ void StethoscopeTask::MoveBackStethescopeMachine() {
     room.layer().unschedule("HeartAnimation");
     room.setToolInUse(false);
     // This stops the heartbeat.
-    engine::Engine::current()->audio().pauseAllEffects();
+    engine::audio().pauseAllEffects();
     room.putBack(*this);
     room.tool()->setVisible(false);
     room.complete(*this);

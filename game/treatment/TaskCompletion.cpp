@@ -1,9 +1,9 @@
 // What every task shares when it ends: the hand-over of the due task, and the celebration (the
 // completion star beside the task's button with its fireworks, the checklist button's jelly).
 
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/services/Log.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"

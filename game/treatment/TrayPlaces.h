@@ -3,7 +3,7 @@
 // buttons, one in front and one behind, and the one column of tool buttons that both trays
 // share, slot 1 at the top.
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/treatment/TreatmentScene.h"
 
-#include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
@@ -19,8 +19,6 @@
 #include "game/treatment/WashTask.h"
 
 namespace game {
-
-using engine::Engine;
 
 // The room as its tasks see it.
 class TreatmentScene::Seam final : public RoomSeam {
@@ -133,14 +131,14 @@ bool TreatmentScene::init() {
     basicTaskActive = {true, false, false, false, false};
     basicToolArmed = {true, false, false, false, false};
 
-    patientNumber = Engine::current()->defaults().getInt(keys::kCharacterSelect);
+    patientNumber = engine::defaults().getInt(keys::kCharacterSelect);
     if (patientNumber != 1 && patientNumber != 2) {
         // Launch and the patient selection always store 1 or 2; anything else is a damaged
         // store. Patient 2 is what the patient selection makes of such a value too.
         engine::log("characerSelect holds %d; patient 2 is shown", static_cast<int>(patientNumber));
         patientNumber = 2;
     }
-    winSize = Engine::current()->windowSize();
+    winSize = engine::windowSize();
 
     // Touches stay off until the diagnosis chart's continue button.
     setBackKeyEnabled(true);

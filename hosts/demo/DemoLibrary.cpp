@@ -1,9 +1,9 @@
 // The demo behind the game's two entry points, with an application object that does what the
 // game's does around the loop, the music and the bridge.
 
+#include "engine/base/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 #include "hosts/GameEntry.h"
 #include "hosts/demo/DemoScene.h"
 

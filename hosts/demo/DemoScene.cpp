@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
 
 namespace demo {
 
@@ -124,10 +124,10 @@ void DemoLayer::backKeyPressed() {
 }
 
 void DemoLayer::describeState(engine::Json& fields) const {
-    fields.set("launches", launches_)
-        .set("plays", plays_)
-        .set("fireworks", fireworks_)
-        .set("replies", replies_);
+    fields["launches"] = launches_;
+    fields["plays"] = plays_;
+    fields["fireworks"] = fireworks_;
+    fields["replies"] = replies_;
 }
 
 }  // namespace demo

@@ -7,23 +7,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <system_error>
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/png/PngWriter.h"
-#include "engine/scene/DrawList.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
 #include "hosts/GameEntry.h"
-#include "hosts/HostPaths.h"
 #include "hosts/desktop/DesktopServices.h"
 #include "hosts/desktop/FramePacer.h"
 #include "hosts/desktop/Input.h"
-
-namespace fs = std::filesystem;
+#include "hosts/shared/HostLoop.h"
+#include "hosts/shared/HostPaths.h"
 
 namespace desktop {
 
@@ -42,11 +37,6 @@ bool parseSize(const std::string& text, int* w, int* h) {
     };
     std::string_view t = text;
     return number(t.substr(0, x), w) && number(t.substr(x + 1), h);
-}
-
-std::string withSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
 }
 
 // SDL's window, GL context and our renderer, torn down in the right order.
@@ -90,18 +80,15 @@ class Window {
         return 0;
     }
 
-    void draw(engine::Engine& engine) {
+    // The drawable may have more pixels than the window has points (a high-density display).
+    void draw(hosts::HostLoop& loop) {
         int pw = 0, ph = 0;
         SDL_GL_GetDrawableSize(window_, &pw, &ph);
-        list_.clear();
-        engine.buildDrawList(list_);
-        renderer_->render(list_, engine.windowSize(), engine.clearColor(), pw, ph);
+        loop.draw(*renderer_, pw, ph);
     }
     // The frame just drawn, before it is swapped away.
     engine::Image pixels() const { return renderer_->readPixels(); }
     void swap() { SDL_GL_SwapWindow(window_); }
-    // Lets go of the last frame's textures (before the engine and its texture cache go).
-    void forgetFrame() { list_.clear(); }
     bool vsync() const { return vsync_; }
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
@@ -109,7 +96,6 @@ class Window {
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<engine::GlesRenderer> renderer_;
-    engine::DrawList list_;
     bool vsync_ = false;
 };
 
@@ -237,23 +223,23 @@ int runDesktop(const DesktopOptions& options) {
         fitWindow(usable.w, usable.h, &width, &height);
     }
 
-    if (!options.promoServer.empty()) hosts::setPromoServer(options.promoServer);
-    engine::Paths paths;
-    paths.assets =
-        withSlash(options.assets.empty() ? hosts::defaultAssetsFolder() : options.assets);
+    hosts::HostConfig config;
+    config.promoServer =
+        options.promoServer.empty() ? hosts::promoServerFromEnvironment() : options.promoServer;
+    config.paths.assets =
+        hosts::withSlash(options.assets.empty() ? hosts::defaultAssetsFolder() : options.assets);
     std::string data = options.data.empty() ? hosts::defaultDataFolder() : options.data;
     if (data.empty()) {
         std::fprintf(stderr, "kids-doctor: no HOME or XDG_DATA_HOME; pass --data DIR\n");
         return 1;
     }
-    std::error_code ec;
-    fs::create_directories(data, ec);
-    if (ec) {
-        std::fprintf(stderr, "kids-doctor: cannot make the data folder %s: %s\n", data.c_str(),
-                     ec.message().c_str());
+    if (std::string problem = hosts::writableFolderProblem(data, "data"); !problem.empty()) {
+        std::fprintf(stderr, "kids-doctor: %s\n", problem.c_str());
         return 1;
     }
-    paths.writable = withSlash(data);
+    config.paths.writable = hosts::withSlash(data);
+    if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
+        std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());
 
     Window window;
     if (int code = window.open(width, height, &error); code != 0) {
@@ -262,13 +248,14 @@ int runDesktop(const DesktopOptions& options) {
     }
 
     auto engine = std::make_unique<engine::Engine>(
-        makeDesktopServices(paths),
+        makeDesktopServices(config),
         engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    hosts::HostLoop loop(*engine);
     game::onLibraryLoaded();
     game::setParentalGate(options.parentalGate);
     game::nativeInit(width, height);
 
-    Input input(*engine, width, height);
+    Input input(loop, width, height);
     FramePacer pacer;
     bool quit = false;
     bool background = false;
@@ -308,18 +295,15 @@ int runDesktop(const DesktopOptions& options) {
         const double interval = engine->animationInterval();
         const uint64_t now = SDL_GetTicks64();
         int ran = 0;
-        if (!engine->isLoopRunning()) {
-            engine->passTime(pacer.idle(now));
-        } else {
-            for (int due = pacer.framesDue(now, interval); due > 0 && !engine->hasEnded(); --due) {
-                if (engine->frame()) ++ran;
-            }
-        }
+        if (!engine->isLoopRunning())
+            loop.idle(pacer.idle(now));
+        else
+            ran = loop.runFrames(pacer.framesDue(now, interval));
         if (engine->hasEnded()) break;
         const bool lastFrame =
             options.frames > 0 && static_cast<int64_t>(engine->frameCount()) >= options.frames;
         if (ran > 0 && !background) {
-            window.draw(*engine);
+            window.draw(loop);
             if (lastFrame && !options.shot.empty() &&
                 !engine::writePng(window.pixels(), options.shot, true)) {
                 std::fprintf(stderr, "kids-doctor: cannot write %s\n", options.shot.c_str());
@@ -333,7 +317,6 @@ int runDesktop(const DesktopOptions& options) {
             SDL_Delay(static_cast<uint32_t>(std::max(1.0, pacer.untilNext(interval) * 1000)));
         }
     }
-    window.forgetFrame();
     engine.reset();
     return exitCode;
 }

@@ -11,7 +11,7 @@ namespace desktop {
 struct DesktopOptions {
     int width = 0;  // 0: fitted to the display
     int height = 0;
-    std::string data;           // empty: the per-user folder (hosts/HostPaths.h)
+    std::string data;           // empty: the per-user folder (hosts/shared/HostPaths.h)
     std::string assets;         // empty: $KD_ASSETS, else the build's asset folder
     std::string promoServer;    // non-empty: the promotion server's address for the game
     bool parentalGate = false;  // the grown-ups' gate before every way out of the game

@@ -1,12 +1,12 @@
 #pragma once
-// The services of the desktop game: the SQLite store in the per-user folder, SDL_mixer audio,
-// PNG pictures (libspng), SDL_ttf text, curl for HTTP, the system's random source and the desktop
-// bridge that plays the Java side.
+// The services of the desktop game: the backends every host here shares (hosts/native), SDL_mixer
+// sound, the system's random source and the desktop bridge that plays the Java side.
 
 #include "engine/services/Services.h"
+#include "hosts/shared/HostServices.h"
 
 namespace desktop {
 
-engine::Services makeDesktopServices(const engine::Paths& paths);
+engine::Services makeDesktopServices(const hosts::HostConfig& config);
 
 }  // namespace desktop

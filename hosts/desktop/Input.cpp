@@ -1,7 +1,5 @@
 #include "hosts/desktop/Input.h"
 
-#include "engine/scene/Engine.h"
-
 namespace desktop {
 
 void Input::handle(const SDL_Event& e) {
@@ -10,11 +8,11 @@ void Input::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (mouseDown_) break;
             mouseDown_ = true;
-            engine_.touchBegan(kMouseTouch, fromWindow(e.button.x, e.button.y));
+            mouse(Phase::Began, e.button.x, e.button.y);
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            engine_.touchMoved(kMouseTouch, fromWindow(e.motion.x, e.motion.y));
+            mouse(Phase::Moved, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -22,23 +20,23 @@ void Input::handle(const SDL_Event& e) {
                 break;
             }
             mouseDown_ = false;
-            engine_.touchEnded(kMouseTouch, fromWindow(e.button.x, e.button.y));
+            mouse(Phase::Ended, e.button.x, e.button.y);
             break;
         case SDL_FINGERDOWN: {
             if (fingers_.count(e.tfinger.fingerId)) break;
             const int id = freeFingerId();
             fingers_[e.tfinger.fingerId] = id;
-            engine_.touchBegan(id, fromFinger(e.tfinger.x, e.tfinger.y));
+            finger(Phase::Began, id, e.tfinger.x, e.tfinger.y);
             break;
         }
         case SDL_FINGERMOTION:
             if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-                engine_.touchMoved(it->second, fromFinger(e.tfinger.x, e.tfinger.y));
+                finger(Phase::Moved, it->second, e.tfinger.x, e.tfinger.y);
             }
             break;
         case SDL_FINGERUP:
             if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
-                engine_.touchEnded(it->second, fromFinger(e.tfinger.x, e.tfinger.y));
+                finger(Phase::Ended, it->second, e.tfinger.x, e.tfinger.y);
                 fingers_.erase(it);
             }
             break;
@@ -46,7 +44,7 @@ void Input::handle(const SDL_Event& e) {
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                 e.key.keysym.sym == SDLK_AC_BACK) {
-                engine_.backKey();
+                loop_.backKey();
             }
             break;
         default:
@@ -55,19 +53,19 @@ void Input::handle(const SDL_Event& e) {
 }
 
 void Input::cancelAll() {
-    if (mouseDown_) engine_.touchCancelled(kMouseTouch);
+    if (mouseDown_) loop_.viewTouch(Phase::Cancelled, kMouseTouch, 0, 0);
     mouseDown_ = false;
     for (auto& [finger, id] : fingers_)
-        engine_.touchCancelled(id);
+        loop_.viewTouch(Phase::Cancelled, id, 0, 0);
     fingers_.clear();
 }
 
-engine::Vec2 Input::fromWindow(int x, int y) const {
-    return {static_cast<float>(x), static_cast<float>(height_ - y)};
+void Input::mouse(Phase phase, int x, int y) {
+    loop_.viewTouch(phase, kMouseTouch, static_cast<float>(x), static_cast<float>(y));
 }
 
-engine::Vec2 Input::fromFinger(float x, float y) const {
-    return {x * static_cast<float>(width_), (1.0f - y) * static_cast<float>(height_)};
+void Input::finger(Phase phase, int id, float x, float y) {
+    loop_.viewTouch(phase, id, x * static_cast<float>(width_), y * static_cast<float>(height_));
 }
 
 int Input::freeFingerId() const {

@@ -6,11 +6,8 @@
 #include "engine/backends/headless/RecordingAudio.h"
 #include "engine/backends/headless/RecordingBridge.h"
 #include "engine/backends/headless/TracingDefaults.h"
-#include "engine/backends/png/PngCodec.h"
-#include "engine/backends/sdl/text/SdlTextRasterizer.h"
-#include "engine/backends/sqlite/SqliteDefaults.h"
-#include "engine/services/Randoms.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/random/Randoms.h"
+#include "hosts/native/NativeParts.h"
 
 namespace player {
 
@@ -22,31 +19,27 @@ struct HeadlessServices::Backends {
 
 HeadlessServices::~HeadlessServices() = default;
 
-std::unique_ptr<HeadlessServices> HeadlessServices::create(const engine::Paths& paths,
+std::unique_ptr<HeadlessServices> HeadlessServices::create(const hosts::HostConfig& config,
                                                            uint32_t seed) {
     std::unique_ptr<HeadlessServices> s(new HeadlessServices());
     s->backends_ = std::make_unique<Backends>();
-    engine::Services& b = s->bundle_;
-    b.paths = paths;
-    b.defaults = std::make_unique<engine::TracingDefaults>(
-        std::make_unique<engine::SqliteDefaults>(engine::SqliteDefaults::pathIn(paths.writable)));
-    b.audio = std::make_unique<engine::RecordingAudio>();
-    b.images = std::make_unique<engine::PngCodec>();
-    b.textures = std::make_unique<engine::FileTextureCache>(paths.assets, b.images.get());
-    auto http = std::make_unique<engine::CurlHttpClient>();
-    s->backends_->http = http.get();
-    b.http = std::move(http);
-    b.bridge = std::make_unique<engine::RecordingBridge>();
+    hosts::ServiceParts parts = hosts::nativeParts(config);
+    // The player waits for curl's transfers between frames (settleNetwork).
+    s->backends_->http = dynamic_cast<engine::CurlHttpClient*>(parts.http.get());
+    if (!s->backends_->http) return nullptr;
+    parts.store = std::make_unique<engine::TracingDefaults>(std::move(parts.store));
+    parts.audio = std::make_unique<engine::RecordingAudio>();
+    parts.javaSide = std::make_unique<engine::RecordingBridge>();
     auto random = std::make_unique<engine::SeededRandom>(seed);
     s->backends_->random = random.get();
-    b.random = std::move(random);
+    parts.random = std::move(random);
     // The same seed, a stream of its own: particle counts do not move the game's draws.
     auto particleRandom = std::make_unique<engine::SeededRandom>(seed);
     s->backends_->particleRandom = particleRandom.get();
-    b.particleRandom = std::move(particleRandom);
-    b.text = std::make_unique<engine::SdlTextRasterizer>();
-    s->defaults_ = b.defaults.get();
-    s->bridge_ = b.bridge.get();
+    parts.particleRandom = std::move(particleRandom);
+    s->defaults_ = parts.store.get();
+    s->bundle_ = hosts::assembleServices(config, std::move(parts));
+    s->bridge_ = s->bundle_.bridge.get();
     return s;
 }
 

@@ -1,19 +1,20 @@
 #pragma once
-// The services of a headless run: recording audio and bridge, the SQLite store in the data folder
-// behind a tracing wrapper, curl for HTTP, a seeded random source, pictures decoded lazily from
-// the assets folder, and SDL_ttf text.
+// The services of a headless run: the backends every host here shares (hosts/native) with the
+// store behind a tracing wrapper, recording audio, a Java side that records, and a seeded random
+// source.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/services/Services.h"
+#include "hosts/shared/HostServices.h"
 
 namespace player {
 
 class HeadlessServices {
   public:
-    static std::unique_ptr<HeadlessServices> create(const engine::Paths& paths, uint32_t seed);
+    static std::unique_ptr<HeadlessServices> create(const hosts::HostConfig& config, uint32_t seed);
     ~HeadlessServices();
 
     // The bundle for the engine; taken once, at launch. The accessors below stay valid while the

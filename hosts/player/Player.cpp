@@ -11,16 +11,18 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
 #include "hosts/GameEntry.h"
-#include "hosts/HostPaths.h"
 #include "hosts/player/HeadlessServices.h"
-#include "hosts/player/SceneQueries.h"
 #include "hosts/player/Screenshots.h"
 #include "hosts/player/Script.h"
 #include "hosts/player/TraceWriter.h"
+#include "hosts/shared/HostLoop.h"
+#include "hosts/shared/HostPaths.h"
+#include "hosts/shared/HostServices.h"
+#include "hosts/shared/SceneQueries.h"
 
 namespace fs = std::filesystem;
 
@@ -63,9 +65,9 @@ class TemporaryFolder {
 
 class Runner {
   public:
-    Runner(const PlayerOptions& options, engine::Paths paths, TraceWriter& trace)
+    Runner(const PlayerOptions& options, hosts::HostConfig config, TraceWriter& trace)
         : options_(options),
-          paths_(std::move(paths)),
+          config_(std::move(config)),
           trace_(trace),
           screenshots_(options.drawEveryFrame) {}
     ~Runner();
@@ -88,7 +90,7 @@ class Runner {
     int shot(const Command& c);
 
     const PlayerOptions& options_;
-    engine::Paths paths_;
+    hosts::HostConfig config_;
     TraceWriter& trace_;
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
@@ -98,6 +100,7 @@ class Runner {
     double clock_ = 0;
     std::unique_ptr<HeadlessServices> services_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<hosts::HostLoop> loop_;
     Screenshots screenshots_;
     bool shotsFolderMade_ = false;
     std::string drawError_;  // --draw-every-frame could not draw
@@ -107,6 +110,7 @@ Runner::~Runner() {
     // The trace is what the script produced: teardown is not part of it.
     engine::Trace::setSink(nullptr);
     engine::Trace::setClock(nullptr);
+    loop_.reset();
     engine_.reset();
 }
 
@@ -117,7 +121,7 @@ int Runner::fail(const Command& c, int code, const std::string& message) {
 
 bool Runner::ensureServices(std::string* error) {
     if (services_) return true;
-    services_ = HeadlessServices::create(paths_, seed_);
+    services_ = HeadlessServices::create(config_, seed_);
     if (!services_) *error = "the headless services could not be made (see the log)";
     return services_ != nullptr;
 }
@@ -127,6 +131,7 @@ int Runner::launch(const Command& c) {
     if (!ensureServices(&error)) return fail(c, kExitFailure, error);
     engine_ = std::make_unique<engine::Engine>(
         services_->take(), engine::Size(static_cast<float>(width_), static_cast<float>(height_)));
+    loop_ = std::make_unique<hosts::HostLoop>(*engine_);
     game::onLibraryLoaded();
     game::setParentalGate(options_.parentalGate);
     game::nativeInit(width_, height_);
@@ -139,7 +144,7 @@ bool Runner::target(const Command& c, size_t index, engine::Vec2* out, int* code
         *out = {t.x, t.y};
         return true;
     }
-    auto centre = findNodeCentre(engine_->runningScene(), t.name);
+    auto centre = hosts::findNodeCentre(engine_->runningScene(), t.name);
     if (!centre) {
         *code = fail(c, kExitScriptError, "no node named '" + t.name + "' in the running scene");
         return false;
@@ -149,17 +154,11 @@ bool Runner::target(const Command& c, size_t index, engine::Vec2* out, int* code
 }
 
 void Runner::touch(Op op, engine::Vec2 p) {
-    switch (op) {
-        case Op::Down:
-            engine_->touchBegan(kFinger, p);
-            break;
-        case Op::Move:
-            engine_->touchMoved(kFinger, p);
-            break;
-        default:
-            engine_->touchEnded(kFinger, p);
-            break;
-    }
+    using Phase = hosts::HostLoop::Phase;
+    loop_->sceneTouch(op == Op::Down   ? Phase::Began
+                      : op == Op::Move ? Phase::Moved
+                                       : Phase::Ended,
+                      kFinger, p);
     step();
 }
 
@@ -167,13 +166,10 @@ void Runner::step() {
     if (ended()) return;
     clock_ += engine_->animationInterval();
     services_->settleNetwork();
-    if (!engine_->frame()) {
-        engine_->passTime(engine_->animationInterval());
-        return;
-    }
+    if (!loop_->step()) return;
     if (options_.drawEveryFrame && !ended() && drawError_.empty()) {
         // Asked to draw and cannot: the run fails at this command rather than pretend.
-        if (!screenshots_.draw(*engine_, &drawError_) && drawError_.empty()) {
+        if (!screenshots_.draw(*loop_, &drawError_) && drawError_.empty()) {
             drawError_ = "drawing failed";
         }
     }
@@ -187,7 +183,7 @@ void Runner::wait(double seconds) {
         if (!engine_->isLoopRunning()) {
             // Nothing runs while the loop is stopped; the rest of the time passes at once.
             double left = target - engine_->time();
-            if (left > 0) engine_->passTime(left);
+            if (left > 0) loop_->idle(left);
             break;
         }
         // Half a frame or more still to go: one more frame (ties round up).
@@ -210,7 +206,7 @@ int Runner::shot(const Command& c) {
     }
     std::string path = (folder / (c.name + ".png")).string();
     std::string error;
-    if (!screenshots_.save(*engine_, path, &error)) return fail(c, kExitFailure, error);
+    if (!screenshots_.save(*loop_, path, &error)) return fail(c, kExitFailure, error);
     if (options_.verbose) std::fprintf(stderr, "kids-doctor: wrote %s\n", path.c_str());
     return kContinue;
 }
@@ -259,7 +255,7 @@ int Runner::execute(const Command& c) {
             if (!ended()) touch(Op::Up, b);
             return kContinue;
         case Op::Back:
-            engine_->backKey();
+            loop_->backKey();
             step();
             return kContinue;
         case Op::Background:
@@ -291,10 +287,11 @@ int Runner::execute(const Command& c) {
         case Op::Shot:
             return shot(c);
         case Op::Dump:
-            engine::Trace::event("dump", dumpFields(engine_->runningScene(), options_.dumpBoxes));
+            engine::Trace::event("dump",
+                                 hosts::dumpFields(engine_->runningScene(), options_.dumpBoxes));
             return kContinue;
         case Op::State:
-            engine::Trace::event("state", stateFields(engine_->runningScene()));
+            engine::Trace::event("state", hosts::stateFields(engine_->runningScene()));
             return kContinue;
     }
     return kContinue;
@@ -311,11 +308,6 @@ int Runner::run(const Script& script) {
         if (ended()) return kExitOk;
     }
     return kExitOk;
-}
-
-std::string withSlash(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    return folder;
 }
 
 }  // namespace
@@ -383,11 +375,27 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
     return true;
 }
 
+namespace {
+
+// A refused script leaves no trace: nothing ran. An older run's trace at that path would read
+// as this run's, so it goes (unless it is the script itself).
+void removeStaleTrace(const PlayerOptions& options) {
+    if (options.trace.empty() || options.trace == "-") return;
+    std::error_code ec;
+    if (!fs::is_regular_file(options.trace, ec) ||
+        fs::equivalent(options.trace, options.script, ec))
+        return;
+    fs::remove(options.trace, ec);
+}
+
+}  // namespace
+
 int runPlayer(const PlayerOptions& options) {
     std::string error;
     std::optional<std::string> text = readScriptFile(options.script, &error);
     if (!text) {
         std::fprintf(stderr, "%s\n", error.c_str());
+        removeStaleTrace(options);
         return kExitScriptError;
     }
     ScriptError scriptError;
@@ -395,50 +403,53 @@ int runPlayer(const PlayerOptions& options) {
     if (!script) {
         std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), scriptError.line,
                      scriptError.message.c_str());
+        removeStaleTrace(options);
         return kExitScriptError;
     }
     for (const ScriptError& warning : script->warnings) {
         std::fprintf(stderr, "%s:%d: warning: %s\n", options.script.c_str(), warning.line,
                      warning.message.c_str());
     }
+    std::error_code same;
+    if (!options.trace.empty() && options.trace != "-" &&
+        fs::equivalent(options.trace, options.script, same)) {
+        std::fprintf(stderr, "kids-doctor: --trace %s would write over the script\n",
+                     options.trace.c_str());
+        return kExitScriptError;
+    }
 
     TemporaryFolder temporary;
-    engine::Paths paths;
-    paths.assets =
-        withSlash(options.assets.empty() ? hosts::defaultAssetsFolder() : options.assets);
+    hosts::HostConfig config;
+    config.paths.assets =
+        hosts::withSlash(options.assets.empty() ? hosts::defaultAssetsFolder() : options.assets);
+    config.promoServer =
+        options.promoServer.empty() ? hosts::promoServerFromEnvironment() : options.promoServer;
     if (options.data.empty()) {
         if (!temporary.make(&error)) {
             std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
             return kExitFailure;
         }
-        paths.writable = withSlash(temporary.path());
+        config.paths.writable = hosts::withSlash(temporary.path());
     } else {
-        std::error_code ec;
-        fs::create_directories(options.data, ec);
-        if (ec) {
-            std::fprintf(stderr, "kids-doctor: cannot make the data folder %s: %s\n",
-                         options.data.c_str(), ec.message().c_str());
+        if (std::string problem = hosts::writableFolderProblem(options.data, "data");
+            !problem.empty()) {
+            std::fprintf(stderr, "kids-doctor: %s\n", problem.c_str());
             return kExitFailure;
         }
-        paths.writable = withSlash(options.data);
+        config.paths.writable = hosts::withSlash(options.data);
     }
-    if (!fs::is_directory(paths.assets)) {
-        std::fprintf(stderr,
-                     "kids-doctor: warning: no assets folder at %s (pictures and sounds "
-                     "will be missing; build kd_assets or pass --assets)\n",
-                     paths.assets.c_str());
-    }
+    if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
+        std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());
 
     TraceWriter trace;
     if (!trace.open(options.trace, &error)) {
         std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
         return kExitFailure;
     }
-    if (!options.promoServer.empty()) hosts::setPromoServer(options.promoServer);
     engine::setLogToStderr(options.verbose);
     int code = kExitOk;
     {
-        Runner runner(options, paths, trace);
+        Runner runner(options, std::move(config), trace);
         code = runner.run(*script);
     }
     trace.close();

@@ -5,8 +5,8 @@
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
 #include "engine/backends/png/PngWriter.h"
-#include "engine/scene/DrawList.h"
 #include "engine/scene/Engine.h"
+#include "hosts/shared/HostLoop.h"
 
 namespace player {
 
@@ -27,8 +27,8 @@ Screenshots::~Screenshots() {
     context_.reset();
 }
 
-bool Screenshots::ready(engine::Engine& engine, std::string* error) {
-    engine::Size size = engine.windowSize();
+bool Screenshots::ready(hosts::HostLoop& loop, std::string* error) {
+    engine::Size size = loop.engine().windowSize();
     int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
     if (!context_) {
         // llvmpipe starts two pools of worker threads per core with the display, which lives
@@ -49,11 +49,9 @@ bool Screenshots::ready(engine::Engine& engine, std::string* error) {
     return context_->makeCurrent();
 }
 
-bool Screenshots::draw(engine::Engine& engine, std::string* error) {
-    if (!ready(engine, error)) return false;
-    engine::DrawList list;
-    engine.buildDrawList(list);
-    renderer_->render(list, engine.windowSize(), engine.clearColor());
+bool Screenshots::draw(hosts::HostLoop& loop, std::string* error) {
+    if (!ready(loop, error)) return false;
+    loop.draw(*renderer_);
     // Where a window would swap: the frame ends here. Without it llvmpipe keeps queueing every
     // frame's commands and buffers (about 240 KB a frame at 768 x 1024), and drawing looks
     // faster than it is.
@@ -61,8 +59,8 @@ bool Screenshots::draw(engine::Engine& engine, std::string* error) {
     return true;
 }
 
-bool Screenshots::save(engine::Engine& engine, const std::string& path, std::string* error) {
-    if (!draw(engine, error)) return false;
+bool Screenshots::save(hosts::HostLoop& loop, const std::string& path, std::string* error) {
+    if (!draw(loop, error)) return false;
     if (!engine::writePng(context_->readPixels(), path, true)) {
         *error = "cannot write " + path;
         return false;

@@ -6,10 +6,13 @@
 #include <string>
 
 namespace engine {
-class Engine;
 class GlesRenderer;
 class OffscreenContext;
 }  // namespace engine
+
+namespace hosts {
+class HostLoop;
+}
 
 namespace player {
 
@@ -24,12 +27,12 @@ class Screenshots {
 
     // Draws the current frame and waits for it to finish; false with *error when no context can
     // be made.
-    bool draw(engine::Engine& engine, std::string* error);
+    bool draw(hosts::HostLoop& loop, std::string* error);
     // Draws and writes the frame to `path`.
-    bool save(engine::Engine& engine, const std::string& path, std::string* error);
+    bool save(hosts::HostLoop& loop, const std::string& path, std::string* error);
 
   private:
-    bool ready(engine::Engine& engine, std::string* error);
+    bool ready(hosts::HostLoop& loop, std::string* error);
     std::unique_ptr<engine::OffscreenContext> context_;
     std::unique_ptr<engine::GlesRenderer> renderer_;
     bool everyFrame_ = false;

@@ -12,7 +12,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/services/Utf8.h"
+#include "engine/base/Utf8.h"
 
 namespace player {
 

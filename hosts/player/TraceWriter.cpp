@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "engine/services/Json.h"
+#include "engine/base/Json.h"
 
 namespace player {
 
@@ -51,7 +51,7 @@ bool TraceWriter::open(const std::string& path, std::string* error) {
 
 void TraceWriter::write(const engine::Json& event) {
     if (!file_) return;
-    std::string line = event.dump();
+    std::string line = engine::jsonLine(event);
     line += '\n';
     bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
     ok = std::fflush(file_) == 0 && ok;

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace engine {
-class Json;
-}
+#include "engine/base/JsonFwd.h"
 
 namespace player {
 

@@ -3,7 +3,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/services/Log.h"
+#include "engine/backends/textures/ImageTexture.h"
+#include "engine/base/Log.h"
 #include "engine/services/TextureCache.h"
 
 namespace fuzzhost {
@@ -25,6 +26,10 @@ class AnyPictureCache final : public engine::TextureCache {
     std::shared_ptr<engine::Texture> fromImage(const std::string& key,
                                                engine::Image image) override {
         return cache_[key] = std::make_shared<engine::ImageTexture>(key, std::move(image));
+    }
+    std::shared_ptr<engine::Texture> makeTexture(const std::string& name,
+                                                 engine::Image image) override {
+        return std::make_shared<engine::ImageTexture>(name, std::move(image));
     }
     void clear() override { cache_.clear(); }
 

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "tests/fuzz/FuzzHost.h"

@@ -11,9 +11,9 @@
 
 #include "engine/backends/png/PngCodec.h"
 #include "engine/backends/png/PngWriter.h"
-#include "engine/services/Log.h"
-#include "engine/services/PictureHeader.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/base/PictureHeader.h"
 
 namespace {
 

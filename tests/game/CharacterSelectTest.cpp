@@ -203,8 +203,8 @@ TEST_P(Play, StoresThePatientDrawsTheScenarioAndReportsFirst) {
     EXPECT_EQ(s.host.bridge().sent[1].message, "startFlurry");
     const auto replaced = s.host.sceneEvents("replace");
     ASSERT_EQ(replaced.size(), 1u);
-    EXPECT_EQ(replaced[0]["to"].asString(), c.scene);
-    EXPECT_EQ(replaced[0]["duration"].asNumber(), 1.0);
+    EXPECT_EQ(replaced[0]["to"].get<std::string>(), c.scene);
+    EXPECT_EQ(replaced[0]["duration"].get<double>(), 1.0);
     EXPECT_EQ(s.host.screenName(), c.scene);
 }
 
@@ -225,8 +225,8 @@ TEST(CharacterSelect, TheBackKeyReportsAndReturnsToTheMainMenu) {
     EXPECT_EQ(s.host.bridge().sent[0].params->at("screenName"), "Velkari - CharacterSelect");
     const auto replaced = s.host.sceneEvents("replace");
     ASSERT_EQ(replaced.size(), 1u);
-    EXPECT_EQ(replaced[0]["to"].asString(), "HelloWorld");
-    EXPECT_EQ(replaced[0]["duration"].asNumber(), 1.0);
+    EXPECT_EQ(replaced[0]["to"].get<std::string>(), "HelloWorld");
+    EXPECT_EQ(replaced[0]["duration"].get<double>(), 1.0);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/backends/random/Randoms.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Randoms.h"
 #include "game/app/Library.h"
 #include "game/support/Nodes.h"
 #include "game/treatment/TreatmentScene.h"
@@ -47,7 +47,10 @@ class BrokenScreen : public game::ScreenLayer {
     }
     // Leaves out the badge and writes a field nobody declared.
     void describeState(engine::Json& f) const override {
-        f.set("frame", "border").set("lost", "lost").set("count", count).set("extra", 1);
+        f["frame"] = "border";
+        f["lost"] = "lost";
+        f["count"] = count;
+        f["extra"] = 1;
     }
 
     engine::Sprite* badge = nullptr;
@@ -107,7 +110,7 @@ TEST(DeclaredFields, TheLineGoesByGroupThenOrderAndPutNamesTheNodesAfterTheirFie
     host.run(game::sceneOf<TidyScreen>());
     const auto* screen = host.screen<TidyScreen>();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(host.state()["fields"].dump(),
+    EXPECT_EQ(engine::jsonLine(host.state()["fields"]),
               R"({"finder":"finder","count":3,"frame":"frame","held":"tool","sum":4,)"
               R"("spot":["spot1","spot2"],"spot1":"spot1","spot2":"spot2","late":true})");
     EXPECT_EQ(fieldProblems(*screen, host.dump()), std::vector<std::string>{});

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,7 +16,7 @@
 namespace {
 
 std::string script(const std::string& name) {
-    std::ifstream in(std::string(KD_GAME_SCRIPTS) + "/" + name);
+    std::ifstream in(std::filesystem::path(KD_GAME_SCRIPTS) / name);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -23,21 +24,26 @@ std::string script(const std::string& name) {
 
 // One line per trace event that the launch owes: what it wrote, played and sent, in order.
 std::string summary(const engine::Json& e) {
-    const std::string ev = e["ev"].asString();
+    const std::string ev = e["ev"].get<std::string>();
     if (ev == "store")
-        return e["op"].asString() == "flush"
+        return e["op"].get<std::string>() == "flush"
                    ? "store flush"
-                   : "store " + e["key"].asString() + "=" + e["value"].dump();
+                   : "store " + e["key"].get<std::string>() + "=" + engine::jsonLine(e["value"]);
     if (ev == "audio") {
-        std::string s = "audio " + e["op"].asString();
-        if (e["file"].isString()) s += " " + e["file"].asString();
-        if (e["value"].isNumber()) s += " " + e["value"].dump();
+        std::string s = "audio " + e["op"].get<std::string>();
+        if (e.contains("file")) s += " " + e["file"].get<std::string>();
+        if (e.contains("value")) s += " " + engine::jsonLine(e["value"]);
         return s;
     }
-    if (ev == "bridge") return "bridge " + e["msg"].asString() + " " + e["params"].dump();
-    if (ev == "selector") return "selector " + e["op"].asString() + " " + e["name"].asString();
-    if (ev == "scene") return "scene " + e["op"].asString() + " " + e["to"].asString();
-    if (ev == "loop") return "loop " + e["op"].asString() + " " + e["value"].dump();
+    if (ev == "bridge")
+        return "bridge " + e["msg"].get<std::string>() + " " + engine::jsonLine(e["params"]);
+    if (ev == "selector")
+        return "selector " + e["op"].get<std::string>() + " " + e["name"].get<std::string>();
+    if (ev == "scene")
+        return "scene " + e["op"].get<std::string>() + " " + e["to"].get<std::string>();
+    if (ev == "loop")
+        return "loop " + e["op"].get<std::string>() + " " +
+               engine::jsonLine(e.value("value", engine::Json()));
     return "";
 }
 
@@ -54,12 +60,12 @@ TEST(EndToEnd, LaunchTraceFollowsTheLaunchSequenceInOrderAndOnTime) {
 
     std::vector<std::string> atLaunch;
     for (const auto& e : run.trace) {
-        if (e["t"].asNumber() != 0) break;
+        if (e["t"].get<double>() != 0) break;
         const std::string s = summary(e);
         if (!s.empty()) atLaunch.push_back(s);
     }
     const std::vector<std::string> want = {
-        "loop interval " + engine::Json(1.0 / 60.0).dump(),
+        "loop interval " + engine::jsonLine(engine::Json(1.0 / 60.0)),
         "store shouldShowNotification=true",
         "store characerSelect=1",
         "audio music-play backgroundSound.mp3",
@@ -92,10 +98,11 @@ TEST(EndToEnd, LaunchTraceFollowsTheLaunchSequenceInOrderAndOnTime) {
     double advert = -1;
     std::vector<std::string> scenes;
     for (const auto& e : run.events("bridge"))
-        if (e["msg"].asString() == "callChartBoast" && advert < 0) advert = e["t"].asNumber();
+        if (e["msg"].get<std::string>() == "callChartBoast" && advert < 0)
+            advert = e["t"].get<double>();
     EXPECT_DOUBLE_EQ(advert, 1.5);
     for (const auto& e : run.events("scene"))
-        if (e["op"].asString() == "replace") scenes.push_back(e["to"].asString());
+        if (e["op"].get<std::string>() == "replace") scenes.push_back(e["to"].get<std::string>());
     ASSERT_EQ(scenes.size(), 3u);
     EXPECT_EQ(scenes[0], "CharacterSelect");
     EXPECT_EQ(scenes[1].substr(0, 4), "char");
@@ -105,28 +112,28 @@ TEST(EndToEnd, LaunchTraceFollowsTheLaunchSequenceInOrderAndOnTime) {
     // The room, after the continue button: touches on, the chart away, the laugh face.
     const auto states = run.events("state");
     ASSERT_EQ(states.size(), 3u);
-    EXPECT_EQ(states[0]["layer"].asString(), "HelloWorld");
-    EXPECT_EQ(states[1]["layer"].asString(), "CharacterSelect");
-    EXPECT_EQ(states[2]["layer"].asString(), scenes[1]);
+    EXPECT_EQ(states[0]["layer"].get<std::string>(), "HelloWorld");
+    EXPECT_EQ(states[1]["layer"].get<std::string>(), "CharacterSelect");
+    EXPECT_EQ(states[2]["layer"].get<std::string>(), scenes[1]);
     const engine::Json& room = states[2]["fields"];
-    EXPECT_TRUE(room["touchEnabled"].asBool());
-    EXPECT_EQ(room["patientNumber"].asNumber(), 1);
-    EXPECT_EQ(room["patientImage"].asString(), "character-1-laugh.png");
+    EXPECT_TRUE(room["touchEnabled"].get<bool>());
+    EXPECT_EQ(room["patientNumber"].get<double>(), 1);
+    EXPECT_EQ(room["patientImage"].get<std::string>(), "character-1-laugh.png");
     const auto dumps = run.events("dump");
     ASSERT_EQ(dumps.size(), 2u);
-    EXPECT_EQ(dumps[0]["scene"].asString(), scenes[1]);
-    EXPECT_EQ(dumps[1]["scene"].asString(), "HelloWorld");
+    EXPECT_EQ(dumps[0]["scene"].get<std::string>(), scenes[1]);
+    EXPECT_EQ(dumps[1]["scene"].get<std::string>(), "HelloWorld");
 }
 
 // Tags of every node of that name in a dumped tree, in drawing order.
 void tagsOf(const engine::Json& node, const std::string& name, std::vector<int>& out) {
-    if (node.isArray()) {
-        for (const auto& n : node.asArray())
+    if (node.is_array()) {
+        for (const auto& n : node)
             tagsOf(n, name, out);
         return;
     }
-    if (node["name"].isString() && node["name"].asString() == name)
-        out.push_back(static_cast<int>(node["tag"].asNumber()));
+    if (node["name"].is_string() && node["name"].get<std::string>() == name)
+        out.push_back(static_cast<int>(node["tag"].get<double>()));
     tagsOf(node["children"], name, out);
 }
 

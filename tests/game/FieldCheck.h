@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/Json.h"
+#include "engine/base/Json.h"
 #include "game/support/ScreenLayer.h"
 
 namespace gametest {
 
 inline void collectNames(const engine::Json& node, std::set<std::string>& names) {
-    names.insert(node["name"].asString());
-    for (const engine::Json& child : node["children"].asArray())
+    names.insert(node["name"].get<std::string>());
+    for (const engine::Json& child : node["children"])
         collectNames(child, names);
 }
 
@@ -27,7 +27,7 @@ inline std::vector<std::string> fieldProblems(const game::ScreenLayer& screen,
     screen.describeState(line);
     const std::vector<std::string> declared = screen.fields().names();
     std::vector<std::string> written;
-    for (const auto& [key, value] : line.asObject())
+    for (const auto& [key, value] : line.items())
         written.push_back(key);
     for (const std::string& name : declared)
         if (!line.contains(name)) problems.push_back(name + ": declared, not in the state line");

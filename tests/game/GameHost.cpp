@@ -38,7 +38,7 @@ std::vector<std::string> GameHost::audioOps() {
 std::vector<engine::Json> GameHost::sceneEvents(const std::string& op) {
     std::vector<engine::Json> out;
     for (const auto& e : trace("scene"))
-        if (e["op"].asString() == op) out.push_back(e);
+        if (e["op"].get<std::string>() == op) out.push_back(e);
     return out;
 }
 

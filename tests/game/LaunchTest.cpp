@@ -41,7 +41,7 @@ TEST(Launch, CleanStoreWritesFirstRunDefaultsAndShowsTheMainMenu) {
     EXPECT_TRUE(host.audio().calls.front().loop);
     EXPECT_EQ(host.screenName(), "HelloWorld");
     ASSERT_EQ(host.sceneEvents("run").size(), 1u);
-    EXPECT_EQ(host.sceneEvents("run")[0]["to"].asString(), "HelloWorld");
+    EXPECT_EQ(host.sceneEvents("run")[0]["to"].get<std::string>(), "HelloWorld");
 }
 
 struct UsedStore {

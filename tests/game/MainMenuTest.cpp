@@ -171,9 +171,9 @@ TEST_F(MainMenu, PlayStopsTheSirenSoundsAndLeavesForThePatientSelection) {
     EXPECT_EQ(host.bridge().sent[0].params->at("screenName"), "Velkari - Splash");
     const auto replaced = host.sceneEvents("replace");
     ASSERT_EQ(replaced.size(), 1u);
-    EXPECT_EQ(replaced[0]["to"].asString(), "CharacterSelect");
-    EXPECT_EQ(replaced[0]["duration"].asNumber(), 1.0);
-    EXPECT_EQ(replaced[0]["color"], engine::Json(engine::Json::Array{0, 0, 0}));
+    EXPECT_EQ(replaced[0]["to"].get<std::string>(), "CharacterSelect");
+    EXPECT_EQ(replaced[0]["duration"].get<double>(), 1.0);
+    EXPECT_EQ(replaced[0]["color"], engine::Json::array({0, 0, 0}));
 }
 
 struct ButtonCase {

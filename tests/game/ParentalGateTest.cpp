@@ -14,7 +14,7 @@
 #include <random>
 #include <set>
 
-#include "engine/services/Randoms.h"
+#include "engine/backends/random/Randoms.h"
 #include "game/app/KidsDoctorApp.h"
 #include "game/app/Library.h"
 #include "game/promo/ShowCrossPromo.h"
@@ -148,8 +148,8 @@ TEST(ParentalGate, TheRightTwoTapsSendWhatTheMenusWayOutWouldHaveSentWithItsSoun
         // The tap alone neither sends nor plays anything: the siren goes on.
         EXPECT_EQ(steps.taken(), std::vector<std::string>{}) << w.item;
         EXPECT_EQ(gate->zOrder(), INT_MAX);
-        EXPECT_EQ(m.host.state()["layer"].asString(), "ParentalGate");
-        EXPECT_EQ(m.host.state()["fields"]["question"].asString(), gate->question);
+        EXPECT_EQ(m.host.state()["layer"].get<std::string>(), "ParentalGate");
+        EXPECT_EQ(m.host.state()["fields"]["question"].get<std::string>(), gate->question);
         EXPECT_EQ(fieldProblems(*gate, m.host.dump()), std::vector<std::string>{});
 
         EXPECT_TRUE(m.host.tapNode(button(gate->answer[0])));
@@ -160,7 +160,7 @@ TEST(ParentalGate, TheRightTwoTapsSendWhatTheMenusWayOutWouldHaveSentWithItsSoun
         EXPECT_EQ(openGate(m.host), nullptr) << w.item;
         EXPECT_EQ(steps.taken(), withSiren(w.steps, m.siren())) << w.item;
         EXPECT_EQ(m.host.logCount("parental gate: passed"), 1u);
-        EXPECT_EQ(m.host.state()["layer"].asString(), "HelloWorld");
+        EXPECT_EQ(m.host.state()["layer"].get<std::string>(), "HelloWorld");
     }
 }
 
@@ -481,7 +481,7 @@ TEST(ParentalGate, APopupThatComesWhileTheGateIsOpenStaysBeneathIt) {
     ASSERT_NE(p.popup(), nullptr);
     EXPECT_LT(p.popup()->zOrder(), gate->zOrder());
     p.host.advance(1.0);
-    EXPECT_EQ(p.host.state()["layer"].asString(), "ParentalGate");
+    EXPECT_EQ(p.host.state()["layer"].get<std::string>(), "ParentalGate");
     // A tap where OK lies reaches the gate (whatever it finds there), never the pop-up.
     game::ShowCrossPromo* popup = p.popup();
     p.host.tapNode("okButton");

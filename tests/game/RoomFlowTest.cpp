@@ -359,7 +359,8 @@ TEST_P(Completion, StarBesideTheButtonFireworksChimeAndAJellyChecklist) {
     EXPECT_EQ(r.host.audio().count("effect-play", "zh_star_ding.mp3"), sound ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, Completion, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Sound, Completion, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "soundOn" : "soundOff"; });
 
 TEST(Completion, TheChecklistButtonJellies) {
     OpenRoom r;

@@ -178,9 +178,9 @@ TEST(Settings, HomeClicksWritesAndFadesThroughWhiteToTheMainMenu) {
         EXPECT_EQ(o.host.bridge().count("finishFlurry"), 0u);
         const auto replaced = o.host.sceneEvents("replace");
         ASSERT_EQ(replaced.size(), 1u);
-        EXPECT_EQ(replaced[0]["to"].asString(), "HelloWorld");
-        EXPECT_EQ(replaced[0]["duration"].asNumber(), 0.5);
-        EXPECT_EQ(replaced[0]["color"], engine::Json(engine::Json::Array{255, 255, 255}));
+        EXPECT_EQ(replaced[0]["to"].get<std::string>(), "HelloWorld");
+        EXPECT_EQ(replaced[0]["duration"].get<double>(), 0.5);
+        EXPECT_EQ(replaced[0]["color"], engine::Json::array({255, 255, 255}));
         EXPECT_EQ(o.host.screenName(), "HelloWorld");
     }
 }

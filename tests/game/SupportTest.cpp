@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "engine/scene/Action.h"
@@ -11,6 +13,7 @@
 #include "game/support/helping.h"
 #include "tests/game/GameHost.h"
 #include "tests/support/Png.h"
+#include "tests/support/TestNames.h"
 
 namespace gametest {
 namespace {
@@ -18,17 +21,29 @@ namespace {
 using game::helping;
 using game::Utils;
 
-// A folder of plain pictures of known sizes, made once for the whole file.
+// A folder of plain pictures of known sizes, made once for the test program (one of its own:
+// the tests run as processes side by side) and removed when the program ends.
+class Pictures {
+  public:
+    Pictures() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kd-game-support-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        dir = pattern;
+        testhost::writeSolidPng(dir + "/p100x50.png", 100, 50);
+        testhost::writeSolidPng(dir + "/p40x40.png", 40, 40);
+        testhost::writeSolidPng(dir + "/p80x60.png", 80, 60);
+    }
+    ~Pictures() {
+        std::error_code ignored;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+    }
+    std::string dir;
+};
+
 const std::string& pictures() {
-    static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / "kd-game-support-pictures";
-        std::filesystem::create_directories(d);
-        testhost::writeSolidPng((d / "p100x50.png").string(), 100, 50);
-        testhost::writeSolidPng((d / "p40x40.png").string(), 40, 40);
-        testhost::writeSolidPng((d / "p80x60.png").string(), 80, 60);
-        return d.string();
-    }();
-    return dir;
+    static const Pictures made;
+    return made.dir;
 }
 
 // A running scene with one sprite in it, so actions run.
@@ -72,7 +87,8 @@ TEST_P(Conversions, DesignPointsLandWhereTheLayoutWasMeasured) {
 INSTANTIATE_TEST_SUITE_P(Windows, Conversions,
                          ::testing::Values(engine::Size(768, 1024), engine::Size(640, 1136),
                                            engine::Size(1536, 2048), engine::Size(728, 1024),
-                                           engine::Size(720, 1280)));
+                                           engine::Size(720, 1280)),
+                         [](const auto& info) { return testhost::windowName(info.param); });
 
 TEST(Utils, TheTallPhoneCountsAs960High) {
     GameHost host({640, 1136}, pictures());
@@ -113,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, MultiResolution,
                                            MultiCase{{640, 1136},
                                                      (640.0f / 728 + 960.0f / 1024) / 2},
                                            MultiCase{{768, 1024}, (768.0f / 728 + 1.0f) / 2},
-                                           MultiCase{{1536, 2048}, (1536.0f / 728 + 2.0f) / 2}));
+                                           MultiCase{{1536, 2048}, (1536.0f / 728 + 2.0f) / 2}),
+                         [](const auto& info) { return testhost::windowName(info.param.window); });
 
 TEST(Utils, MultiResolutionLogsTheBoxAndScales) {
     Stage s({768, 1024});
@@ -223,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{{1136, 640}, 1.25f, false},    // 1136 wide counts as 960
                       DeviceCase{{640, 960}, 0.9375f, false},
                       DeviceCase{{320, 480}, 0.46875f, false},
-                      DeviceCase{{720, 1280}, 720.0f / 728, true}));
+                      DeviceCase{{720, 1280}, 720.0f / 728, true}),
+    [](const auto& info) { return testhost::windowName(info.param.window); });
 
 TEST(Helping, TheChildRectangleStartsAtTheAnchorPoint) {
     Stage s({768, 1024});

@@ -390,13 +390,13 @@ TEST(TouchRouting, TheStateLineNamesTheNewFields) {
     r.pressContinue();
     r.host.down(r.centreOf(wash(*r.room).button));
     const engine::Json f = r.host.state()["fields"];
-    EXPECT_EQ(f["currentTool"].asString(), "tool");
-    EXPECT_EQ(f["washArrow"].asString(), "washArrow");
-    EXPECT_TRUE(f["dropArrow"].isNull());
+    EXPECT_EQ(f["currentTool"].get<std::string>(), "tool");
+    EXPECT_EQ(f["washArrow"].get<std::string>(), "washArrow");
+    EXPECT_TRUE(f["dropArrow"].is_null());
     for (const char* k : {"dragFaceShown", "teethScreenOpen", "handZoomOpen", "injectionScreenOpen",
                           "trayOut", "washCompleted"})
-        EXPECT_FALSE(f[k].asBool()) << k;
-    EXPECT_EQ(f["basicToolArmed"].at(0).asBool(), false);
+        EXPECT_FALSE(f[k].get<bool>()) << k;
+    EXPECT_EQ(f["basicToolArmed"].at(0).get<bool>(), false);
 }
 
 }  // namespace

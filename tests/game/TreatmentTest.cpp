@@ -336,17 +336,17 @@ TEST(Room, NodesCarryTheirFieldNames) {
     }
     engine::Json fields = engine::Json::object();
     r.room->describeState(fields);
-    EXPECT_EQ(fields["patient"].asString(), "patient");
-    EXPECT_EQ(fields["germ"].asArray().size(), 4u);
-    EXPECT_EQ(fields["germ"].asArray()[2].asString(), "germ3");
+    EXPECT_EQ(fields["patient"].get<std::string>(), "patient");
+    EXPECT_EQ(fields["germ"].size(), 4u);
+    EXPECT_EQ(fields["germ"][2].get<std::string>(), "germ3");
     // The fields the room's text names one by one are there by those names too.
     for (const char* name : {"woundCut1", "woundCut2", "woundCut3", "germ1", "germ2", "germ3",
                              "germ4", "foamDirt1", "foamDirt2", "foamDirt3", "foamDirt4"})
-        EXPECT_EQ(fields[name].asString(), name) << name;
-    EXPECT_TRUE(fields["currentTool"].isNull());
-    EXPECT_EQ(fields["basicTaskActive"].asArray()[0], engine::Json(true));
-    EXPECT_EQ(fields["dirtLeft"].asArray()[3].asNumber(), 255);
-    EXPECT_EQ(fields["patientNumber"].asNumber(), 1);
+        EXPECT_EQ(fields[name].get<std::string>(), name) << name;
+    EXPECT_TRUE(fields["currentTool"].is_null());
+    EXPECT_EQ(fields["basicTaskActive"][0], engine::Json(true));
+    EXPECT_EQ(fields["dirtLeft"][3].get<double>(), 255);
+    EXPECT_EQ(fields["patientNumber"].get<double>(), 1);
 }
 
 TEST(Room, ADamagedPatientNumberShowsPatientTwo) {
@@ -475,8 +475,8 @@ TEST_P(Exits, TheBackKeyReportsAndFadesToTheMainMenu) {
               std::string("Velkari - ") + c.className);
     const auto replaced = r.host.sceneEvents("replace");
     ASSERT_EQ(replaced.size(), 1u);
-    EXPECT_EQ(replaced[0]["to"].asString(), "HelloWorld");
-    EXPECT_EQ(replaced[0]["duration"].asNumber(), 1.0);
+    EXPECT_EQ(replaced[0]["to"].get<std::string>(), "HelloWorld");
+    EXPECT_EQ(replaced[0]["duration"].get<double>(), 1.0);
 }
 
 TEST_P(Exits, NextPatientSoundsByScenarioAndFadesToAnEmptySelection) {
@@ -496,8 +496,8 @@ TEST_P(Exits, NextPatientSoundsByScenarioAndFadesToAnEmptySelection) {
               std::string("Velkari - ") + c.className);
     const auto replaced = r.host.sceneEvents("replace");
     ASSERT_EQ(replaced.size(), 1u);
-    EXPECT_EQ(replaced[0]["to"].asString(), "CharacterSelect");
-    EXPECT_EQ(replaced[0]["duration"].asNumber(), 1.0);
+    EXPECT_EQ(replaced[0]["to"].get<std::string>(), "CharacterSelect");
+    EXPECT_EQ(replaced[0]["duration"].get<double>(), 1.0);
     r.host.advance(3.0);
     EXPECT_FALSE(r.host.find("playItem")->visible());
     EXPECT_LT(r.host.find("patient1Item")->position().x, 0);

@@ -5,6 +5,7 @@
 
 #include "engine/scene/Scene.h"
 #include "hosts/desktop/Input.h"
+#include "hosts/shared/HostLoop.h"
 #include "tests/support/TestHost.h"
 
 namespace {
@@ -70,8 +71,11 @@ SDL_Event key(SDL_Keycode sym, bool repeat = false) {
 struct Fixture {
     testhost::TestHost host{engine::Size(300, 400)};
     Recorder* layer = nullptr;
-    desktop::Input input{host.engine(), 300, 400};
+    hosts::HostLoop loop{host.engine()};
+    desktop::Input input{loop, 300, 400};
     Fixture() {
+        // The window's view, as the game's native-init makes it: points arrive in its pixels.
+        host.engine().createView({300, 400});
         engine::Scene* scene = engine::Scene::create();
         layer = engine::make<Recorder>();
         scene->addChild(layer);

@@ -98,4 +98,27 @@ TEST(DesktopWindow, OpensUnderXvfbDrawsAndQuits) {
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "user-defaults.sqlite"));
 }
 
+// With no sound device, the window says so in one line of its own: the lines ALSA prints itself
+// when it finds no card (forced here with a card no machine has) do not reach the user.
+TEST(DesktopWindow, NoSoundDeviceIsOneLineOfItsOwn) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const std::filesystem::path dir = playertest::freshFolder("silent");
+    std::string asan = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    asan += std::string(asan.empty() ? "" : ":") + "detect_leaks=0";  // as above
+    playertest::Run run = playertest::runCommand(
+        {"env", "-u", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=alsa", "ALSA_CARD=kd-no-such-card",
+         "ASAN_OPTIONS=" + asan, "xvfb-run", "-a", playertest::gameBinary(), "--size", "300x400",
+         "--frames", "5", "--data", (dir / "data").string()},
+        dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("ALSA lib"), std::string::npos) << run.err;
+    size_t lines = 0;
+    for (size_t at = run.err.find("no sound device"); at != std::string::npos;
+         at = run.err.find("no sound device", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << run.err;
+}
+
 }  // namespace

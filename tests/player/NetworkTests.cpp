@@ -30,21 +30,22 @@ TEST(PlayerNetwork, TheFeedRequestReachesTheLocalServerAndItsAnswerComesNextFram
     auto calls = run.events("selector");
     auto http = run.events("http");
     ASSERT_EQ(http.size(), 2u) << run.err;
-    EXPECT_EQ(http[0]["op"].asString(), "request");
-    EXPECT_EQ(http[0]["url"].asString().rfind(server.url() + "/cpp.php?", 0), 0u) << http[0].dump();
-    EXPECT_EQ(http[1]["op"].asString(), "response");
-    EXPECT_FALSE(http[1]["ok"].asBool());
-    EXPECT_EQ(http[1]["code"].asNumber(), 404);
-    EXPECT_EQ(http[1]["bytes"].asNumber(), 4);
+    EXPECT_EQ(http[0]["op"].get<std::string>(), "request");
+    EXPECT_EQ(http[0]["url"].get<std::string>().rfind(server.url() + "/cpp.php?", 0), 0u)
+        << engine::jsonLine(http[0]);
+    EXPECT_EQ(http[1]["op"].get<std::string>(), "response");
+    EXPECT_FALSE(http[1]["ok"].get<bool>());
+    EXPECT_EQ(http[1]["code"].get<double>(), 404);
+    EXPECT_EQ(http[1]["bytes"].get<double>(), 4);
     // The reply is delivered in the first frame after it and runs as an action on its target
     // in the next; the request goes out there, and its answer, 300 ms of real time later,
     // arrives in the frame after that.
     ASSERT_EQ(calls.size(), 2u);  // register, call
-    EXPECT_EQ(calls[1]["op"].asString(), "call");
+    EXPECT_EQ(calls[1]["op"].get<std::string>(), "call");
     const double replied = 7 * kFrame;
-    EXPECT_NEAR(calls[1]["t"].asNumber(), replied, 1e-9);
-    EXPECT_NEAR(http[0]["t"].asNumber(), replied + kFrame, 1e-9);
-    EXPECT_NEAR(http[1]["t"].asNumber(), replied + 2 * kFrame, 1e-9);
+    EXPECT_NEAR(calls[1]["t"].get<double>(), replied, 1e-9);
+    EXPECT_NEAR(http[0]["t"].get<double>(), replied + kFrame, 1e-9);
+    EXPECT_NEAR(http[1]["t"].get<double>(), replied + 2 * kFrame, 1e-9);
 
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);

@@ -31,8 +31,8 @@ void parseTrace(const std::string& text, Run& run) {
     while (std::getline(in, line)) {
         if (line.empty()) continue;
         std::string error;
-        engine::Json value = engine::Json::parse(line, &error);
-        if (value.isObject()) {
+        engine::Json value = engine::parseJson(line, &error);
+        if (value.is_object()) {
             run.trace.push_back(std::move(value));
         } else {
             run.badLines.push_back(line);
@@ -45,7 +45,7 @@ void parseTrace(const std::string& text, Run& run) {
 std::vector<engine::Json> Run::events(const std::string& ev) const {
     std::vector<engine::Json> out;
     for (const engine::Json& e : trace) {
-        if (e["ev"].asString() == ev) out.push_back(e);
+        if (e["ev"].get<std::string>() == ev) out.push_back(e);
     }
     return out;
 }

@@ -4,15 +4,15 @@
 // it with their own scripts.
 //
 //   playertest::Run run = playertest::runScript(playertest::demoBinary(), "launch\nwait
-//   1\ndump\n"); EXPECT_EQ(run.exitCode, 0); EXPECT_EQ(run.events("dump")[0]["scene"].asString(),
-//   "DemoLayer");
+//   1\ndump\n"); EXPECT_EQ(run.exitCode, 0);
+//   EXPECT_EQ(run.events("dump")[0]["scene"].get<std::string>(), "DemoLayer");
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/services/Json.h"
+#include "engine/base/Json.h"
 
 namespace playertest {
 

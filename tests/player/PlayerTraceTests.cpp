@@ -21,36 +21,35 @@ constexpr double kFrame = 1.0 / 60.0;
 // Same keys in the same order, same values; numbers within 1e-9 (virtual times are sums of
 // frame intervals).
 void expectSame(const Json& actual, const Json& expected, const std::string& where) {
-    if (expected.isNumber()) {
-        ASSERT_TRUE(actual.isNumber()) << where << ": " << actual.dump();
-        EXPECT_NEAR(actual.asNumber(), expected.asNumber(), 1e-9) << where;
-    } else if (expected.isObject()) {
-        ASSERT_TRUE(actual.isObject()) << where << ": " << actual.dump();
-        const auto& a = actual.asObject();
-        const auto& e = expected.asObject();
-        ASSERT_EQ(a.size(), e.size())
-            << where << ": " << actual.dump() << " vs " << expected.dump();
-        for (size_t i = 0; i < e.size(); ++i) {
-            EXPECT_EQ(a[i].first, e[i].first) << where;
-            expectSame(a[i].second, e[i].second, where + "." + e[i].first);
+    if (expected.is_number()) {
+        ASSERT_TRUE(actual.is_number()) << where << ": " << engine::jsonLine(actual);
+        EXPECT_NEAR(actual.get<double>(), expected.get<double>(), 1e-9) << where;
+    } else if (expected.is_object()) {
+        ASSERT_TRUE(actual.is_object()) << where << ": " << engine::jsonLine(actual);
+        ASSERT_EQ(actual.size(), expected.size())
+            << where << ": " << engine::jsonLine(actual) << " vs " << engine::jsonLine(expected);
+        for (auto a = actual.begin(), e = expected.begin(); e != expected.end(); ++a, ++e) {
+            EXPECT_EQ(a.key(), e.key()) << where;
+            expectSame(a.value(), e.value(), where + "." + e.key());
         }
-    } else if (expected.isArray()) {
-        ASSERT_TRUE(actual.isArray()) << where;
-        ASSERT_EQ(actual.asArray().size(), expected.asArray().size()) << where;
-        for (size_t i = 0; i < expected.asArray().size(); ++i) {
-            expectSame(actual.asArray()[i], expected.asArray()[i],
-                       where + "[" + std::to_string(i) + "]");
+    } else if (expected.is_array()) {
+        ASSERT_TRUE(actual.is_array()) << where;
+        ASSERT_EQ(actual.size(), expected.size()) << where;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            expectSame(actual[i], expected[i], where + "[" + std::to_string(i) + "]");
         }
     } else {
-        EXPECT_EQ(actual, expected) << where << ": " << actual.dump() << " vs " << expected.dump();
+        EXPECT_EQ(actual, expected)
+            << where << ": " << engine::jsonLine(actual) << " vs " << engine::jsonLine(expected);
     }
 }
 
 Json event(double t, const char* ev, Json fields = Json::object()) {
     Json e = Json::object();
-    e.set("t", t).set("ev", ev);
-    for (const auto& [k, v] : fields.asObject())
-        e.set(k, v);
+    e["t"] = t;
+    e["ev"] = ev;
+    for (const auto& [k, v] : fields.items())
+        e[k] = v;
     return e;
 }
 
@@ -85,56 +84,46 @@ TEST(PlayerTrace, AShortScriptGivesExactlyThisTrace) {
     const double replied = back + kFrame;  // delivered in the first frame after foreground
     const double stated = back + 3 * kFrame;
     const auto fields = [](int fireworks, int replies) {
-        return obj()
-            .set("launches", 1)
-            .set("plays", 1)
-            .set("fireworks", fireworks)
-            .set("replies", replies);
+        return Json{{"launches", 1}, {"plays", 1}, {"fireworks", fireworks}, {"replies", replies}};
     };
     std::vector<Json> expected = {
-        event(0, "loop", obj().set("op", "interval").set("value", kFrame)),
+        event(0, "loop", Json{{"op", "interval"}, {"value", kFrame}}),
         event(0, "audio",
-              obj().set("op", "music-play").set("file", "backgroundSound.mp3").set("loop", true)),
+              Json{{"op", "music-play"}, {"file", "backgroundSound.mp3"}, {"loop", true}}),
         event(0, "store",
-              obj().set("op", "set").set("key", "demoLaunches").set("type", "int").set("value", 1)),
-        event(0, "store", obj().set("op", "flush")),
+              Json{{"op", "set"}, {"key", "demoLaunches"}, {"type", "int"}, {"value", 1}}),
+        event(0, "store", Json{{"op", "flush"}}),
         event(0, "selector",
-              obj().set("op", "register").set("group", "DemoSelectors").set("name", "demoReply")),
-        event(0, "scene", obj().set("op", "run").set("to", "DemoLayer")),
-        event(0, "scene", obj().set("op", "entered").set("to", "DemoLayer")),
+              Json{{"op", "register"}, {"group", "DemoSelectors"}, {"name", "demoReply"}}),
+        event(0, "scene", Json{{"op", "run"}, {"to", "DemoLayer"}}),
+        event(0, "scene", Json{{"op", "entered"}, {"to", "DemoLayer"}}),
         event(tapped, "audio",
-              obj()
-                  .set("op", "effect-play")
-                  .set("file", "btntap.mp3")
-                  .set("loop", false)
-                  .set("id", 1)),
-        event(tapped, "bridge",
-              obj().set("msg", "demoPlay").set("params", obj().set("plays", "1"))),
-        event(waited, "state", obj().set("layer", "DemoLayer").set("fields", fields(1, 0))),
-        event(waited, "loop", obj().set("op", "stop")),
-        event(waited, "audio", obj().set("op", "music-pause")),
-        event(waited, "audio", obj().set("op", "effects-pause-all")),
-        event(waited, "bridge", obj().set("msg", "demoBackground").set("params", obj())),
-        event(back, "bridge", obj().set("msg", "demoForeground").set("params", obj())),
-        event(back, "loop", obj().set("op", "start")),
-        event(back, "audio", obj().set("op", "music-resume")),
-        event(back, "audio", obj().set("op", "effects-resume-all")),
+              Json{{"op", "effect-play"}, {"file", "btntap.mp3"}, {"loop", false}, {"id", 1}}),
+        event(tapped, "bridge", Json{{"msg", "demoPlay"}, {"params", Json{{"plays", "1"}}}}),
+        event(waited, "state", Json{{"layer", "DemoLayer"}, {"fields", fields(1, 0)}}),
+        event(waited, "loop", Json{{"op", "stop"}}),
+        event(waited, "audio", Json{{"op", "music-pause"}}),
+        event(waited, "audio", Json{{"op", "effects-pause-all"}}),
+        event(waited, "bridge", Json{{"msg", "demoBackground"}, {"params", obj()}}),
+        event(back, "bridge", Json{{"msg", "demoForeground"}, {"params", obj()}}),
+        event(back, "loop", Json{{"op", "start"}}),
+        event(back, "audio", Json{{"op", "music-resume"}}),
+        event(back, "audio", Json{{"op", "effects-resume-all"}}),
         event(replied, "selector",
-              obj().set("op", "call").set("group", "DemoSelectors").set("name", "demoReply")),
-        event(stated, "state", obj().set("layer", "DemoLayer").set("fields", fields(1, 1))),
+              Json{{"op", "call"}, {"group", "DemoSelectors"}, {"name", "demoReply"}}),
+        event(stated, "state", Json{{"layer", "DemoLayer"}, {"fields", fields(1, 1)}}),
         event(stated, "store",
-              obj()
-                  .set("op", "set")
-                  .set("key", "deviceName")
-                  .set("type", "string")
-                  .set("value", "Test Phone #1")),
-        event(stated + kFrame, "log", obj().set("text", "demo: back key, closing")),
+              Json{{"op", "set"},
+                   {"key", "deviceName"},
+                   {"type", "string"},
+                   {"value", "Test Phone #1"}}),
+        event(stated + kFrame, "log", Json{{"text", "demo: back key, closing"}}),
         event(stated + kFrame, "exit"),
     };
     ASSERT_EQ(run.trace.size(), expected.size()) << [&] {
         std::string all;
         for (const Json& e : run.trace)
-            all += e.dump() + "\n";
+            all += engine::jsonLine(e) + "\n";
         return all;
     }();
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -151,24 +140,23 @@ TEST(PlayerTrace, AReplyToNoSelectorIsDroppedInTheNextFrame) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::vector<Json> calls;
     for (const Json& e : run.events("selector")) {
-        if (e["op"].asString() != "register") calls.push_back(e);
+        if (e["op"].get<std::string>() != "register") calls.push_back(e);
     }
     ASSERT_EQ(calls.size(), 1u);
-    expectSame(
-        calls[0],
-        event(kFrame, "selector",
-              obj().set("op", "dropped").set("group", "DemoSelectors").set("name", "noSuchReply")),
-        "dropped");
+    expectSame(calls[0],
+               event(kFrame, "selector",
+                     Json{{"op", "dropped"}, {"group", "DemoSelectors"}, {"name", "noSuchReply"}}),
+               "dropped");
     bool logged = false;
     for (const Json& e : run.events("log"))
-        logged = logged || e["text"].asString().find("noSuchReply") != std::string::npos;
+        logged = logged || e["text"].get<std::string>().find("noSuchReply") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 
 // Finds the node of that name in a dump tree.
 const Json* findNode(const Json& node, const std::string& name) {
-    if (node["name"].asString() == name) return &node;
-    for (const Json& child : node["children"].asArray()) {
+    if (node["name"].get<std::string>() == name) return &node;
+    for (const Json& child : node["children"]) {
         if (const Json* found = findNode(child, name)) return found;
     }
     return nullptr;
@@ -181,28 +169,28 @@ TEST(PlayerTrace, DumpHasTheSceneTreeWithEveryField) {
     auto dumps = run.events("dump");
     ASSERT_EQ(dumps.size(), 1u);
     const Json& dump = dumps[0];
-    EXPECT_EQ(dump["scene"].asString(), "DemoLayer");
+    EXPECT_EQ(dump["scene"].get<std::string>(), "DemoLayer");
     const Json& root = dump["nodes"];
-    EXPECT_EQ(root["type"].asString(), "Scene");
+    EXPECT_EQ(root["type"].get<std::string>(), "Scene");
     const std::vector<std::string> keys = {"name", "type", "image", "x",   "y",       "wx",
                                            "wy",   "sx",   "sy",    "rot", "visible", "opacity",
                                            "z",    "tag",  "w",     "h",   "children"};
-    for (size_t i = 0; i < keys.size(); ++i) {
-        ASSERT_GT(root.asObject().size(), i);
-        EXPECT_EQ(root.asObject()[i].first, keys[i]);
-    }
-    EXPECT_EQ(root["w"].asNumber(), 600);
-    EXPECT_EQ(root["h"].asNumber(), 800);
+    ASSERT_EQ(root.size(), keys.size());
+    size_t i = 0;
+    for (const auto& [key, value] : root.items())
+        EXPECT_EQ(key, keys[i++]);
+    EXPECT_EQ(root["w"].get<double>(), 600);
+    EXPECT_EQ(root["h"].get<double>(), 800);
     const Json* item = findNode(root, "playItem");
     ASSERT_TRUE(item);
-    EXPECT_EQ((*item)["type"].asString(), "MenuItem");
-    EXPECT_EQ((*item)["image"].asString(), "play_button.png");
-    EXPECT_NEAR((*item)["wx"].asNumber(), 300, 1e-3);
-    EXPECT_NEAR((*item)["wy"].asNumber(), 160, 1e-3);
+    EXPECT_EQ((*item)["type"].get<std::string>(), "MenuItem");
+    EXPECT_EQ((*item)["image"].get<std::string>(), "play_button.png");
+    EXPECT_NEAR((*item)["wx"].get<double>(), 300, 1e-3);
+    EXPECT_NEAR((*item)["wy"].get<double>(), 160, 1e-3);
     const Json* logo = findNode(root, "logo");
     ASSERT_TRUE(logo);
     // The logo has landed by now (its drop takes 1 s).
-    EXPECT_NEAR((*logo)["y"].asNumber(), 800 * 0.78, 0.5);
+    EXPECT_NEAR((*logo)["y"].get<double>(), 800 * 0.78, 0.5);
 }
 
 TEST(PlayerTrace, TheTraceGoesToStdoutWhenNoFileIsNamed) {
@@ -235,12 +223,12 @@ TEST(PlayerTrace, ShortWaitsAddUpLikeOneLongOne) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto states = run.events("state");
     ASSERT_EQ(states.size(), 3u);
-    EXPECT_EQ(states[0]["t"].dump(), Json(6 * kFrame).dump());
-    EXPECT_EQ(states[1]["t"].dump(), Json(8 * kFrame).dump());
+    EXPECT_EQ(engine::jsonLine(states[0]["t"]), engine::jsonLine(Json(6 * kFrame)));
+    EXPECT_EQ(engine::jsonLine(states[1]["t"]), engine::jsonLine(Json(8 * kFrame)));
     // While stopped the time catches up with the clock (0.125 s, not the 8 frames' 0.133),
     // then the tap's two frames and 0.5 s of frames follow.
-    EXPECT_NEAR(states[2]["t"].asNumber(), 0.125 + 1 + 2 * kFrame + 0.5, 1e-9);
-    EXPECT_EQ(states[2]["fields"]["fireworks"].asNumber(), 1);  // the tap waited, then arrived
+    EXPECT_NEAR(states[2]["t"].get<double>(), 0.125 + 1 + 2 * kFrame + 0.5, 1e-9);
+    EXPECT_EQ(states[2]["fields"]["fireworks"].get<double>(), 1);  // the tap waited, then arrived
 }
 
 TEST(PlayerTrace, WaitRoundsToWholeFramesAndTimePassesWhileInTheBackground) {
@@ -264,21 +252,22 @@ TEST(PlayerTrace, WaitRoundsToWholeFramesAndTimePassesWhileInTheBackground) {
     auto states = run.events("state");
     ASSERT_EQ(states.size(), 4u);
     const double before = 9 * kFrame;
-    EXPECT_NEAR(states[0]["t"].asNumber(), before, 1e-9);
-    EXPECT_NEAR(states[1]["t"].asNumber(), before + 2 * kFrame + 3.3, 1e-9);
-    EXPECT_EQ(states[1]["fields"]["fireworks"].asNumber(), 0);
-    EXPECT_NEAR(states[2]["t"].asNumber(), states[1]["t"].asNumber(), 1e-9);
-    EXPECT_EQ(states[3]["fields"]["fireworks"].asNumber(), 1);
-    EXPECT_NEAR(states[3]["t"].asNumber(), states[2]["t"].asNumber() + kFrame, 1e-9);
+    EXPECT_NEAR(states[0]["t"].get<double>(), before, 1e-9);
+    EXPECT_NEAR(states[1]["t"].get<double>(), before + 2 * kFrame + 3.3, 1e-9);
+    EXPECT_EQ(states[1]["fields"]["fireworks"].get<double>(), 0);
+    EXPECT_NEAR(states[2]["t"].get<double>(), states[1]["t"].get<double>(), 1e-9);
+    EXPECT_EQ(states[3]["fields"]["fireworks"].get<double>(), 1);
+    EXPECT_NEAR(states[3]["t"].get<double>(), states[2]["t"].get<double>() + kFrame, 1e-9);
     auto loops = run.events("loop");
     ASSERT_EQ(loops.size(), 3u);
-    EXPECT_EQ(loops[1]["op"].asString(), "stop");
-    EXPECT_EQ(loops[2]["op"].asString(), "start");
+    EXPECT_EQ(loops[1]["op"].get<std::string>(), "stop");
+    EXPECT_EQ(loops[2]["op"].get<std::string>(), "start");
 }
 
 int launchesIn(const playertest::Run& run) {
     auto states = run.events("state");
-    return states.empty() ? -1 : static_cast<int>(states.back()["fields"]["launches"].asNumber());
+    return states.empty() ? -1
+                          : static_cast<int>(states.back()["fields"]["launches"].get<double>());
 }
 
 TEST(PlayerData, TheStoreLivesInTheDataFolderAndScriptWritesReachIt) {
@@ -294,12 +283,10 @@ TEST(PlayerData, TheStoreLivesInTheDataFolderAndScriptWritesReachIt) {
     EXPECT_EQ(launchesIn(written), 42);
     auto stores = written.events("store");
     ASSERT_FALSE(stores.empty());
-    expectSame(
-        stores[0],
-        event(
-            0, "store",
-            obj().set("op", "set").set("key", "demoLaunches").set("type", "int").set("value", 41)),
-        "store");
+    expectSame(stores[0],
+               event(0, "store",
+                     Json{{"op", "set"}, {"key", "demoLaunches"}, {"type", "int"}, {"value", 41}}),
+               "store");
 
     // Without --data every run starts from an empty store.
     options.passData = false;
@@ -381,19 +368,20 @@ TEST(PlayerGame, RunsOfTheGameRepeatExactly) {
     ASSERT_FALSE(first.trace.empty());
     ASSERT_EQ(first.trace.size(), second.trace.size());
     for (size_t i = 0; i < first.trace.size(); ++i) {
-        EXPECT_EQ(first.trace[i].dump(), second.trace[i].dump()) << "line " << i + 1;
+        EXPECT_EQ(engine::jsonLine(first.trace[i]), engine::jsonLine(second.trace[i]))
+            << "line " << i + 1;
     }
     auto dumps = first.events("dump");
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(dumps[0]["scene"].asString(), "HelloWorld");
+    EXPECT_EQ(dumps[0]["scene"].get<std::string>(), "HelloWorld");
     for (const char* name : {"background", "character", "eyesClosed", "logo", "playItem",
                              "moreGamesItem", "rateUsItem", "privacyPolicyItem"}) {
         EXPECT_TRUE(findNode(dumps[0]["nodes"], name)) << name;
     }
     auto states = first.events("state");
     ASSERT_EQ(states.size(), 1u);
-    EXPECT_NE(states[0]["layer"].asString().find("GamePlay"), std::string::npos)
-        << states[0].dump();
+    EXPECT_NE(states[0]["layer"].get<std::string>().find("GamePlay"), std::string::npos)
+        << engine::jsonLine(states[0]);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
-#include "hosts/player/SceneQueries.h"
+#include "hosts/shared/SceneQueries.h"
 #include "tests/support/TestHost.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ Node* named(const char* name, Vec2 at, engine::Size size, int z, Node* parent) {
 class StateLayer : public engine::Layer {
   public:
     const char* typeName() const override { return "StateLayer"; }
-    void describeState(engine::Json& fields) const override { fields.set("armed", true); }
+    void describeState(engine::Json& fields) const override { fields["armed"] = true; }
 };
 
 struct TargetCase {
@@ -58,7 +59,7 @@ TEST_P(Targets, TopMostShownNodeElseTopMostHiddenOne) {
     bottom->setVisible(!c.hideBottom);
     top->setVisible(!c.hideTop);
     group->setVisible(!c.hideParentOfTop);
-    auto centre = player::findNodeCentre(scene, "spot");
+    auto centre = hosts::findNodeCentre(scene, "spot");
     ASSERT_TRUE(centre) << c.what;
     EXPECT_NEAR(centre->x, c.expected.x, 1e-3) << c.what;
     EXPECT_NEAR(centre->y, c.expected.y, 1e-3) << c.what;
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TargetCase{"both shown: the later one", false, false, false, {300, 500}},
                       TargetCase{"top hidden", true, false, false, {100, 100}},
                       TargetCase{"top's parent hidden", false, false, true, {100, 100}},
-                      TargetCase{"none shown: top-most hidden", true, true, false, {300, 500}}));
+                      TargetCase{"none shown: top-most hidden", true, true, false, {300, 500}}),
+    [](const auto& info) { return testhost::testName(info.param.what); });
 
 TEST(Targets, DrawingOrderAndTransformsDecide) {
     testhost::TestHost host;
@@ -78,7 +80,7 @@ TEST(Targets, DrawingOrderAndTransformsDecide) {
     // A child below zero is drawn before its parent: the parent is on top of it.
     Node* parent = named("pair", {400, 400}, {100, 50}, 0, scene);
     named("pair", {10, 10}, {10, 10}, -1, parent);
-    auto centre = player::findNodeCentre(scene, "pair");
+    auto centre = hosts::findNodeCentre(scene, "pair");
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->x, 400, 1e-3);
     EXPECT_NEAR(centre->y, 400, 1e-3);
@@ -89,37 +91,37 @@ TEST(Targets, DrawingOrderAndTransformsDecide) {
     Node* child = named("child", {10, 20}, {40, 10}, 0, holder);
     child->setAnchor({0, 0});
     child->setRotation(90);  // clockwise: the content's (20, 5) turns to (5, -20)
-    centre = player::findNodeCentre(scene, "child");
+    centre = hosts::findNodeCentre(scene, "child");
     ASSERT_TRUE(centre);
     EXPECT_NEAR(centre->x, 200 + 2 * (10 + 5), 1e-3);
     EXPECT_NEAR(centre->y, 300 + 3 * (20 - 20), 1e-3);
 
-    EXPECT_FALSE(player::findNodeCentre(scene, "nobody"));
-    EXPECT_FALSE(player::findNodeCentre(nullptr, "pair"));
+    EXPECT_FALSE(hosts::findNodeCentre(scene, "nobody"));
+    EXPECT_FALSE(hosts::findNodeCentre(nullptr, "pair"));
 }
 
 TEST(SceneFields, MainLayerIsTheFirstLayerAndNamesDumpAndState) {
     testhost::TestHost host;
     engine::Scene* scene = engine::Scene::create();
     host.run(scene);
-    EXPECT_TRUE(player::stateFields(scene)["layer"].isNull());
-    EXPECT_EQ(player::dumpFields(scene)["scene"].asString(), "Scene");
+    EXPECT_TRUE(hosts::stateFields(scene)["layer"].is_null());
+    EXPECT_EQ(hosts::dumpFields(scene)["scene"].get<std::string>(), "Scene");
 
     named("decor", {0, 0}, {1, 1}, -5, scene);
     StateLayer* main = engine::make<StateLayer>();
     scene->addChild(main, 0);
     // A pop-up layer above it is not the screen.
     scene->addChild(engine::Layer::create(), 100);
-    EXPECT_EQ(player::mainLayer(scene), main);
-    engine::Json state = player::stateFields(scene);
-    EXPECT_EQ(state["layer"].asString(), "StateLayer");
-    EXPECT_TRUE(state["fields"]["armed"].asBool());
-    engine::Json dump = player::dumpFields(scene);
-    EXPECT_EQ(dump["scene"].asString(), "StateLayer");
-    EXPECT_EQ(dump["nodes"]["type"].asString(), "Scene");
-    EXPECT_EQ(dump["nodes"]["children"].asArray().size(), 3u);
+    EXPECT_EQ(hosts::mainLayer(scene), main);
+    engine::Json state = hosts::stateFields(scene);
+    EXPECT_EQ(state["layer"].get<std::string>(), "StateLayer");
+    EXPECT_TRUE(state["fields"]["armed"].get<bool>());
+    engine::Json dump = hosts::dumpFields(scene);
+    EXPECT_EQ(dump["scene"].get<std::string>(), "StateLayer");
+    EXPECT_EQ(dump["nodes"]["type"].get<std::string>(), "Scene");
+    EXPECT_EQ(dump["nodes"]["children"].size(), 3u);
 
-    EXPECT_TRUE(player::dumpFields(nullptr)["nodes"].isNull());
+    EXPECT_TRUE(hosts::dumpFields(nullptr)["nodes"].is_null());
 }
 
 // An overlay that takes the touches while it is open (a modal layer, the grown-ups' gate) is
@@ -133,7 +135,7 @@ TEST(SceneFields, StateReadsAModalOverlayWhileItIsOpen) {
     class Gate : public engine::Layer {
       public:
         const char* typeName() const override { return "Gate"; }
-        void describeState(engine::Json& fields) const override { fields.set("question", "q"); }
+        void describeState(engine::Json& fields) const override { fields["question"] = "q"; }
     };
     Gate* lower = engine::make<Gate>();
     Gate* upper = engine::make<Gate>();
@@ -142,17 +144,17 @@ TEST(SceneFields, StateReadsAModalOverlayWhileItIsOpen) {
     scene->addChild(upper, 50);
     scene->addChild(lower, 10);
     scene->addChild(engine::Layer::create(), 100);  // not modal: a pop-up
-    EXPECT_EQ(player::stateLayer(scene), upper);
-    const engine::Json state = player::stateFields(scene);
-    EXPECT_EQ(state["layer"].asString(), "Gate");
-    EXPECT_EQ(state["fields"]["question"].asString(), "q");
-    EXPECT_EQ(player::dumpFields(scene)["scene"].asString(), "StateLayer");
+    EXPECT_EQ(hosts::stateLayer(scene), upper);
+    const engine::Json state = hosts::stateFields(scene);
+    EXPECT_EQ(state["layer"].get<std::string>(), "Gate");
+    EXPECT_EQ(state["fields"]["question"].get<std::string>(), "q");
+    EXPECT_EQ(hosts::dumpFields(scene)["scene"].get<std::string>(), "StateLayer");
 
     upper->removeFromParent();
-    EXPECT_EQ(player::stateLayer(scene), lower);
+    EXPECT_EQ(hosts::stateLayer(scene), lower);
     lower->setModal(false);
-    EXPECT_EQ(player::stateLayer(scene), main);
-    EXPECT_EQ(player::stateFields(scene)["layer"].asString(), "StateLayer");
+    EXPECT_EQ(hosts::stateLayer(scene), main);
+    EXPECT_EQ(hosts::stateFields(scene)["layer"].get<std::string>(), "StateLayer");
 }
 
 // The boxes a layout check reads: world boxes through a scaled, rotated parent, what is shown,
@@ -177,30 +179,30 @@ TEST(SceneFields, DumpBoxesAddWorldBoxesShownTappableAndFontHeight) {
     menu->setEnabled(false);
     scene->addChild(menu);
 
-    const engine::Json plain = player::dumpFields(scene);
+    const engine::Json plain = hosts::dumpFields(scene);
     EXPECT_FALSE(plain["nodes"].contains("box"));
-    const engine::Json nodes = player::dumpFields(scene, true)["nodes"];
+    const engine::Json nodes = hosts::dumpFields(scene, true)["nodes"];
     const auto& kids = nodes["children"];
     const auto box = [](const engine::Json& n) {
         std::vector<double> v;
-        for (const auto& c : n["box"].asArray())
-            v.push_back(c.asNumber());
+        for (const auto& c : n["box"])
+            v.push_back(c.get<double>());
         return v;
     };
     // The parent's 10 x 10 centred at (100, 50) under (2, 3): 20 x 30.
     EXPECT_EQ(box(kids.at(0)), (std::vector<double>{90, 35, 110, 65}));
     // The child's centre at the parent's (5, 5) = the world (100, 50); 2 x 4 there, scaled.
     EXPECT_EQ(box(kids.at(0)["children"].at(0)), (std::vector<double>{98, 44, 102, 56}));
-    EXPECT_TRUE(kids.at(0)["children"].at(0)["shown"].asBool());
-    EXPECT_FALSE(kids.at(1)["shown"].asBool());
-    EXPECT_FALSE(kids.at(1)["children"].at(0)["shown"].asBool());
-    EXPECT_DOUBLE_EQ(kids.at(2)["fontPx"].asNumber(), 15.0);
-    EXPECT_FALSE(kids.at(3)["children"].at(0)["tappable"].asBool());
+    EXPECT_TRUE(kids.at(0)["children"].at(0)["shown"].get<bool>());
+    EXPECT_FALSE(kids.at(1)["shown"].get<bool>());
+    EXPECT_FALSE(kids.at(1)["children"].at(0)["shown"].get<bool>());
+    EXPECT_DOUBLE_EQ(kids.at(2)["fontPx"].get<double>(), 15.0);
+    EXPECT_FALSE(kids.at(3)["children"].at(0)["tappable"].get<bool>());
     menu->setEnabled(true);
-    EXPECT_TRUE(player::dumpFields(scene, true)["nodes"]["children"]
+    EXPECT_TRUE(hosts::dumpFields(scene, true)["nodes"]["children"]
                     .at(3)["children"]
                     .at(0)["tappable"]
-                    .asBool());
+                    .get<bool>());
 }
 
 }  // namespace

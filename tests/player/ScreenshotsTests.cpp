@@ -9,6 +9,7 @@
 
 #include "engine/scene/Scene.h"
 #include "hosts/player/Screenshots.h"
+#include "hosts/shared/HostLoop.h"
 #include "tests/support/TestHost.h"
 
 namespace {
@@ -34,7 +35,8 @@ TEST(PlayerScreenshots, ShotsAloneStartNoRasteriserThreads) {
     const int before = threadCount();
     player::Screenshots shots(false);
     std::string error;
-    if (!shots.draw(host.engine(), &error)) GTEST_SKIP() << "no GL context: " << error;
+    hosts::HostLoop loop(host.engine());
+    if (!shots.draw(loop, &error)) GTEST_SKIP() << "no GL context: " << error;
     // A queue thread or two of Mesa's may start; the workers would be two per core.
     EXPECT_LE(threadCount() - before, 2);
     const char* set = std::getenv("LP_NUM_THREADS");

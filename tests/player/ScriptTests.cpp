@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
-#include "engine/services/Utf8.h"
+#include "engine/base/Utf8.h"
 #include "hosts/player/Script.h"
 #include "tests/player/PlayerRun.h"
+#include "tests/support/TestNames.h"
 
 namespace {
 
@@ -222,7 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"launch\nwait 1s\n", 2, "S must be a number, got '1s'"},
         // Comments and blank lines still count as lines; a bad last line stops the lot.
         BadScript{"# intro\n\n   launch\nwait 1 # ok\nwait 2\nbogus\n", 6,
-                  "unknown command 'bogus'"}));
+                  "unknown command 'bogus'"}),
+    [](const auto& info) {
+        return std::to_string(info.index) + "_" + testhost::testName(info.param.message);
+    });
 
 // A likely mistake that harms nothing runs, with a warning that names its line.
 TEST(ScriptErrors, SizeAfterLaunchWarnsAndTheRunGoesOn) {
@@ -234,7 +239,7 @@ TEST(ScriptErrors, SizeAfterLaunchWarnsAndTheRunGoesOn) {
         << run.err;
     auto dumps = run.events("dump");
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(dumps[0]["nodes"]["w"].asNumber(), 300);
+    EXPECT_EQ(dumps[0]["nodes"]["w"].get<double>(), 300);
 }
 
 TEST(ScriptErrors, AMissingScriptFileIsAScriptError) {
@@ -247,7 +252,8 @@ TEST(ScriptErrors, AMissingScriptFileIsAScriptError) {
 }
 
 // Only a regular text file is read as a script: anything else is refused with one line that
-// names it, exit code 2, and nothing runs (no trace is even begun).
+// names it, exit code 2, and nothing runs (no trace is even begun, and an older run's trace at
+// the --trace path is gone: it would read as this run's).
 TEST(ScriptErrors, AScriptThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
     const std::filesystem::path dir = playertest::freshFolder("refused");
     const std::filesystem::path fifo = dir / "fifo.kdscript";
@@ -269,6 +275,7 @@ TEST(ScriptErrors, AScriptThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
         SCOPED_TRACE(c.script);
         const std::filesystem::path runDir = playertest::freshFolder("refused-run");
         const std::filesystem::path trace = runDir / "trace.jsonl";
+        std::ofstream(trace) << "{\"t\":0,\"ev\":\"exit\"}\n";  // an older run's
         playertest::Run run = playertest::runCommand(
             {playertest::demoBinary(), "--headless", c.script, "--trace", trace.string()}, runDir);
         EXPECT_EQ(run.exitCode, 2) << run.err;
@@ -283,6 +290,41 @@ TEST(ScriptErrors, AScriptThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("\"ev\":\"scene\""), std::string::npos);
     std::filesystem::remove_all(dir);
+}
+
+// A script refused for a bad line leaves no trace either, and a --trace that names the script
+// itself is refused before anything could write over the script.
+TEST(ScriptErrors, ARefusedRunLeavesNoStaleTraceAndNeverWritesOverTheScript) {
+    const std::filesystem::path dir = playertest::freshFolder("stale");
+    const std::filesystem::path script = dir / "run.kdscript";
+    const std::filesystem::path trace = dir / "trace.jsonl";
+    auto text = [](const std::filesystem::path& p) {
+        std::stringstream s;
+        s << std::ifstream(p).rdbuf();
+        return s.str();
+    };
+    auto run = [&](const std::filesystem::path& tracePath) {
+        return playertest::runCommand({playertest::demoBinary(), "--headless", script.string(),
+                                       "--trace", tracePath.string()},
+                                      dir);
+    };
+    std::ofstream(script) << "launch\nwiat 1\n";
+    std::ofstream(trace) << "{\"t\":0,\"ev\":\"exit\"}\n";  // an older run's
+    playertest::Run refused = run(trace);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(trace));
+
+    std::ofstream(script) << "launch\nwait 1\n";
+    playertest::Run overwriting = run(script);
+    EXPECT_EQ(overwriting.exitCode, 2);
+    EXPECT_NE(overwriting.err.find("would write over the script"), std::string::npos)
+        << overwriting.err;
+    EXPECT_EQ(text(script), "launch\nwait 1\n");
+
+    std::ofstream(script) << "wiat 1\n";  // refused, and the trace path is the script: it stays
+    playertest::Run both = run(script);   // (each run removes the folder when it goes)
+    EXPECT_EQ(both.exitCode, 2);
+    EXPECT_EQ(text(script), "wiat 1\n");
 }
 
 // A `store` value is what the Java side writes, always text: bytes that are not UTF-8 are
@@ -307,15 +349,15 @@ TEST(ScriptErrors, TextThatIsNotUtf8IsRepairedAndTheTraceStaysValidJson) {
     EXPECT_TRUE(run.badLines.empty()) << run.badLines.front();
     auto sets = run.events("store");
     ASSERT_GE(sets.size(), 2u);
-    EXPECT_EQ(sets[0]["key"].asString(), "name\xEF\xBF\xBD");
-    EXPECT_EQ(sets[0]["value"].asString(), "Dr \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(sets[1]["value"].asString(), "fine");
+    EXPECT_EQ(sets[0]["key"].get<std::string>(), "name\xEF\xBF\xBD");
+    EXPECT_EQ(sets[0]["value"].get<std::string>(), "Dr \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(sets[1]["value"].get<std::string>(), "fine");
     bool dropped = false;
     for (const engine::Json& e : run.events("selector"))
-        if (e["op"].asString() == "dropped") {
+        if (e["op"].get<std::string>() == "dropped") {
             dropped = true;
-            EXPECT_EQ(e["group"].asString(), "Gr\xEF\xBF\xBDoup");
-            EXPECT_EQ(e["name"].asString(), "na\xEF\xBF\xBDme");
+            EXPECT_EQ(e["group"].get<std::string>(), "Gr\xEF\xBF\xBDoup");
+            EXPECT_EQ(e["name"].get<std::string>(), "na\xEF\xBF\xBDme");
         }
     EXPECT_TRUE(dropped);
 }
@@ -330,6 +372,47 @@ TEST(ScriptErrors, BadCommandLinesExitWithUsage) {
         EXPECT_NE(run.err.find("usage: kids-doctor --headless SCRIPT"), std::string::npos)
             << run.err;
     }
+}
+
+// --help describes every flag of both hosts and says where the rest is written down.
+TEST(CommandLine, HelpDescribesEveryFlagAndPointsAtTheHostsReadme) {
+    for (const char* flag : {"--help", "-h"}) {
+        playertest::Run run = playertest::runCommand({playertest::demoBinary(), flag},
+                                                     playertest::freshFolder("help"));
+        EXPECT_EQ(run.exitCode, 0);
+        for (const char* each :
+             {"--size WxH", "--data DIR", "--assets DIR", "--promo-server URL", "--frames N",
+              "--shot FILE", "--headless SCRIPT", "--trace FILE", "--shots DIR",
+              "--draw-every-frame", "--verbose", "Exit codes", "hosts/README.md"})
+            EXPECT_NE(run.out.find(each), std::string::npos) << flag << ": " << each;
+    }
+}
+
+// An assets folder the game can find nothing in is said at once, before a `@name` that matches
+// nothing would say it in other words; the run goes on as asked.
+TEST(CommandLine, AnAssetsFolderWithoutPicturesIsWarnedAbout) {
+    const std::filesystem::path assets = playertest::freshFolder("assets");
+    std::filesystem::create_directories(assets / "empty");
+    std::ofstream(assets / "empty" / "notes.txt") << "no pictures here\n";
+    struct Case {
+        std::filesystem::path folder;
+        const char* warning;
+    };
+    for (const Case& c : {Case{assets / "empty", "holds no pictures (.png)"},
+                          Case{assets / "missing", "does not exist"}}) {
+        const std::filesystem::path dir = playertest::freshFolder("assets-run");
+        std::ofstream(dir / "run.kdscript") << "launch\nwait 0.1\n";
+        playertest::Run run = playertest::runCommand(
+            {playertest::demoBinary(), "--headless", (dir / "run.kdscript").string(), "--trace",
+             (dir / "trace.jsonl").string(), "--assets", c.folder.string()},
+            dir);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("kids-doctor: warning: the assets folder " + c.folder.string()),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    }
+    std::filesystem::remove_all(assets);
 }
 
 // A name that matches no node is found only when the command runs: what came before it has
@@ -348,7 +431,8 @@ TEST(ScriptErrors, AnUnknownNodeNameStopsTheRunAtItsLine) {
         EXPECT_EQ(run.events("scene").size(), 2u);  // run and entered, at launch
         EXPECT_TRUE(run.events("dump").empty());
         // The run stopped at 0.5 s: no touch reached the scene, the later wait never ran.
-        EXPECT_NEAR(run.trace.back()["t"].asNumber(), 0.0, 1e-9) << run.trace.back().dump();
+        EXPECT_NEAR(run.trace.back()["t"].get<double>(), 0.0, 1e-9)
+            << engine::jsonLine(run.trace.back());
         EXPECT_TRUE(run.events("audio").size() == 1u);  // only the music of the launch
     }
 }

@@ -70,7 +70,7 @@ kdtest::HttpResponse promo(const kdtest::HttpRequest& request) {
 }
 
 const engine::Json* findNode(const engine::Json& node, const std::string& name) {
-    if (node["name"].asString() == name) return &node;
+    if (node["name"].get<std::string>() == name) return &node;
     const engine::Json& kids = node["children"];
     for (size_t i = 0; i < kids.size(); ++i)
         if (const engine::Json* found = findNode(kids.at(i), name)) return found;
@@ -81,8 +81,9 @@ const engine::Json* findNode(const engine::Json& node, const std::string& name) 
 std::string storedBefore(const playertest::Run& run, const std::string& key, double t) {
     std::string value;
     for (const auto& e : run.events("store"))
-        if (e["op"].asString() == "set" && e["key"].asString() == key && e["t"].asNumber() < t)
-            value = e["value"].asString();
+        if (e["op"].get<std::string>() == "set" && e["key"].get<std::string>() == key &&
+            e["t"].get<double>() < t)
+            value = e["value"].get<std::string>();
     return value;
 }
 
@@ -110,29 +111,29 @@ TEST(PromoEndToEnd, TheFeedAndPictureArriveAndThePopupOffersTheDrawnApp) {
     // Feed, its picture, and at the pop-up the next draw's picture.
     const auto http = run.events("http");
     ASSERT_EQ(http.size(), 6u) << run.err;
-    EXPECT_EQ(http[0]["op"].asString(), "request");
-    EXPECT_EQ(http[0]["url"].asString(),
+    EXPECT_EQ(http[0]["op"].get<std::string>(), "request");
+    EXPECT_EQ(http[0]["url"].get<std::string>(),
               server.url() +
                   "/cpp.php?user_id=6B29FC40-CA47-1067-B31D-00DD010662DA&device_name=iPad"
                   "&os_version=6.0&ratina=YES&current_date=2014/09/26&session_length=%28null%29"
                   "&bundle_id=com.kidsdoctor.dentist&platform=Android&brand_id=WVX");
-    EXPECT_EQ(http[0]["tag"].asString(), "GET test1");
-    EXPECT_EQ(http[1]["op"].asString(), "response");
-    EXPECT_TRUE(http[1]["ok"].asBool());
-    EXPECT_EQ(http[1]["code"].asNumber(), 200);
-    EXPECT_EQ(http[2]["op"].asString(), "request");
-    const std::string tag = http[2]["tag"].asString();
+    EXPECT_EQ(http[0]["tag"].get<std::string>(), "GET test1");
+    EXPECT_EQ(http[1]["op"].get<std::string>(), "response");
+    EXPECT_TRUE(http[1]["ok"].get<bool>());
+    EXPECT_EQ(http[1]["code"].get<double>(), 200);
+    EXPECT_EQ(http[2]["op"].get<std::string>(), "request");
+    const std::string tag = http[2]["tag"].get<std::string>();
     EXPECT_EQ(tag.rfind("img", 0), 0u) << tag;
-    EXPECT_TRUE(http[3]["ok"].asBool());
-    EXPECT_EQ(http[3]["tag"].asString(), tag);
+    EXPECT_TRUE(http[3]["ok"].get<bool>());
+    EXPECT_EQ(http[3]["tag"].get<std::string>(), tag);
     // The pop-up's fresh client asks for the next picture.
-    EXPECT_EQ(http[4]["op"].asString(), "request");
-    EXPECT_EQ(http[4]["url"].asString().rfind(server.url() + "/pic/", 0), 0u);
-    EXPECT_GT(http[4]["t"].asNumber(), 6.5);
-    EXPECT_LT(http[4]["t"].asNumber(), 7.1);
+    EXPECT_EQ(http[4]["op"].get<std::string>(), "request");
+    EXPECT_EQ(http[4]["url"].get<std::string>().rfind(server.url() + "/pic/", 0), 0u);
+    EXPECT_GT(http[4]["t"].get<double>(), 6.5);
+    EXPECT_LT(http[4]["t"].get<double>(), 7.1);
 
     // The store: the game list, the drawn app, the picture's path (written after its answer).
-    const double popupTime = http[4]["t"].asNumber();
+    const double popupTime = http[4]["t"].get<double>();
     EXPECT_EQ(storedBefore(run, "cp_app_name", popupTime), "Happy Vet Clinic$Tooth Fairy Dentist");
     EXPECT_EQ(storedBefore(run, "cp_app_promo", popupTime),
               "Care for puppies & kittens!$Brush every day with the tooth fairy.");
@@ -143,20 +144,20 @@ TEST(PromoEndToEnd, TheFeedAndPictureArriveAndThePopupOffersTheDrawnApp) {
     EXPECT_EQ(playertest::pngSize(path), (std::pair<int, int>{240, 240}));
     bool flushed = false;
     for (const auto& e : run.events("store"))
-        if (e["op"].asString() == "flush" && e["t"].asNumber() > 0.1) flushed = true;
+        if (e["op"].get<std::string>() == "flush" && e["t"].get<double>() > 0.1) flushed = true;
     EXPECT_TRUE(flushed);
 
     // The pop-up on the main menu: settled in the middle, showing the drawn app.
     const auto dumps = run.events("dump");
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(dumps[0]["scene"].asString(), "HelloWorld");
+    EXPECT_EQ(dumps[0]["scene"].get<std::string>(), "HelloWorld");
     const engine::Json* popup = findNode(dumps[0]["nodes"], "ShowCrossPromo");
     ASSERT_NE(popup, nullptr);
     const engine::Json* board = findNode(*popup, "board");
     ASSERT_NE(board, nullptr);
-    EXPECT_NEAR((*board)["wy"].asNumber(), 512, 0.01);
-    EXPECT_EQ((*findNode(*popup, "nameLabel"))["text"].asString(), shown);
-    EXPECT_EQ((*findNode(*popup, "picture"))["image"].asString(), path);
+    EXPECT_NEAR((*board)["wy"].get<double>(), 512, 0.01);
+    EXPECT_EQ((*findNode(*popup, "nameLabel"))["text"].get<std::string>(), shown);
+    EXPECT_EQ((*findNode(*popup, "picture"))["image"].get<std::string>(), path);
     for (const char* name : {"backdrop", "promoLabel", "okButton", "notNowButton"})
         EXPECT_NE(findNode(*popup, name), nullptr) << name;
     EXPECT_EQ(playertest::pngSize(run.shots / "popup.png"), (std::pair<int, int>{768, 1024}));
@@ -237,7 +238,7 @@ TEST(PromoEndToEnd, AHostilePictureIsRefusedWithOneLineAndTheGamePlaysOn) {
         std::vector<std::string> refused;
         bool nothingOffered = false;
         for (const auto& e : run.events("log")) {
-            const std::string text = e["text"].asString();
+            const std::string text = e["text"].get<std::string>();
             if (text.rfind("image: refused", 0) == 0) refused.push_back(text);
             if (text.find("nothing offered") != std::string::npos) nothingOffered = true;
         }
@@ -249,13 +250,14 @@ TEST(PromoEndToEnd, AHostilePictureIsRefusedWithOneLineAndTheGamePlaysOn) {
         EXPECT_EQ(run.events("http").size(), 4u);  // the feed and the picture, each answered
         // Nothing saved under the picture's name.
         for (const auto& e : run.events("store")) {
-            if (e["key"].asString() == "APPP_TO_SHOW_IMAGE_BUFFER") {
-                EXPECT_FALSE(fs::exists(e["value"].asString())) << e["value"].asString();
+            if (e.value("key", "") == "APPP_TO_SHOW_IMAGE_BUFFER") {  // a flush has no key
+                EXPECT_FALSE(fs::exists(e["value"].get<std::string>()))
+                    << e["value"].get<std::string>();
             }
         }
         const auto dumps = run.events("dump");
         ASSERT_EQ(dumps.size(), 1u);
-        EXPECT_EQ(dumps[0]["scene"].asString(), "CharacterSelect");
+        EXPECT_EQ(dumps[0]["scene"].get<std::string>(), "CharacterSelect");
         EXPECT_EQ(playertest::pngSize(run.shots / "selection.png"),
                   (std::pair<int, int>{768, 1024}));
     }

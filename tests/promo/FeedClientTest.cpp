@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "engine/backends/png/PngCodec.h"
+#include "engine/base/Utf8.h"
 #include "engine/scene/Label.h"
-#include "engine/services/Utf8.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/HelloWorld.h"
@@ -183,7 +183,7 @@ TEST(FeedParsing, TextThatIsNotUtf8ReachesTheStoreAndThePopUpRepaired) {
     EXPECT_EQ(popup->promoLabel->text(), promo);
     engine::Json fields = engine::Json::object();
     popup->describeState(fields);
-    EXPECT_TRUE(engine::isValidUtf8(fields.dump())) << fields.dump();
+    EXPECT_TRUE(engine::isValidUtf8(engine::jsonLine(fields))) << engine::jsonLine(fields);
 }
 
 TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {

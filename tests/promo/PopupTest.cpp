@@ -333,7 +333,7 @@ TEST(DownloadReport, EncodesEveryStoredValueSoNoneCanChangeTheRequest) {
     }
     // No promotion server set: no report to send.
     PromoHost host;
-    unsetenv("KD_PROMO_SERVER");
+    host.engine().services().promoServer.clear();
     EXPECT_EQ(ShowCrossPromo::downloadReportUrl("Happy Vet"), "");
 }
 

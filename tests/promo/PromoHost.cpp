@@ -12,14 +12,9 @@ namespace {
 testhost::Options optionsFor(bool realCodec) {
     testhost::Options o;
     o.quiet = true;  // layout logs every scaled node
+    o.promoServer = kServer;
     if (realCodec) o.codec = std::make_unique<engine::PngCodec>();
     return o;
-}
-
-// Set before the host exists: the game reads the server when it builds a request.
-bool serverSet(const char* address) {
-    setenv("KD_PROMO_SERVER", address, 1);
-    return true;
 }
 
 }  // namespace
@@ -45,11 +40,7 @@ std::vector<uint8_t> gradientPng(int w, int h, uint8_t alpha) {
     return testhost::encodePng(w, h, rgba);
 }
 
-PromoHost::PromoHost(bool realCodec) : TestHost((serverSet(kServer), optionsFor(realCodec))) {}
-
-PromoHost::~PromoHost() {
-    unsetenv("KD_PROMO_SERVER");
-}
+PromoHost::PromoHost(bool realCodec) : TestHost(optionsFor(realCodec)) {}
 
 void PromoHost::launch() {
     game::onLibraryLoaded();

@@ -31,7 +31,6 @@ class PromoHost : public testhost::TestHost {
   public:
     // realCodec: the real PNG codec (decoding and writing), for tests where pixels matter.
     explicit PromoHost(bool realCodec = false);
-    ~PromoHost();
 
     // The library's load and native-init: the launch sequence and the main menu.
     void launch();

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/services/Log.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/Log.h"
 #include "tests/support/Png.h"
 
 namespace testhost {

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/services/Log.h"
-#include "engine/services/TextureCache.h"
-#include "engine/services/Trace.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 
 #ifndef KD_ASSETS_DIR
 #define KD_ASSETS_DIR ""
@@ -72,6 +72,7 @@ TestHost::TestHost(Options options) {
     engine::Services s;
     s.paths.assets = withSlash(options.assetsDir.empty() ? KD_ASSETS_DIR : options.assetsDir);
     s.paths.writable = withSlash(options.writableDir);
+    s.promoServer = options.promoServer;
     auto defaults = std::make_unique<FakeDefaults>();
     auto audio = std::make_unique<FakeAudio>();
     auto bridge = std::make_unique<FakeBridge>();
@@ -229,15 +230,13 @@ engine::Json TestHost::state() const {
     engine::Json fields = engine::Json::object();
     engine::Layer* layer = stateLayer();
     if (layer) layer->describeState(fields);
-    return engine::Json::object()
-        .set("layer", layer ? layer->typeName() : "")
-        .set("fields", std::move(fields));
+    return engine::Json{{"layer", layer ? layer->typeName() : ""}, {"fields", std::move(fields)}};
 }
 
 std::vector<engine::Json> TestHost::trace(const std::string& ev) const {
     std::vector<engine::Json> out;
     for (auto& e : trace_)
-        if (e["ev"].asString() == ev) out.push_back(e);
+        if (e["ev"].get<std::string>() == ev) out.push_back(e);
     return out;
 }
 

@@ -34,8 +34,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "engine/scene/Engine.h"
-#include "engine/services/Json.h"
 #include "tests/support/Fakes.h"
 
 namespace testhost {
@@ -49,6 +49,7 @@ struct Options {
     std::unique_ptr<engine::TextRasterizer> text;    // null: no text pixels
     std::unique_ptr<engine::Random> particleRandom;  // null: particles share the random source
     bool quiet = false;                              // no log lines on stderr
+    std::string promoServer;                         // the host's promotion server; none
 };
 
 class TestHost {

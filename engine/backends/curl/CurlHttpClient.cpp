@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 
 namespace engine {
 
@@ -119,7 +119,7 @@ CurlHttpClient::~CurlHttpClient() {
 }
 
 void CurlHttpClient::get(const std::string& url, const std::string& tag, Handler handler) {
-    Trace::event("http", Json::object().set("op", "request").set("url", url).set("tag", tag));
+    Trace::event("http", Json{{"op", "request"}, {"url", url}, {"tag", tag}});
     auto request = std::make_unique<Request>();
     request->url = url;
     request->handler = std::move(handler);
@@ -148,13 +148,12 @@ void CurlHttpClient::deliverPending() {
     for (auto& r : ready) {
         --pending_;
         const HttpResponse& response = r->response;
-        Trace::event("http", Json::object()
-                                 .set("op", "response")
-                                 .set("url", r->url)
-                                 .set("tag", response.tag)
-                                 .set("ok", response.succeeded)
-                                 .set("code", response.statusCode)
-                                 .set("bytes", response.body.size()));
+        Trace::event("http", Json{{"op", "response"},
+                                  {"url", r->url},
+                                  {"tag", response.tag},
+                                  {"ok", response.succeeded},
+                                  {"code", response.statusCode},
+                                  {"bytes", response.body.size()}});
         if (r->handler) r->handler(response);
     }
 }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/backends/gles/Occlusion.h"
-#include "engine/scene/DrawList.h"
-#include "engine/scene/Geometry.h"
+#include "engine/base/DrawList.h"
+#include "engine/base/Geometry.h"
 #include "engine/services/Image.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
 
 namespace engine {
 

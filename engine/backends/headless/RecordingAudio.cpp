@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/services/Trace.h"
+#include "engine/base/Trace.h"
 
 namespace engine {
 
 namespace {
 
 void trace(const char* op, Json fields = Json::object()) {
-    Json event = Json::object().set("op", op);
-    for (const auto& [key, value] : fields.asObject())
-        event.set(key, value);
+    Json event{{"op", op}};
+    for (auto& [key, value] : fields.items())
+        event[key] = std::move(value);
     Trace::event("audio", std::move(event));
 }
 
@@ -30,7 +30,7 @@ double shortest(float v) {
 }  // namespace
 
 void RecordingAudio::playMusic(const std::string& file, bool loop) {
-    trace("music-play", Json::object().set("file", file).set("loop", loop));
+    trace("music-play", Json{{"file", file}, {"loop", loop}});
     music_ = file;
     musicPaused_ = false;
 }
@@ -53,13 +53,13 @@ void RecordingAudio::stopMusic() {
 
 uint32_t RecordingAudio::playEffect(const std::string& file, bool loop) {
     uint32_t id = nextId_++;
-    trace("effect-play", Json::object().set("file", file).set("loop", loop).set("id", id));
+    trace("effect-play", Json{{"file", file}, {"loop", loop}, {"id", id}});
     if (loop) loops_[id] = file;
     return id;
 }
 
 void RecordingAudio::stopEffect(uint32_t id) {
-    trace("effect-stop", Json::object().set("id", id));
+    trace("effect-stop", Json{{"id", id}});
     loops_.erase(id);
 }
 
@@ -76,7 +76,7 @@ void RecordingAudio::resumeAllEffects() {
 void RecordingAudio::setEffectsVolume(float volume) {
     if (!(volume >= 0.0f)) volume = 0.0f;  // also NaN
     volume = std::min(volume, 1.0f);
-    trace("effects-volume", Json::object().set("value", shortest(volume)));
+    trace("effects-volume", Json{{"value", shortest(volume)}});
     volume_ = volume;
 }
 

@@ -1,22 +1,21 @@
 #pragma once
-// The headless player's Java side: messages go to the trace (and a list tests can read); the
-// script's `reply GROUP NAME` is a callSelector.
+// The headless player's Java side: the bridge has traced each message already; this keeps them
+// in a list tests can read. The script's `reply GROUP NAME` is the answer (a callSelector).
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/services/BridgeCore.h"
+#include "engine/services/JavaBridge.h"
 
 namespace engine {
 
-class RecordingBridge final : public BridgeCore {
+class RecordingBridge final : public JavaSide {
   public:
     using Message = std::pair<std::string, BridgeParams>;
     const std::vector<Message>& sent() const { return sent_; }
 
-  protected:
-    void transmit(const std::string& message, const BridgeParams& params) override {
+    void receive(const std::string& message, const BridgeParams& params, JavaBridge&) override {
         sent_.emplace_back(message, params);
     }
 

@@ -1,17 +1,14 @@
 #include "engine/backends/headless/TracingDefaults.h"
 
-#include "engine/services/Trace.h"
+#include "engine/base/Trace.h"
 
 namespace engine {
 
 namespace {
 
 void traceSet(const std::string& key, const char* type, Json value) {
-    Trace::event("store", Json::object()
-                              .set("op", "set")
-                              .set("key", key)
-                              .set("type", type)
-                              .set("value", std::move(value)));
+    Trace::event("store",
+                 Json{{"op", "set"}, {"key", key}, {"type", type}, {"value", std::move(value)}});
 }
 
 }  // namespace
@@ -32,7 +29,7 @@ void TracingDefaults::setString(const std::string& key, const std::string& value
 }
 
 void TracingDefaults::flush() {
-    Trace::event("store", Json::object().set("op", "flush"));
+    Trace::event("store", Json{{"op", "flush"}});
     inner_->flush();
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/backends/jni/JniSupport.h"
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine::jni {
 
@@ -51,7 +51,7 @@ JniBridge::~JniBridge() {
     dropGlobal(class_);
 }
 
-void JniBridge::transmit(const std::string& message, const BridgeParams& params) {
+void JniBridge::receive(const std::string& message, const BridgeParams& params, JavaBridge&) {
     JNIEnv* e = env();
     if (!e) {
         log("jni: message %s not sent: no Java environment on this thread", message.c_str());

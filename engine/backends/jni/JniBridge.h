@@ -1,10 +1,10 @@
 #pragma once
-// The Java bridge over JNI. Messages go to a static Java method,
+// The Java side over JNI. Messages go to a static Java method,
 //   com.kidsdoctor.game.NativeBridge.onMessage(String name, java.util.HashMap<String,String> p)
 // with null for "none" and an empty map for "empty", on the thread that sends (the engine's main
-// thread, the GL thread). Selector calls from Java may come from any thread; BridgeCore queues
-// them until the engine's next frame delivers them on the main thread, and only to a target
-// that is still in the running scene.
+// thread, the GL thread). Selector calls from Java may come from any thread; the engine's
+// SelectorBridge queues them until its next frame delivers them on the main thread, and only to
+// a target that is still in the running scene.
 //
 // The engine's log can follow the same way to NativeBridge.onLog(String line).
 
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/services/BridgeCore.h"
+#include "engine/services/JavaBridge.h"
 
 namespace engine::jni {
 
@@ -25,7 +25,7 @@ class JavaLogForwarder;
 // The Java class of the bridge's static methods, in JNI's slash form.
 inline constexpr const char* kBridgeClass = "com/kidsdoctor/game/NativeBridge";
 
-class JniBridge final : public BridgeCore {
+class JniBridge final : public JavaSide {
   public:
     // Looks up `javaClass` and its onMessage method. Call from a native that Java called, so
     // the app's class loader is the one searched. Null, with the Java exception left pending
@@ -38,8 +38,8 @@ class JniBridge final : public BridgeCore {
     JniBridge(const JniBridge&) = delete;
     JniBridge& operator=(const JniBridge&) = delete;
 
-  protected:
-    void transmit(const std::string& message, const BridgeParams& params) override;
+    void receive(const std::string& message, const BridgeParams& params,
+                 JavaBridge& bridge) override;
 
   private:
     JniBridge(jclass javaClass, jmethodID onMessage, std::shared_ptr<JavaLogForwarder> log);

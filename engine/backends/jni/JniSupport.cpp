@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "engine/backends/jni/Utf.h"
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine::jni {
 

@@ -5,8 +5,8 @@
 
 #include "engine/backends/png/PngDecoder.h"
 #include "engine/backends/png/PngWriter.h"
-#include "engine/services/Log.h"
-#include "engine/services/PictureHeader.h"
+#include "engine/base/Log.h"
+#include "engine/base/PictureHeader.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/services/Log.h"
-#include "engine/services/PictureHeader.h"
+#include "engine/base/Log.h"
+#include "engine/base/PictureHeader.h"
 
 namespace engine {
 

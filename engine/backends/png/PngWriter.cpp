@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

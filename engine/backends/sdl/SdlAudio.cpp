@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

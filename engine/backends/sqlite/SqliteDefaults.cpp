@@ -11,8 +11,8 @@
 #include <ctime>
 #include <limits>
 
-#include "engine/services/Log.h"
-#include "engine/services/Utf8.h"
+#include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace engine {
 

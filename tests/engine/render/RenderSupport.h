@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/DrawList.h"
-#include "engine/scene/Geometry.h"
+#include "engine/backends/textures/ImageTexture.h"
+#include "engine/base/DrawList.h"
+#include "engine/base/Geometry.h"
 #include "engine/services/Image.h"
 #include "engine/services/TextureCache.h"
 

@@ -216,7 +216,8 @@ TEST_F(RendererTest, ChangedPixelsAreUploadedAgainAndUnchangedOnesAreNot) {
     EXPECT_EQ(renderer_->stats().textureUploads, 1u);
     draw(list);
     EXPECT_EQ(renderer_->stats().textureUploads, 0u);
-    texture.replace(solid(8, 2, {0, 0, 255, 255}));
+    engine::Image wider = solid(8, 2, {0, 0, 255, 255});
+    ASSERT_TRUE(texture.replacePixels(wider));
     EXPECT_EQ(at(draw(list), 30, 30), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(renderer_->stats().textureUploads, 1u);
 }

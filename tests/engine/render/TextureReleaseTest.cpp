@@ -10,7 +10,7 @@
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
 #include "tests/engine/render/MemoryPictures.h"
 #include "tests/engine/render/RenderSupport.h"
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "engine/scene/DrawList.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/DrawList.h"
 #include "tests/engine/scene/SceneTest.h"
 
 namespace scenetest {
@@ -112,27 +112,27 @@ TEST_F(DrawableTest, MenuItemsFromFilesAndDump) {
     layer->addChild(menu, 5);
 
     Json tree = host().dump();
-    ASSERT_TRUE(tree.isObject());
+    ASSERT_TRUE(tree.is_object());
     const Json& l = tree["children"].at(0);
-    EXPECT_EQ(l["name"].asString(), "HelloWorld");
+    EXPECT_EQ(l["name"].get<std::string>(), "HelloWorld");
     const Json& m = l["children"].at(0);
-    EXPECT_EQ(m["type"].asString(), "Menu");
-    EXPECT_EQ(m["z"].asNumber(), 5);
+    EXPECT_EQ(m["type"].get<std::string>(), "Menu");
+    EXPECT_EQ(m["z"].get<double>(), 5);
     const Json& it = m["children"].at(0);
     std::vector<std::string> keys;
-    for (auto& [k, v] : it.asObject())
+    for (auto& [k, v] : it.items())
         keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"name", "type", "image", "x", "y", "wx", "wy", "sx",
                                               "sy", "rot", "visible", "opacity", "z", "tag", "w",
                                               "h", "children"}));
-    EXPECT_EQ(it["image"].asString(), "button80x40.png");
-    EXPECT_EQ(it["x"].asNumber(), 100);
-    EXPECT_EQ(it["wx"].asNumber(), 110);
-    EXPECT_EQ(it["wy"].asNumber(), 70);
-    EXPECT_EQ(it["tag"].asNumber(), 3);
-    EXPECT_EQ(it["w"].asNumber(), 80);
-    EXPECT_EQ(it["children"].at(0)["image"].asString(), "button80x40.png");
-    EXPECT_TRUE(m["image"].isNull());
+    EXPECT_EQ(it["image"].get<std::string>(), "button80x40.png");
+    EXPECT_EQ(it["x"].get<double>(), 100);
+    EXPECT_EQ(it["wx"].get<double>(), 110);
+    EXPECT_EQ(it["wy"].get<double>(), 70);
+    EXPECT_EQ(it["tag"].get<double>(), 3);
+    EXPECT_EQ(it["w"].get<double>(), 80);
+    EXPECT_EQ(it["children"].at(0)["image"].get<std::string>(), "button80x40.png");
+    EXPECT_TRUE(m["image"].is_null());
 
     // The item's images fade with it.
     item->setOpacity(40);
@@ -167,8 +167,8 @@ TEST_F(DrawableTest, LabelsSizeWithoutARasteriserAndRenderWithOne) {
     EXPECT_EQ(draw().quadCount(), 0u);  // no pixels without a rasteriser
     Json d;
     boxed->dump(d);
-    EXPECT_EQ(d["text"].asString(), "Doctor");
-    EXPECT_EQ(d["type"].asString(), "Label");
+    EXPECT_EQ(d["text"].get<std::string>(), "Doctor");
+    EXPECT_EQ(d["type"].get<std::string>(), "Label");
 }
 
 class LabelTextTest : public DrawableTest {
@@ -233,7 +233,7 @@ TEST_F(DrawableTest, ProgressTimerClampsAndDrawsThePartOfItsBar) {
     EXPECT_EQ(draw().quadCount(), 0u);
     Json d;
     bar->dump(d);
-    EXPECT_EQ(d["image"].asString(), "big200x80.png");
+    EXPECT_EQ(d["image"].get<std::string>(), "big200x80.png");
 }
 
 const char* const kPlist = R"(<?xml version="1.0" encoding="UTF-8"?>

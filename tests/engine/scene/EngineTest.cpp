@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "engine/base/DrawList.h"
 #include "engine/scene/Application.h"
-#include "engine/scene/DrawList.h"
 #include "tests/engine/scene/SceneTest.h"
 
 namespace scenetest {
@@ -57,9 +57,9 @@ TEST_F(EngineTest, StoppedLoopRunsNothingAndResumesWithoutATimeJump) {
 
     auto loops = host().trace("loop");
     ASSERT_EQ(loops.size(), 3u);
-    EXPECT_EQ(loops[0].dump(), R"({"t":0.5,"ev":"loop","op":"stop"})");
-    EXPECT_EQ(loops[1]["op"].asString(), "start");
-    EXPECT_EQ(loops[2].dump(),
+    EXPECT_EQ(engine::jsonLine(loops[0]), R"({"t":0.5,"ev":"loop","op":"stop"})");
+    EXPECT_EQ(loops[1]["op"].get<std::string>(), "start");
+    EXPECT_EQ(engine::jsonLine(loops[2]),
               R"({"t":11,"ev":"loop","op":"interval","value":0.03333333333333333})");
 }
 
@@ -73,10 +73,10 @@ TEST_F(EngineTest, WholeFramesPassedWhileStoppedStayOnTheFrameGrid) {
     e.passTime(interval);
     e.startLoop();
     host().frames(3);
-    EXPECT_EQ(Json(e.time()).dump(), Json(7 * interval).dump());
+    EXPECT_EQ(engine::jsonLine(Json(e.time())), engine::jsonLine(Json(7 * interval)));
     e.stopLoop();
     e.passTime(118 * interval);  // 2 s less the 7 frames, as a sum
-    EXPECT_EQ(Json(e.time()).dump(), Json(125 * interval).dump());
+    EXPECT_EQ(engine::jsonLine(Json(e.time())), engine::jsonLine(Json(125 * interval)));
     // Time that is not whole frames still passes in full.
     e.passTime(0.005);
     EXPECT_NEAR(e.time(), 125 * interval + 0.005, 1e-12);
@@ -105,26 +105,27 @@ TEST_F(EngineTest, ReplacedSceneStopsAtOnceAndIsReleasedWhenTheFadeEnds) {
     EXPECT_EQ(oldTicks, 2);
     EXPECT_EQ(newTicks, 59);
     EXPECT_EQ(NamedLayer::destroyed, 0);
-    EXPECT_TRUE(host().trace("scene").back()["op"].asString() == "replace");
+    EXPECT_TRUE(host().trace("scene").back()["op"].get<std::string>() == "replace");
     host().frame();
     EXPECT_FALSE(host().engine().isInTransition());
     EXPECT_EQ(NamedLayer::destroyed, 1);  // the outgoing tree, at the fade's end
 
     auto scenes = host().trace("scene");
     ASSERT_EQ(scenes.size(), 4u);
-    EXPECT_EQ(scenes[0].dump(), R"({"t":0,"ev":"scene","op":"run","to":"HelloWorld"})");
-    EXPECT_EQ(scenes[1].dump(), R"({"t":0,"ev":"scene","op":"entered","to":"HelloWorld"})");
-    EXPECT_EQ(scenes[2].dump(),
+    EXPECT_EQ(engine::jsonLine(scenes[0]), R"({"t":0,"ev":"scene","op":"run","to":"HelloWorld"})");
+    EXPECT_EQ(engine::jsonLine(scenes[1]),
+              R"({"t":0,"ev":"scene","op":"entered","to":"HelloWorld"})");
+    EXPECT_EQ(engine::jsonLine(scenes[2]),
               R"({"t":0.03333333333333333,"ev":"scene","op":"replace","to":"CharacterSelect",)"
               R"("transition":"fade","duration":1,"color":[255,255,255]})");
-    EXPECT_DOUBLE_EQ(scenes[3]["t"].asNumber(), 62.0 / 60);  // the fade's last frame
-    EXPECT_EQ(scenes[3]["op"].asString(), "entered");
-    EXPECT_EQ(scenes[3]["to"].asString(), "CharacterSelect");
+    EXPECT_DOUBLE_EQ(scenes[3]["t"].get<double>(), 62.0 / 60);  // the fade's last frame
+    EXPECT_EQ(scenes[3]["op"].get<std::string>(), "entered");
+    EXPECT_EQ(scenes[3]["to"].get<std::string>(), "CharacterSelect");
 
     // A cut (no duration): entered at once, the old tree goes at the end of the frame.
     host().engine().replaceScene(engine::Scene::create());
-    EXPECT_EQ(host().trace("scene").back()["to"].asString(), "Scene");
-    EXPECT_EQ(host().trace("scene").back()["op"].asString(), "entered");
+    EXPECT_EQ(host().trace("scene").back()["to"].get<std::string>(), "Scene");
+    EXPECT_EQ(host().trace("scene").back()["op"].get<std::string>(), "entered");
     host().frame();
     EXPECT_EQ(NamedLayer::destroyed, 2);
 }
@@ -220,7 +221,7 @@ TEST_F(EngineTest, EndTracesExitAndStopsFrames) {
     EXPECT_TRUE(host().engine().hasEnded());
     EXPECT_FALSE(host().frame());
     ASSERT_EQ(host().trace("exit").size(), 1u);
-    EXPECT_EQ(host().trace("exit")[0].dump(), R"({"t":0,"ev":"exit"})");
+    EXPECT_EQ(engine::jsonLine(host().trace("exit")[0]), R"({"t":0,"ev":"exit"})");
 }
 
 TEST_F(EngineTest, ApplicationHandlersAndViewAreCalledThrough) {

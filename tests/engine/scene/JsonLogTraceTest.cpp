@@ -5,18 +5,20 @@
 #include <thread>
 #include <vector>
 
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
-#include "engine/services/Utf8.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/base/Utf8.h"
 
 using engine::Json;
 
 TEST(Json, DumpsCompactWithStableKeyOrderAndShortNumbers) {
     Json o = Json::object();
-    o.set("z", 1).set("a", 2.5).set("m", Json::array().push(true).push(nullptr).push("x"));
-    o.set("z", 3);  // replacing keeps the key's place
-    EXPECT_EQ(o.dump(), R"({"z":3,"a":2.5,"m":[true,null,"x"]})");
+    o["z"] = 1;
+    o["a"] = 2.5;
+    o["m"] = Json::array({true, nullptr, "x"});
+    o["z"] = 3;  // replacing keeps the key's place
+    EXPECT_EQ(engine::jsonLine(o), R"({"z":3,"a":2.5,"m":[true,null,"x"]})");
 
     struct Case {
         Json value;
@@ -32,19 +34,25 @@ TEST(Json, DumpsCompactWithStableKeyOrderAndShortNumbers) {
         {Json(4294967295u), "4294967295"},
         {Json(-7), "-7"},
         {Json(1.5), "1.5"},
+        {Json(2.0), "2"},  // a whole double prints like the integer it is
+        // Integers beyond 2^53 print as the double they become, whatever type held them.
+        {Json(int64_t{9007199254740993}), "9007199254740992"},
+        {Json(uint64_t{18446744073709551615u}), "1.8446744073709552e+19"},
+        {Json(int64_t{-9007199254740991}), "-9007199254740991"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.value.dump(), c.text);
-    EXPECT_EQ(Json::parse(Json(0.1f).dump()).asNumber(),
-              static_cast<double>(Json(0.1f).asNumber()));
-    EXPECT_EQ(static_cast<float>(Json::parse(Json(268.8f).dump()).asNumber()), 268.8f);
+        EXPECT_EQ(engine::jsonLine(c.value), c.text);
+    EXPECT_EQ(engine::parseJson(engine::jsonLine(Json(0.1f))).get<double>(),
+              static_cast<double>(Json(0.1f).get<double>()));
+    EXPECT_EQ(static_cast<float>(engine::parseJson(engine::jsonLine(Json(268.8f))).get<double>()),
+              268.8f);
 }
 
 TEST(Json, EscapesStringsAndPassesUtf8Through) {
     const std::string s = std::string("q\"b\\n\nt\tc") + '\x01' + "\xc3\xa9";
-    EXPECT_EQ(Json(s).dump(), "\"q\\\"b\\\\n\\nt\\tc\\u0001\xc3\xa9\"");
+    EXPECT_EQ(engine::jsonLine(Json(s)), "\"q\\\"b\\\\n\\nt\\tc\\u0001\xc3\xa9\"");
     std::string err;
-    EXPECT_EQ(Json::parse(Json(s).dump(), &err).asString(), s) << err;
+    EXPECT_EQ(engine::parseJson(engine::jsonLine(Json(s)), &err).get<std::string>(), s) << err;
 }
 
 // Bytes from outside that are not UTF-8: each bad sequence becomes one U+FFFD, the good text
@@ -98,27 +106,27 @@ TEST(Utf8, IllFormedSequencesBecomeReplacementCharacters) {
 
 TEST(Json, ParsesFullJsonAndReportsErrors) {
     std::string err;
-    Json v = Json::parse(
+    Json v = engine::parseJson(
         R"( {"a": [1, -2.5e2, "\u00e9\ud83d\ude00"], "b": {"c": false}, "n": null} )", &err);
-    ASSERT_TRUE(v.isObject()) << err;
-    EXPECT_EQ(v["a"].at(1).asNumber(), -250);
-    EXPECT_EQ(v["a"].at(2).asString(), "\xc3\xa9\xf0\x9f\x98\x80");
-    EXPECT_FALSE(v["b"]["c"].asBool());
-    EXPECT_TRUE(v["b"]["c"].isBool());
+    ASSERT_TRUE(v.is_object()) << err;
+    EXPECT_EQ(v["a"].at(1).get<double>(), -250);
+    EXPECT_EQ(v["a"].at(2).get<std::string>(), "\xc3\xa9\xf0\x9f\x98\x80");
+    EXPECT_FALSE(v["b"]["c"].get<bool>());
+    EXPECT_TRUE(v["b"]["c"].is_boolean());
     EXPECT_TRUE(v.contains("n"));
-    EXPECT_TRUE(v["missing"].isNull());
-    EXPECT_EQ(v.dump(), Json::parse(v.dump()).dump());
+    EXPECT_FALSE(v.contains("missing"));
+    EXPECT_EQ(engine::jsonLine(v), engine::jsonLine(engine::parseJson(engine::jsonLine(v))));
 
     for (const char* bad : {"", "{", "[1,]", "{\"a\" 1}", "01", "1.", "\"abc", "tru", "[1] 2",
                             "\"\\ud800\"", "\"\\x\"", "{\"a\":1,}", "\"a\nb\""}) {
         err.clear();
-        Json r = Json::parse(bad, &err);
-        EXPECT_TRUE(r.isNull()) << bad;
+        Json r = engine::parseJson(bad, &err);
+        EXPECT_TRUE(r.is_null()) << bad;
         EXPECT_FALSE(err.empty()) << "no error for: " << bad;
     }
     // Deep nesting is refused, not a stack overflow.
     err.clear();
-    EXPECT_TRUE(Json::parse(std::string(100000, '['), &err).isNull());
+    EXPECT_TRUE(engine::parseJson(std::string(100000, '['), &err).is_null());
     EXPECT_FALSE(err.empty());
 }
 
@@ -145,7 +153,7 @@ TEST(Trace, EventsCarryTimeAndEveryLogLineOnce) {
     // Setting the sink again must not install a second log forwarder.
     engine::Trace::setSink([&](const Json& e) { events.push_back(e); });
     EXPECT_TRUE(engine::Trace::enabled());
-    engine::Trace::event("audio", Json::object().set("op", "music-play").set("loop", true));
+    engine::Trace::event("audio", Json{{"op", "music-play"}, {"loop", true}});
     engine::log("hello %s", "there");
     engine::Trace::setSink(nullptr);
     engine::Trace::setClock(nullptr);
@@ -153,8 +161,9 @@ TEST(Trace, EventsCarryTimeAndEveryLogLineOnce) {
     engine::Trace::event("audio");
     engine::setLogToStderr(true);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].dump(), R"({"t":2.5,"ev":"audio","op":"music-play","loop":true})");
-    EXPECT_EQ(events[1].dump(), R"({"t":2.5,"ev":"log","text":"hello there"})");
+    EXPECT_EQ(engine::jsonLine(events[0]),
+              R"({"t":2.5,"ev":"audio","op":"music-play","loop":true})");
+    EXPECT_EQ(engine::jsonLine(events[1]), R"({"t":2.5,"ev":"log","text":"hello there"})");
 }
 
 // Whatever bytes a traced string holds (a feed name in a log line, a store value), its line is
@@ -163,11 +172,11 @@ TEST(Trace, EventsCarryTimeAndEveryLogLineOnce) {
 TEST(Trace, ALineStaysOneLineOfValidJsonWhateverItsStringsHold) {
     std::vector<std::string> lines;
     engine::setLogToStderr(false);
-    engine::Trace::setSink([&](const Json& e) { lines.push_back(e.dump()); });
+    engine::Trace::setSink([&](const Json& e) { lines.push_back(engine::jsonLine(e)); });
     const std::string name = std::string("Dr \xFF\xC3(\n\r\x1b\x7f|") + '\0' +
                              "|\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xED\xA0\x80|caf\xC3\xA9";
     engine::log("Compare String Are %s", name.c_str());  // a C string: ends at the NUL
-    engine::Trace::event("store", Json::object().set("key", "k\xF0\x9F").set("value", name));
+    engine::Trace::event("store", Json{{"key", "k\xF0\x9F"}, {"value", name}});
     engine::Trace::setSink(nullptr);
     engine::setLogToStderr(true);
     ASSERT_EQ(lines.size(), 2u);
@@ -177,14 +186,14 @@ TEST(Trace, ALineStaysOneLineOfValidJsonWhateverItsStringsHold) {
         for (const char* raw : {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9", "\x1b", "\x7f"})
             EXPECT_EQ(line.find(raw), std::string::npos) << line;
         std::string err;
-        EXPECT_TRUE(Json::parse(line, &err).isObject()) << err << ": " << line;
+        EXPECT_TRUE(engine::parseJson(line, &err).is_object()) << err << ": " << line;
     }
     EXPECT_NE(lines[1].find(R"(\u001b\u007f|\u0000|\u0085|\u2028|\u2029|)"), std::string::npos)
         << lines[1];
-    const Json store = Json::parse(lines[1]);
-    EXPECT_EQ(store["key"].asString(), "k\xEF\xBF\xBD");
-    EXPECT_EQ(store["value"].asString(), engine::validUtf8(name));
-    EXPECT_EQ(Json::parse(lines[0])["text"].asString(),
+    const Json store = engine::parseJson(lines[1]);
+    EXPECT_EQ(store["key"].get<std::string>(), "k\xEF\xBF\xBD");
+    EXPECT_EQ(store["value"].get<std::string>(), engine::validUtf8(name));
+    EXPECT_EQ(engine::parseJson(lines[0])["text"].get<std::string>(),
               engine::validUtf8("Compare String Are Dr \xFF\xC3(\n\r\x1b\x7f|"));
 }
 
@@ -202,7 +211,7 @@ TEST(Trace, LinesFromSeveralThreadsArriveWholeAndOnce) {
                 engine::log("worker %d line %d", t, i);
         });
     for (int i = 0; i < kLines; ++i)
-        engine::Trace::event("loop", Json::object().set("op", "start"));
+        engine::Trace::event("loop", Json{{"op", "start"}});
     for (auto& w : workers)
         w.join();
     engine::Trace::setSink(nullptr);
@@ -210,9 +219,9 @@ TEST(Trace, LinesFromSeveralThreadsArriveWholeAndOnce) {
     ASSERT_EQ(events.size(), static_cast<size_t>((kThreads + 1) * kLines));
     size_t logs = 0;
     for (const Json& e : events)
-        if (e["ev"].asString() == "log") {
+        if (e["ev"].get<std::string>() == "log") {
             ++logs;
-            EXPECT_EQ(e["text"].asString().rfind("worker ", 0), 0u) << e.dump();
+            EXPECT_EQ(e["text"].get<std::string>().rfind("worker ", 0), 0u) << engine::jsonLine(e);
         }
     EXPECT_EQ(logs, static_cast<size_t>(kThreads * kLines));
 }

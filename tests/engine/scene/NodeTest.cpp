@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
 #include "tests/engine/scene/SceneTest.h"
 
 namespace scenetest {

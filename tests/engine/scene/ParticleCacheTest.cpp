@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/scene/DrawList.h"
+#include "engine/base/DrawList.h"
 #include "engine/scene/ParticleDefinitions.h"
 #include "tests/engine/scene/SceneTest.h"
 

@@ -81,13 +81,14 @@ TEST_F(TestHostTest, RandomIsSeededAndScriptable) {
 TEST_F(TestHostTest, StateAndDumpDescribeTheRunningScreen) {
     struct Screen : engine::Layer {
         const char* typeName() const override { return "CharacterSelect"; }
-        void describeState(engine::Json& f) const override { f.set("isTouch", true); }
+        void describeState(engine::Json& f) const override { f["isTouch"] = true; }
     };
     auto* scene = engine::Scene::create();
     scene->addChild(engine::make<Screen>());
     host().run(scene);
-    EXPECT_EQ(host().state().dump(), R"({"layer":"CharacterSelect","fields":{"isTouch":true}})");
-    EXPECT_EQ(host().dump()["children"].at(0)["type"].asString(), "CharacterSelect");
+    EXPECT_EQ(engine::jsonLine(host().state()),
+              R"({"layer":"CharacterSelect","fields":{"isTouch":true}})");
+    EXPECT_EQ(host().dump()["children"].at(0)["type"].get<std::string>(), "CharacterSelect");
 }
 
 }  // namespace

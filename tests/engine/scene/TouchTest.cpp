@@ -72,6 +72,50 @@ TEST_F(TouchTest, AMenuItemClaimsATouchThatBeginsOnItAndLayersGetTheRest) {
     EXPECT_EQ(senders.size(), 2u);
 }
 
+// Receivers are known by what they do, not by their class: a node of its own kind that claims
+// touches is asked among the menus, top-most first, before any layer.
+class Claimer : public engine::Node, public engine::TouchReceiver {
+  public:
+    bool claim = true;
+    std::vector<std::string> events;
+    engine::TouchReceiver* touchReceiver() override { return this; }
+    Role touchRole() const override { return Role::Claims; }
+    bool takesTouches() const override { return isRunning(); }
+    bool stillTakes(uint32_t) const override { return isRunning(); }
+    bool touchBegan(const Touch&) override {
+        events.push_back("began");
+        return claim;
+    }
+    void touchMoved(const Touch&) override { events.push_back("moved"); }
+    void touchEnded(const Touch&) override { events.push_back("ended"); }
+    void touchCancelled(const Touch&) override { events.push_back("cancelled"); }
+};
+
+TEST_F(TouchTest, AnyClaimingReceiverIsAskedAmongTheMenusTopMostFirst) {
+    auto* claimer = engine::make<Claimer>();
+    layer->addChild(claimer, 20);  // above the menu (z 10)
+    host().tapNode("item");
+    EXPECT_EQ(claimer->events, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_TRUE(senders.empty());
+    EXPECT_TRUE(layer->events.empty());
+
+    claimer->claim = false;  // asked first, it declines: the menu's item fires
+    claimer->events.clear();
+    host().tapNode("item");
+    EXPECT_EQ(claimer->events, (std::vector<std::string>{"began"}));
+    EXPECT_EQ(senders.size(), 1u);
+
+    claimer->claim = true;  // below the menu, it is asked only for what the menu leaves
+    claimer->setZOrder(5);
+    claimer->events.clear();
+    host().tapNode("item");
+    EXPECT_TRUE(claimer->events.empty());
+    EXPECT_EQ(senders.size(), 2u);
+    host().tap({300, 300});
+    EXPECT_EQ(claimer->events, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_TRUE(layer->events.empty()) << "a claimed touch reaches no layer";
+}
+
 // A button parked off screen (sliding in later) cannot be pressed: no finger lands there.
 TEST_F(TouchTest, TouchesThatBeginOutsideTheWindowReachNothing) {
     const engine::Size w = host().window();

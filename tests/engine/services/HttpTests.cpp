@@ -202,9 +202,9 @@ TEST(CurlHttpClient, TracesEachRequestAndResponse) {
     fetch(client, server.url("/missing"), "");
     ASSERT_EQ(trace.events.size(), 4u);
     using engine::Json;
-    auto expect = [](const Json& e, Json::Object want) {
-        for (auto& [key, value] : want)
-            EXPECT_EQ(e[key], value) << key << " in " << e.dump();
+    auto expect = [](const Json& e, const Json& want) {
+        for (const auto& [key, value] : want.items())
+            EXPECT_EQ(e.value(key, Json()), value) << key << " in " << engine::jsonLine(e);
     };
     expect(trace.events[0], {{"op", "request"}, {"url", server.url("/ok")}, {"tag", "feed"}});
     expect(trace.events[1], {{"op", "response"},

@@ -12,8 +12,8 @@
 #include "ServiceTestSupport.h"
 #include "engine/backends/png/PngCodec.h"
 #include "engine/backends/png/PngWriter.h"
-#include "engine/services/PictureHeader.h"
-#include "engine/services/TextureCache.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/base/PictureHeader.h"
 #include "tests/support/PngReference.h"
 
 namespace {

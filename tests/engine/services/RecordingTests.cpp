@@ -6,8 +6,8 @@
 #include "ServiceTestSupport.h"
 #include "engine/backends/headless/RecordingAudio.h"
 #include "engine/backends/headless/TracingDefaults.h"
+#include "engine/backends/random/Randoms.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
-#include "engine/services/Randoms.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ std::vector<std::string> withoutTime(const std::vector<Json>& events) {
     std::vector<std::string> out;
     for (const Json& e : events) {
         Json copy = Json::object();
-        for (const auto& [key, value] : e.asObject())
-            if (key != "t") copy.set(key, value);
-        out.push_back(copy.dump());
+        for (const auto& [key, value] : e.items())
+            if (key != "t") copy[key] = value;
+        out.push_back(engine::jsonLine(copy));
     }
     return out;
 }

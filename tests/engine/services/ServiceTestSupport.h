@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/Json.h"
-#include "engine/services/Log.h"
-#include "engine/services/Trace.h"
+#include "engine/base/Json.h"
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
 
 namespace kdtest {
 
@@ -101,7 +101,7 @@ class TraceCapture {
   public:
     explicit TraceCapture(std::string ev = "") : ev_(std::move(ev)) {
         engine::Trace::setSink([this](const engine::Json& e) {
-            if (ev_.empty() || e["ev"].asString() == ev_) events.push_back(e);
+            if (ev_.empty() || e["ev"].get<std::string>() == ev_) events.push_back(e);
         });
     }
     ~TraceCapture() { engine::Trace::setSink(nullptr); }

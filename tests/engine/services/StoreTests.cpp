@@ -344,16 +344,16 @@ engine::Json unprivileged(const std::string& folder, const std::function<engine:
             if (lchown(e.path().c_str(), kNobody, kNogroup) != 0) ADD_FAILURE() << e.path();
     }
     int fds[2];
-    if (pipe(fds) != 0) return engine::Json::object().set("crashed", "pipe");
+    if (pipe(fds) != 0) return engine::Json{{"crashed", "pipe"}};
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         engine::Json report;
         if (root && (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0))
-            report = engine::Json::object().set("crashed", "cannot become nobody");
+            report = engine::Json{{"crashed", "cannot become nobody"}};
         else
             report = body();
-        const std::string text = report.dump();
+        const std::string text = engine::jsonLine(report);
         ssize_t ignored = write(fds[1], text.data(), text.size());
         (void)ignored;
         _exit(0);
@@ -367,8 +367,8 @@ engine::Json unprivileged(const std::string& folder, const std::function<engine:
     int status = 0;
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
-        return engine::Json::object().set("crashed", status);
-    return engine::Json::parse(text);
+        return engine::Json{{"crashed", status}};
+    return engine::parseJson(text);
 }
 
 enum class Outcome {
@@ -426,57 +426,59 @@ TEST_P(StorePermissions, AStoreThatCanBeReadKeepsItsValuesAndOnlyAnUnreadableOne
         engine::Json r = engine::Json::object();
         {
             SqliteDefaults store(path);
-            r.set("persistent", store.isPersistent());
-            r.set("sound", store.getBool("sound"));
-            r.set("select", store.getInt("characerSelect"));
-            r.set("name", store.getString("name"));
+            r["persistent"] = store.isPersistent();
+            r["sound"] = store.getBool("sound");
+            r["select"] = store.getInt("characerSelect");
+            r["name"] = store.getString("name");
             // The sound switch: each press reads the value and sets the other one.
             store.setBool("sound", !store.getBool("sound"));
-            r.set("soundAfterPress", store.getBool("sound"));
+            r["soundAfterPress"] = store.getBool("sound");
             store.setString("name", "changed");
             store.flush();
-            r.set("nameAfterSet", store.getString("name"));
+            r["nameAfterSet"] = store.getString("name");
         }
         engine::Json lines = engine::Json::array();
         for (const std::string& l : logs.lines())
-            lines.push(l);
-        r.set("logs", lines);
+            lines.push_back(l);
+        r["logs"] = lines;
         return r;
     });
     chmod(dir.folder().c_str(), 0700);
-    ASSERT_FALSE(report.contains("crashed")) << report.dump();
+    ASSERT_FALSE(report.contains("crashed")) << engine::jsonLine(report);
     const engine::Json& logs = report["logs"];
     if (p.outcome != Outcome::Written) {
-        ASSERT_GE(logs.size(), 1u) << report.dump();
-        EXPECT_NE(logs.at(0).asString().find(p.logged), std::string::npos) << report.dump();
+        ASSERT_GE(logs.size(), 1u) << engine::jsonLine(report);
+        EXPECT_NE(logs.at(0).get<std::string>().find(p.logged), std::string::npos)
+            << engine::jsonLine(report);
     }
-    EXPECT_EQ(report["soundAfterPress"].asBool(), !report["sound"].asBool()) << report.dump();
-    EXPECT_EQ(report["nameAfterSet"].asString(), "changed");
+    EXPECT_EQ(report["soundAfterPress"].get<bool>(), !report["sound"].get<bool>())
+        << engine::jsonLine(report);
+    EXPECT_EQ(report["nameAfterSet"].get<std::string>(), "changed");
     const auto aside = dir.namesStartingWith("user-defaults.sqlite.damaged-");
 
     switch (p.outcome) {
         case Outcome::Written: {
-            EXPECT_EQ(logs.size(), 0u) << report.dump();
-            EXPECT_TRUE(report["persistent"].asBool());
-            EXPECT_EQ(report["select"].asNumber(), 2);
+            EXPECT_EQ(logs.size(), 0u) << engine::jsonLine(report);
+            EXPECT_TRUE(report["persistent"].get<bool>());
+            EXPECT_EQ(report["select"].get<double>(), 2);
             EXPECT_TRUE(aside.empty());
             SqliteDefaults reopened(path);
             EXPECT_EQ(reopened.getString("name"), "changed");
-            EXPECT_EQ(reopened.getBool("sound"), report["soundAfterPress"].asBool());
+            EXPECT_EQ(reopened.getBool("sound"), report["soundAfterPress"].get<bool>());
             break;
         }
         case Outcome::KeptInMemory:
-            EXPECT_EQ(logs.size(), 1u) << report.dump();
-            EXPECT_FALSE(report["persistent"].asBool());
-            EXPECT_TRUE(report["sound"].asBool());
-            EXPECT_EQ(report["select"].asNumber(), 2);
-            EXPECT_EQ(report["name"].asString(), "Dr \xC3\xA9");
+            EXPECT_EQ(logs.size(), 1u) << engine::jsonLine(report);
+            EXPECT_FALSE(report["persistent"].get<bool>());
+            EXPECT_TRUE(report["sound"].get<bool>());
+            EXPECT_EQ(report["select"].get<double>(), 2);
+            EXPECT_EQ(report["name"].get<std::string>(), "Dr \xC3\xA9");
             EXPECT_TRUE(aside.empty()) << "an intact store was moved aside";
             EXPECT_EQ(kdtest::readBytes(path), original) << "the store file was changed";
             break;
         case Outcome::MovedAside: {
-            EXPECT_TRUE(report["persistent"].asBool()) << report.dump();
-            EXPECT_FALSE(report["sound"].asBool());
+            EXPECT_TRUE(report["persistent"].get<bool>()) << engine::jsonLine(report);
+            EXPECT_FALSE(report["sound"].get<bool>());
             ASSERT_EQ(aside.size(), 1u);
             chmod(dir.file(aside[0]).c_str(), 0600);
             EXPECT_EQ(kdtest::readBytes(dir.file(aside[0])), original)
@@ -486,9 +488,9 @@ TEST_P(StorePermissions, AStoreThatCanBeReadKeepsItsValuesAndOnlyAnUnreadableOne
             break;
         }
         case Outcome::EmptyInMemory:
-            EXPECT_FALSE(report["persistent"].asBool()) << report.dump();
-            EXPECT_FALSE(report["sound"].asBool());
-            EXPECT_EQ(report["name"].asString(), "");
+            EXPECT_FALSE(report["persistent"].get<bool>()) << engine::jsonLine(report);
+            EXPECT_FALSE(report["sound"].get<bool>());
+            EXPECT_EQ(report["name"].get<std::string>(), "");
             EXPECT_TRUE(aside.empty());
             if (p.fileMode >= 0) {
                 chmod(path.c_str(), 0600);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/backends/sqlite/SqliteDefaults.h"
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;

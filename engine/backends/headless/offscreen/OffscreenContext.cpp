@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/backends/gles/GlesRenderer.h"
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Geometry.h"
+#include "engine/base/Geometry.h"
 #include "engine/services/Image.h"
 
 namespace engine {

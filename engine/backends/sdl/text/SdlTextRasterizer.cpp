@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/services/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

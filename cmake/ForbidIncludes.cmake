@@ -1,0 +1,31 @@
+# cmake -DLIST=file -DFORBIDDEN=regex -DLAYER=name [-DSTAMP=file] -P ForbidIncludes.cmake
+# Fails, naming each file and line, when one of the files LIST names (a CMake list) includes a
+# header FORBIDDEN matches.
+cmake_minimum_required(VERSION 3.22)
+file(READ ${LIST} files)
+set(found "")
+foreach(file ${files})
+  file(READ ${file} content)
+  if(NOT content MATCHES "#[ \t]*include[ \t]*[<\"](${FORBIDDEN})")
+    continue()
+  endif()
+  # One list element a line (the semicolons of C++ hidden first).
+  string(REPLACE ";" "<semicolon>" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  set(number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*[<\"](${FORBIDDEN})")
+      string(STRIP "${line}" text)
+      list(APPEND found "${file}:${number}: ${text}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n  " text)
+  message(FATAL_ERROR "${LAYER} may not include backend libraries (SDL, curl, SQLite, EGL/GL, "
+                      "jni.h; only engine/backends and hosts may):\n  ${text}")
+endif()
+if(STAMP)
+  file(TOUCH ${STAMP})
+endif()

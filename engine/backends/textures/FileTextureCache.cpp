@@ -1,0 +1,154 @@
+#include "engine/backends/textures/FileTextureCache.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/backends/textures/ImageTexture.h"
+#include "engine/backends/textures/Opacity.h"
+#include "engine/base/Log.h"
+#include "engine/base/PictureHeader.h"
+
+namespace engine {
+namespace {
+
+// A picture file whose size is known and whose pixels are decoded on first use.
+class FileTexture : public Texture {
+  public:
+    FileTexture(std::string name, std::string path, int w, int h, ImageCodec* codec)
+        : Texture(std::move(name), w, h), path_(std::move(path)), codec_(codec) {}
+
+    const Image* pixels() override {
+        if (image_) return &*image_;
+        if (failed_) return nullptr;
+        failed_ = true;  // one log line, not one a frame
+        if (!codec_) {
+            log("texture '%s': no image codec to decode it", name_.c_str());
+            return nullptr;
+        }
+        std::optional<Image> img = codec_->load(path_);
+        if (!img) return nullptr;  // the codec's log line says why
+        if (img->empty()) {
+            log("texture '%s': cannot decode %s", name_.c_str(), path_.c_str());
+            return nullptr;
+        }
+        // Said once: a texture whose pixels were released decodes the same file again.
+        if ((img->width != width_ || img->height != height_) && !decodedBefore_)
+            log("texture '%s': decoded %dx%d, header said %dx%d", name_.c_str(), img->width,
+                img->height, width_, height_);
+        failed_ = false;
+        decodedBefore_ = true;
+        const Opacity o = opacityOf(*img, width_, height_);
+        setOpacity(o.opaque, o.opaqueArea, o.inkArea);
+        image_ = std::move(img);
+        return &*image_;
+    }
+
+    void releasePixels() override { image_.reset(); }
+    size_t pixelBytes() const override { return image_ ? image_->rgba.size() : 0; }
+
+  private:
+    std::string path_;
+    ImageCodec* codec_;
+    std::optional<Image> image_;
+    bool failed_ = false;
+    bool decodedBefore_ = false;
+};
+
+}  // namespace
+
+FileTextureCache::FileTextureCache(std::string assetsDir, ImageCodec* codec)
+    : assets_(std::move(assetsDir)), codec_(codec) {
+    if (!assets_.empty() && assets_.back() != '/') assets_ += '/';
+}
+
+std::string FileTextureCache::resolve(const std::string& file) const {
+    if (!file.empty() && file.front() == '/') return file;
+    return assets_ + file;
+}
+
+std::optional<std::pair<int, int>> FileTextureCache::pngSize(std::span<const uint8_t> b) {
+    const std::optional<PictureHeader> header = readPictureHeader(b);
+    if (!header || std::strcmp(header->format, "PNG") != 0) return std::nullopt;
+    if (header->width <= 0 || header->height <= 0 || header->width > kMaxImageSide ||
+        header->height > kMaxImageSide)
+        return std::nullopt;
+    return std::pair<int, int>{header->width, header->height};
+}
+
+std::optional<std::pair<int, int>> FileTextureCache::pngFileSize(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    uint8_t head[24];
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return pngSize(std::span<const uint8_t>(head, n));
+}
+
+std::shared_ptr<Texture> FileTextureCache::load(const std::string& file) {
+    if (auto it = cache_.find(file); it != cache_.end()) return it->second;
+    if (file.empty()) {
+        log("texture: empty file name");
+        return nullptr;
+    }
+    const std::string path = resolve(file);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        log("texture '%s': no such file %s", file.c_str(), path.c_str());
+        return nullptr;
+    }
+    std::optional<std::pair<int, int>> size = pngFileSize(path);
+    if (!size && codec_) size = codec_->readSize(path);
+    if (!size || size->first <= 0 || size->second <= 0) {
+        log("texture '%s': %s is not a readable picture", file.c_str(), path.c_str());
+        return nullptr;
+    }
+    auto tex = std::make_shared<FileTexture>(file, path, size->first, size->second, codec_);
+    cache_.emplace(file, tex);
+    return tex;
+}
+
+namespace {
+
+bool consistent(const Image& image) {
+    return !image.empty() &&
+           image.rgba.size() == static_cast<size_t>(image.width) * image.height * 4;
+}
+
+void logInconsistent(const std::string& name, const Image& image, const char* what) {
+    log("texture '%s': empty or inconsistent image (%dx%d, %zu bytes) %s", name.c_str(),
+        image.width, image.height, image.rgba.size(), what);
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> FileTextureCache::fromImage(const std::string& key, Image image) {
+    if (!consistent(image)) {
+        logInconsistent(key, image, "not cached");
+        return nullptr;
+    }
+    auto tex = std::make_shared<ImageTexture>(key, std::move(image));
+    cache_[key] = tex;
+    return tex;
+}
+
+std::shared_ptr<Texture> FileTextureCache::makeTexture(const std::string& name, Image image) {
+    if (!consistent(image)) {
+        logInconsistent(name, image, "refused");
+        return nullptr;
+    }
+    return std::make_shared<ImageTexture>(name, std::move(image));
+}
+
+size_t FileTextureCache::pixelBytes() const {
+    size_t bytes = 0;
+    for (const auto& [name, texture] : cache_)
+        bytes += texture->pixelBytes();
+    return bytes;
+}
+
+void FileTextureCache::clear() {
+    cache_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/base/PictureHeader.h"
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+int side(uint32_t v) {
+    // Larger than any PNG may be: still refused by every limit, as it should be.
+    return v > 0x7fffffffu ? 0x7fffffff : static_cast<int>(v);
+}
+
+}  // namespace
+
+std::optional<PictureHeader> readPictureHeader(std::span<const uint8_t> b) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < kPictureHeaderBytes || std::memcmp(b.data(), kSignature, 8) != 0)
+        return std::nullopt;
+    // The decoder refuses a first chunk that is not a 13-byte IHDR; so does this.
+    if (be32(b.data() + 8) != 13 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+    return PictureHeader{"PNG", side(be32(b.data() + 16)), side(be32(b.data() + 20))};
+}
+
+}  // namespace engine

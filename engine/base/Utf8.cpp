@@ -1,0 +1,22 @@
+#include "engine/base/Utf8.h"
+
+#include <iterator>
+
+#include <utf8.h>
+
+namespace engine {
+
+bool isValidUtf8(std::string_view text) {
+    return utf8::is_valid(text.begin(), text.end());
+}
+
+std::string validUtf8(std::string_view text) {
+    if (isValidUtf8(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(out),
+                          static_cast<uint32_t>(kReplacementCharacter));
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include "engine/scene/ServiceAccess.h"
+
+#include "engine/scene/Engine.h"
+
+namespace engine {
+
+Services* currentServices() {
+    Engine* engine = Engine::current();
+    return engine ? &engine->services() : nullptr;
+}
+
+Size windowSize() {
+    Engine* engine = Engine::current();
+    return engine ? engine->windowSize() : Size{};
+}
+
+UserDefaults& defaults() {
+    return *currentServices()->defaults;
+}
+AudioEngine& audio() {
+    return *currentServices()->audio;
+}
+TextureCache& textures() {
+    return *currentServices()->textures;
+}
+ImageCodec& images() {
+    return *currentServices()->images;
+}
+HttpClient& http() {
+    return *currentServices()->http;
+}
+JavaBridge& bridge() {
+    return *currentServices()->bridge;
+}
+Random& random() {
+    return *currentServices()->random;
+}
+const Paths& paths() {
+    return currentServices()->paths;
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// What a Java host drives through the natives: the engine with its services, one fixed-step
+// frame and its drawing per render call, input, and the app's trips to the background.
+//
+// The Java side makes a GLES2 context current before it calls in (Android's GL view does). A
+// JVM on a desktop has no GL view: when no context is current at the first draw, the host makes
+// its own offscreen one (EGL, surfaceless) and draws there, as the headless player does.
+
+#include <jni.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "hosts/shared/HostLoop.h"
+
+namespace engine {
+class Engine;
+class JavaBridge;
+class GlesRenderer;
+class OffscreenContext;
+namespace jni {
+class JavaLogForwarder;
+}
+}  // namespace engine
+
+namespace jvm {
+
+struct HostSettings {
+    std::string assets;    // the game's pictures, sounds and particle files
+    std::string writable;  // the store and downloaded pictures
+    // The cross-promotion server (http or https); nullopt keeps what the process environment
+    // says ($KD_PROMO_SERVER, read here once), an empty string means none.
+    std::optional<std::string> promoServer;
+};
+
+// Why these settings cannot serve a game, as a message for the Java side's exception; empty
+// when they can. argumentProblem looks at the strings only: both folders given, without NUL
+// characters. folderProblem looks at the folders: the assets one a readable folder, the
+// writable one a folder that can be written (made if it is missing).
+std::string argumentProblem(const HostSettings& settings);
+std::string folderProblem(const HostSettings& settings);
+
+class Host {
+  public:
+    // Makes the engine (it becomes engine::Engine::current()) and its services. Null, with a
+    // Java exception pending, when the Java side lacks the bridge's callbacks.
+    static std::unique_ptr<Host> create(JNIEnv* env, const HostSettings& settings);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    engine::Engine& engine() { return *engine_; }
+
+    // One frame of one animation interval, then the drawing. While the loop is stopped (the
+    // app is in the background) no frame runs and the interval passes as time. False once the
+    // engine has ended (the game quit): the app should close.
+    bool render();
+
+    // Input in the view's pixels, y down; any thread. Queued in the engine's bounded input
+    // queue (which merges a finger's moves) and delivered by the next render's frame.
+    using TouchPhase = hosts::HostLoop::Phase;
+    void touch(TouchPhase phase, int id, float x, float y) { loop_->viewTouch(phase, id, x, y); }
+    void backKey() { loop_->backKey(); }
+
+    // The app leaves / returns to the foreground. A second pause without a resume, or a resume
+    // without a pause (Android's first onResume), changes nothing.
+    void pause();
+    void resume();
+
+    // The GL thread is the thread of the latest render (any thread counts before the first).
+    bool onGlThread() const;
+    // Inside render, pause or resume: one of the game's callbacks called back in.
+    bool inCallback() const { return depth_ > 0; }
+    // Both checks for the natives that drive the engine, with a log line naming `native` when
+    // the call is refused.
+    bool mayDrive(const char* native) const;
+
+    // Quads the last drawn frame sent to the renderer (tests and tools).
+    int quadsDrawn() const { return quadsDrawn_; }
+
+    // The selector calls of the Java side go through the bridge; the natives flush the log
+    // lines queued for Java before they return.
+    engine::JavaBridge& bridge() { return *bridge_; }
+    const std::shared_ptr<engine::jni::JavaLogForwarder>& javaLog() const { return javaLog_; }
+
+  private:
+    Host() = default;
+    void draw();
+
+    std::shared_ptr<engine::jni::JavaLogForwarder> javaLog_;
+    engine::JavaBridge* bridge_ = nullptr;  // owned by the engine's services
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<hosts::HostLoop> loop_;
+    std::unique_ptr<engine::OffscreenContext> offscreen_;
+    std::unique_ptr<engine::GlesRenderer> renderer_;
+    void* offscreenContext_ = nullptr;  // the EGL context of offscreen_
+    void* rendererContext_ = nullptr;   // the EGL context the renderer's objects belong to
+    bool drawRefused_ = false;          // logged once: no context could be had
+    int quadsDrawn_ = 0;
+
+    // Read by natives on any thread to refuse them, so atomic. No id: no render yet.
+    std::atomic<std::thread::id> glThread_{};
+    std::atomic<int> depth_{0};  // > 0 while render, pause or resume runs (callbacks call in)
+    bool paused_ = false;
+};
+
+// The one host of the library (created by the Java side's configure call, ended by its
+// shutdown call). Guarded for the natives that may come from any thread.
+struct HostSlot {
+    // Recursive: a Java callback run while the slot is held may call a native that takes it.
+    std::recursive_mutex mutex;
+    std::unique_ptr<Host> host;
+};
+HostSlot& hostSlot();
+
+}  // namespace jvm

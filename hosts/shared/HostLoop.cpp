@@ -1,0 +1,73 @@
+#include "hosts/shared/HostLoop.h"
+
+#include "engine/backends/gles/GlesRenderer.h"
+#include "engine/scene/Engine.h"
+
+namespace hosts {
+
+bool HostLoop::step() {
+    if (engine_.hasEnded()) return false;
+    if (engine_.frame()) return true;
+    engine_.passTime(engine_.animationInterval());
+    return false;
+}
+
+int HostLoop::runFrames(int due) {
+    int ran = 0;
+    for (; due > 0 && !engine_.hasEnded(); --due)
+        if (engine_.frame()) ++ran;
+    return ran;
+}
+
+void HostLoop::idle(double seconds) {
+    engine_.passTime(seconds);
+}
+
+bool HostLoop::ended() const {
+    return engine_.hasEnded();
+}
+
+void HostLoop::draw(engine::GlesRenderer& renderer, int pixelWidth, int pixelHeight) {
+    engine_.buildDrawList(list_);
+    const engine::Size size = engine_.windowSize();
+    if (pixelWidth > 0 && pixelHeight > 0)
+        renderer.render(list_, size, engine_.clearColor(), pixelWidth, pixelHeight);
+    else
+        renderer.render(list_, size, engine_.clearColor());
+    // The GPU has what it needs; holding the frame's textures past it would keep a label from
+    // re-rendering into its own texture.
+    list_.clear();
+}
+
+void HostLoop::viewTouch(Phase phase, int id, float x, float y) {
+    touch(phase, id, {x, y}, true);
+}
+
+void HostLoop::sceneTouch(Phase phase, int id, engine::Vec2 point) {
+    touch(phase, id, point, false);
+}
+
+void HostLoop::touch(Phase phase, int id, engine::Vec2 p, bool fromView) {
+    const auto origin =
+        fromView ? engine::Engine::Origin::TopLeft : engine::Engine::Origin::BottomLeft;
+    switch (phase) {
+        case Phase::Began:
+            engine_.touchBegan(id, p, origin);
+            break;
+        case Phase::Moved:
+            engine_.touchMoved(id, p, origin);
+            break;
+        case Phase::Ended:
+            engine_.touchEnded(id, p, origin);
+            break;
+        case Phase::Cancelled:
+            engine_.touchCancelled(id);
+            break;
+    }
+}
+
+void HostLoop::backKey() {
+    engine_.backKey();
+}
+
+}  // namespace hosts

@@ -1,0 +1,53 @@
+#pragma once
+// What every host does with the engine: frames of the animation interval (or, while the game's
+// loop is stopped, the time passing without them), the drawing of a frame, and input. Hosts
+// differ only in when they call it: the window against the real clock, the player on its
+// virtual clock, the JVM host once per render call. Free of window, sound and network
+// libraries, so any host can use it; it draws with the GLES2 renderer (WebGL is GLES2).
+
+#include "engine/base/DrawList.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+class Engine;
+class GlesRenderer;
+}  // namespace engine
+
+namespace hosts {
+
+class HostLoop {
+  public:
+    explicit HostLoop(engine::Engine& engine) : engine_(engine) {}
+    engine::Engine& engine() const { return engine_; }
+
+    // One fixed step: a frame, or, while the loop is stopped, its interval passing without one.
+    // True when a frame ran; nothing happens once the engine has ended.
+    bool step();
+    // Up to `due` frames, fewer once the engine ends; returns how many ran. While the loop is
+    // stopped none runs (the host passes the time with idle()).
+    int runFrames(int due);
+    // Time that passed while the loop was stopped.
+    void idle(double seconds);
+    bool ended() const;
+
+    // Draws the current frame into the GL context current on this thread, over the window's
+    // size in points; pixelWidth x pixelHeight when the drawable is larger (0: the same).
+    void draw(engine::GlesRenderer& renderer, int pixelWidth = 0, int pixelHeight = 0);
+
+    // Input in the view's pixels counted from its top-left corner, y down (a window's or an
+    // Android view's); the engine turns it into scene points by the view's height when it
+    // delivers it, on the main thread. Any thread.
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void viewTouch(Phase phase, int id, float x, float y);
+    // Input already in scene points (origin bottom-left, y up), as scripts give it.
+    void sceneTouch(Phase phase, int id, engine::Vec2 point);
+    void backKey();
+
+  private:
+    void touch(Phase phase, int id, engine::Vec2 point, bool fromView);
+
+    engine::Engine& engine_;
+    engine::DrawList list_;  // its storage is reused every frame
+};
+
+}  // namespace hosts
