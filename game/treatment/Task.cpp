@@ -17,18 +17,18 @@ std::string Task::picture(const ToolPicture& p) const {
     return p.file ? p.file : room.scenario().*p.column;
 }
 
-engine::Sprite* Task::makeTip(const TipSpec& spec) const {
+engine::Sprite* Task::makeTip(const TipSpec& tipSpec) const {
     engine::Sprite* tool = room.tool();
     engine::Sprite* tip = newSprite("black_container.png");
-    if (spec.scaledForDevice) {
+    if (tipSpec.scaledForDevice) {
         Utils::makeMultiResolution(tip);
-        tip->setScale(helping::getDeviceScale(tip) * spec.scale);
+        tip->setScale(helping::getDeviceScale(tip) * tipSpec.scale);
     } else {
-        tip->setScale(spec.scale * tip->scale());
+        tip->setScale(tipSpec.scale * tip->scale());
     }
     tool->addChild(tip);
-    tip->setVisible(spec.shown);
-    tip->setPosition(fractionOf(tool, spec.at.x, spec.at.y));
+    tip->setVisible(tipSpec.shown);
+    tip->setPosition(fractionOf(tool, tipSpec.at.x, tipSpec.at.y));
     return tip;
 }
 

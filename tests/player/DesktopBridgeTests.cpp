@@ -9,33 +9,14 @@
 #include "engine/scene/SelectorBridge.h"
 #include "hosts/desktop/DesktopBridge.h"
 #include "tests/engine/services/ServiceTestSupport.h"
+#include "tests/support/BridgeWorld.h"
 
 namespace {
 
 using engine::BridgeParams;
 using engine::Node;
 
-// An engine running one scene with one layer, the bridge under test as its bridge.
-struct World {
-    explicit World(std::unique_ptr<engine::JavaBridge> b) {
-        bridge = b.get();
-        engine::Services services;
-        services.bridge = std::move(b);
-        eng = std::make_unique<engine::Engine>(std::move(services), engine::Size{768, 1024});
-        layer = engine::Layer::create();
-        auto* scene = engine::Scene::create();
-        scene->addChild(layer);
-        eng->runScene(scene);
-        eng->frame();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            eng->frame();
-    }
-    engine::JavaBridge* bridge;
-    std::unique_ptr<engine::Engine> eng;
-    engine::Layer* layer;
-};
+using World = testhost::BridgeWorld;
 
 struct Received {
     int calls = 0;
