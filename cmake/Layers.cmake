@@ -71,6 +71,8 @@ function(kd_check_headers target folder)
   endif()
   if(sources)
     add_library(kd_headers_${id} OBJECT ${exclude} ${sources})
+    # One header a translation unit, or a header could lean on one compiled before it.
+    set_target_properties(kd_headers_${id} PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(kd_headers_${id} PRIVATE ${target})
   endif()
 endfunction()

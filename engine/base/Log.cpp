@@ -16,7 +16,7 @@ struct LogState {
 
 thread_local int depth = 0;  // a sink that logs does not loop
 
-LogState& state() {
+LogState& logState() {
     static LogState s;
     return s;
 }
@@ -50,7 +50,7 @@ void log(const char* format, ...) {
     if (!line.empty() && line.back() == '\n') line.pop_back();  // one line per call
 
     std::lock_guard lock(diagnosticsMutex());
-    LogState& st = state();
+    LogState& st = logState();
     if (st.toStderr) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -68,7 +68,7 @@ void log(const char* format, ...) {
 
 int addLogSink(LogSink sink) {
     std::lock_guard lock(diagnosticsMutex());
-    LogState& st = state();
+    LogState& st = logState();
     const int id = st.nextId++;
     st.sinks[id] = std::move(sink);
     return id;
@@ -76,17 +76,17 @@ int addLogSink(LogSink sink) {
 
 void removeLogSink(int id) {
     std::lock_guard lock(diagnosticsMutex());
-    state().sinks.erase(id);
+    logState().sinks.erase(id);
 }
 
 void setLogToStderr(bool enabled) {
     std::lock_guard lock(diagnosticsMutex());
-    state().toStderr = enabled;
+    logState().toStderr = enabled;
 }
 
 bool logsToStderr() {
     std::lock_guard lock(diagnosticsMutex());
-    return state().toStderr;
+    return logState().toStderr;
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ struct TraceState {
     int logSink = 0;  // forwards log lines as {"ev":"log"} while a sink is set
 };
 
-TraceState& state() {
+TraceState& traceState() {
     static TraceState s;
     return s;
 }
@@ -20,7 +20,7 @@ TraceState& state() {
 
 void Trace::setSink(Sink sink) {
     std::lock_guard lock(diagnosticsMutex());
-    TraceState& st = state();
+    TraceState& st = traceState();
     st.sink = std::move(sink);
     if (st.sink && st.logSink == 0) {
         st.logSink = addLogSink([](std::string_view line) {
@@ -34,16 +34,16 @@ void Trace::setSink(Sink sink) {
 
 void Trace::setClock(Clock clock) {
     std::lock_guard lock(diagnosticsMutex());
-    state().clock = std::move(clock);
+    traceState().clock = std::move(clock);
 }
 
 bool Trace::enabled() {
-    return static_cast<bool>(state().sink);
+    return static_cast<bool>(traceState().sink);
 }
 
 void Trace::event(const char* ev, Json fields) {
     std::lock_guard lock(diagnosticsMutex());
-    TraceState& st = state();
+    TraceState& st = traceState();
     if (!st.sink) return;
     Json e{{"t", st.clock ? st.clock() : 0.0}, {"ev", ev}};
     if (fields.is_object())

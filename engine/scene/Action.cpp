@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kActionEndEpsilon = 1e-9;
 
 float lerp(float a, float b, double t) {
     if (t == 1.0) return b;  // land exactly on the target
@@ -44,7 +44,7 @@ void IntervalAction::start(Node* target) {
 double IntervalAction::advance(double dt) {
     if (done_) return dt;
     elapsed_ += dt;
-    if (elapsed_ + kTimeEpsilon >= duration_) {
+    if (elapsed_ + kActionEndEpsilon >= duration_) {
         done_ = true;
         update(1.0);
         return std::max(0.0, elapsed_ - duration_);
@@ -219,7 +219,7 @@ class Sequence : public IntervalAction {
             }
             const double d = step->duration();
             auto* interval = dynamic_cast<IntervalAction*>(step);
-            if (at + kTimeEpsilon < stepBegin_ + d || !interval) {
+            if (at + kActionEndEpsilon < stepBegin_ + d || !interval) {
                 const double local = d > 0 ? std::max(0.0, (at - stepBegin_) / d) : 1.0;
                 if (interval) interval->update(local);
                 return;

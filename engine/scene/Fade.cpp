@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 // Frame steps are added up in double; a fade of 1 s must end on frame 60, not 61.
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kFadeEndEpsilon = 1e-9;
 }  // namespace
 
 void Fade::start(const Transition& transition, uint64_t frame) {
@@ -21,7 +21,7 @@ void Fade::start(const Transition& transition, uint64_t frame) {
 bool Fade::advance(double dt, uint64_t frame) {
     if (frame <= startFrame_) return false;
     elapsed_ += dt;
-    return elapsed_ + kTimeEpsilon >= transition_.duration;
+    return elapsed_ + kFadeEndEpsilon >= transition_.duration;
 }
 
 void Fade::draw(DrawList& list, Scene* outgoing, Scene* incoming, Size window) const {

@@ -12,7 +12,7 @@
 namespace engine {
 namespace {
 // Frame steps are 1/60 s added up in double; a timer of 1.5 s must fire on frame 90, not 91.
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kTimerDueEpsilon = 1e-9;
 
 // Timers and actions leave their lists alike: at once, or, while the list is being run (a
 // callback may stop its own), marked dead and swept when the run is over.
@@ -368,7 +368,7 @@ void Node::tickTimers(double dt) {
         Timer* t = timers_[i].get();
         if (t->dead || t->createdFrame == currentFrame_) continue;
         t->elapsed += dt;
-        if (t->elapsed + kTimeEpsilon < t->period) continue;
+        if (t->elapsed + kTimerDueEpsilon < t->period) continue;
         if (!t->repeat) {
             // Retired before the call, so the callback may schedule the same key again.
             t->dead = true;
@@ -380,7 +380,7 @@ void Node::tickTimers(double dt) {
             // period fires once, not in a burst.
             if (t->period > 0) {
                 t->elapsed -= t->period;
-                if (t->elapsed + kTimeEpsilon >= t->period)
+                if (t->elapsed + kTimerDueEpsilon >= t->period)
                     t->elapsed = std::fmod(t->elapsed, t->period);
             } else {
                 t->elapsed = 0;

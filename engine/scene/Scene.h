@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/Json.h"
+#include "engine/base/JsonFwd.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TouchReceiver.h"
 

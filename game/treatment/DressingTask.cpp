@@ -13,13 +13,13 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{9,
-                         "bandageButton",
-                         {.column = &Scenario::bandageButtonImage},
-                         {.column = &Scenario::dressingToolImage},
-                         11};
+constexpr ToolSpec kDressingTool{9,
+                                 "bandageButton",
+                                 {.column = &Scenario::bandageButtonImage},
+                                 {.column = &Scenario::dressingToolImage},
+                                 11};
 // Among the patient's marks, over the mouth's hit area and under the germs.
-constexpr int kPlace = 40;
+constexpr int kWoundsPlace = 40;
 constexpr std::array<const char*, 3> kBandages = {
     "character--bandage.png", "character--bandage-2.png", "character--bandage-3.png"};
 constexpr const char* kCream = "rash-cream.png";
@@ -27,10 +27,10 @@ constexpr const char* kCream = "rash-cream.png";
 constexpr std::array<double, 3> kCreamFade = {4.5, 4.0, 3.0};
 }  // namespace
 
-DressingTask::DressingTask(RoomSeam& room) : Task(room, kTool) {}
+DressingTask::DressingTask(RoomSeam& room) : Task(room, kDressingTool) {}
 
 void DressingTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace, {nodes("woundCut", woundCut)});
+    f.at(Line::Props, kWoundsPlace, {nodes("woundCut", woundCut)});
     f.at(Line::Hints, {node("dressingArrow", dressingArrow)});
     f.at(Line::Progress, {value("woundDressed", woundDressed)});
     f.at(Line::Done, {value("dressingDone", dressingDone)});
@@ -38,7 +38,7 @@ void DressingTask::declare(Fields& f) {
 }
 
 void DressingTask::build() {
-    room.atBuild(kPlace, [this] {
+    room.atBuild(kWoundsPlace, [this] {
         struct Wound {
             const char* picture;
             float x, y, rotation;

@@ -14,24 +14,24 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{
+constexpr ToolSpec kEyeDropsTool{
     2, "dropperButton", {.column = &Scenario::dropperButtonImage}, {"dropper_1.png"}, 3};
 // The first of the patient's marks, under the mouth's hit area.
-constexpr int kPlace = 20;
+constexpr int kEyeTargetsPlace = 20;
 // Among the room's own menu items, after the checklist button.
 constexpr int kMenuPlace = 2;
 constexpr int kDropTag = 10;
 constexpr uint8_t kDropFade = 85;  // three drops take a mark from 255 to 0
 }  // namespace
 
-EyeDropsTask::EyeDropsTask(RoomSeam& room) : Task(room, kTool) {}
+EyeDropsTask::EyeDropsTask(RoomSeam& room) : Task(room, kEyeDropsTool) {}
 
 int EyeDropsTask::toolZ() const {
     return room.scenario().dropperOnTop ? INT_MAX : 0;
 }
 
 void EyeDropsTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace,
+    f.at(Line::Props, kEyeTargetsPlace,
          {node("leftEyeDropTarget", leftEyeDropTarget),
           node("rightEyeDropTarget", rightEyeDropTarget)});
     f.at(Line::Controls, kMenuPlace, {node("dropperMenuItem", dropperMenuItem)});
@@ -41,7 +41,7 @@ void EyeDropsTask::declare(Fields& f) {
 }
 
 void EyeDropsTask::build() {
-    room.atBuild(kPlace, [this] {
+    room.atBuild(kEyeTargetsPlace, [this] {
         engine::Sprite* patient = room.patient();
         const float eyeY = room.patientNumber() == 1 ? 0.775f : 0.7805f;
         room.fields().put(leftEyeDropTarget,

@@ -7,15 +7,15 @@
 namespace game {
 
 namespace {
-constexpr ToolSpec kTool{8, "iceButton", {"ice_button.png"}, {"ice.png"}, 9};
+constexpr ToolSpec kIceTool{8, "iceButton", {"ice_button.png"}, {"ice.png"}, 9};
 // Among the patient's marks, over the germs, after the blanket.
-constexpr int kPlace = 70;
+constexpr int kFeverPlace = 70;
 }  // namespace
 
-IceTask::IceTask(RoomSeam& room) : Task(room, kTool) {}
+IceTask::IceTask(RoomSeam& room) : Task(room, kIceTool) {}
 
 void IceTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace, {node("iceFever", iceFever)});
+    f.at(Line::Props, kFeverPlace, {node("iceFever", iceFever)});
     f.at(Line::Hints, {node("iceArrow", iceArrow)});
     f.at(Line::Progress, {value("iceBarCreated", iceBarCreated)});
     f.at(Line::Done, {value("iceDone", iceDone)});
@@ -23,7 +23,7 @@ void IceTask::declare(Fields& f) {
 }
 
 void IceTask::build() {
-    room.atBuild(kPlace, [this] {
+    room.atBuild(kFeverPlace, [this] {
         engine::Sprite* patient = room.patient();
         room.fields().put(iceFever,
                           addSprite(patient, "ice-fever.png", fractionOf(patient, 0.49f, 0.84f)));

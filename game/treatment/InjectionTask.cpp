@@ -10,11 +10,12 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{6, "injectionButton", {"injection_button.png"}, {"injection_1.png"}, 7};
+constexpr ToolSpec kInjectionTool{
+    6, "injectionButton", {"injection_button.png"}, {"injection_1.png"}, 7};
 constexpr double kInjectionStep = 0.7;
 }  // namespace
 
-InjectionTask::InjectionTask(RoomSeam& room) : Task(room, kTool) {}
+InjectionTask::InjectionTask(RoomSeam& room) : Task(room, kInjectionTool) {}
 
 void InjectionTask::declare(Fields& f) {
     f.at(Line::Release, 3, {value("injectionScreenOpen", injectionScreenOpen)});

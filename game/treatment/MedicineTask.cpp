@@ -15,10 +15,10 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{10, "syrupButton", {"syrup_button.png"}, {"spoon.png"}, 12};
+constexpr ToolSpec kMedicineTool{10, "syrupButton", {"syrup_button.png"}, {"spoon.png"}, 12};
 }  // namespace
 
-MedicineTask::MedicineTask(RoomSeam& room) : Task(room, kTool) {}
+MedicineTask::MedicineTask(RoomSeam& room) : Task(room, kMedicineTool) {}
 
 void MedicineTask::declare(Fields& f) {
     f.at(Line::Hints, {node("medicineArrow", medicineArrow)});

@@ -9,7 +9,7 @@
 namespace game {
 
 namespace {
-constexpr ToolSpec kTool{
+constexpr ToolSpec kNailsTool{
     5, "nailCleanerButton", {"nailcleaner_button.png"}, {"nail_cleaner.png"}, 6};
 constexpr int32_t kScrape = 3;  // 85 scrapes take a nail's dirt from 255 to 0
 
@@ -30,7 +30,7 @@ const HandZoom kRightHand{
     -130};
 }  // namespace
 
-NailsTask::NailsTask(RoomSeam& room) : Task(room, kTool) {}
+NailsTask::NailsTask(RoomSeam& room) : Task(room, kNailsTool) {}
 
 void NailsTask::declare(Fields& f) {
     f.at(Line::Hints, {node("nailArrow", nailArrow)});

@@ -9,13 +9,13 @@
 namespace game {
 
 namespace {
-constexpr int kOverlayZ = 100;
+constexpr int kProgressBarZ = 100;
 }  // namespace
 
 void TreatmentScene::createProgressBar() {
     fields_.put(progressBorder, newSprite("progressBorder.png"));
     progressBorder->setPosition(Utils::designPoint(384, 102.4f));
-    addChild(progressBorder, kOverlayZ);
+    addChild(progressBorder, kProgressBarZ);
     Utils::makeMultiResolution(progressBorder);
 
     fields_.put(progressBar, engine::ProgressTimer::create(newSprite("mainProgress.png")));

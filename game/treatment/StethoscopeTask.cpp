@@ -12,19 +12,19 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{
+constexpr ToolSpec kStethoscopeTool{
     7, "stethoscopeButton", {"stethoscope_button.png"}, {"stethoscope.png"}, 8};
 // Beside the bed, before the chart.
-constexpr int kPlace = 110;
+constexpr int kMonitorPlace = 110;
 constexpr int kAboveRoomZ = 100;
 constexpr double kBeat = 0.7;
 constexpr double kListening = 5.5;
 }  // namespace
 
-StethoscopeTask::StethoscopeTask(RoomSeam& room) : Task(room, kTool) {}
+StethoscopeTask::StethoscopeTask(RoomSeam& room) : Task(room, kStethoscopeTool) {}
 
 void StethoscopeTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace,
+    f.at(Line::Props, kMonitorPlace,
          {node("stethoscopeMachine", stethoscopeMachine), node("heart", heart),
           value("heartScale", heartScale)});
     f.at(Line::Hints, {node("chestTarget", chestTarget)});
@@ -34,7 +34,7 @@ void StethoscopeTask::declare(Fields& f) {
 
 void StethoscopeTask::build() {
     // The heart monitor waits off-screen right until the stethoscope calls it.
-    room.atBuild(kPlace, [this] {
+    room.atBuild(kMonitorPlace, [this] {
         Fields& f = room.fields();
         f.put(stethoscopeMachine, newSprite("stethoscope_machine.png"));
         Utils::makeMultiResolution(stethoscopeMachine);

@@ -15,7 +15,7 @@ namespace act = engine::act;
 
 namespace {
 constexpr double kAdvanceWobble = 1.0;
-constexpr int kOverlayZ = 100;
+constexpr int kFireworksZ = 100;
 }  // namespace
 
 void TreatmentScene::completeTask(engine::Sprite* button, engine::Layer* tray) {
@@ -60,7 +60,7 @@ void TreatmentScene::FireWorks(engine::Vec2 point) {
         fireworks->setPosition(point);
         // The burst is tuned at the design size: it grows and shrinks with the room.
         fireworks->setScale(Utils::scaleOverDesign());
-        addChild(fireworks, kOverlayZ);
+        addChild(fireworks, kFireworksZ);
     }
     helping::playSounds("zh_star_ding.mp3");
 }

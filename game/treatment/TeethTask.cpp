@@ -9,11 +9,11 @@
 namespace game {
 
 namespace {
-constexpr ToolSpec kTool{3, "brushButton", {"brush_button.png"}, {"brush.png"}, 4};
+constexpr ToolSpec kTeethTool{3, "brushButton", {"brush_button.png"}, {"brush.png"}, 4};
 constexpr double kBrushSoundGap = 0.11;
 }  // namespace
 
-TeethTask::TeethTask(RoomSeam& room) : Task(room, kTool) {}
+TeethTask::TeethTask(RoomSeam& room) : Task(room, kTeethTool) {}
 
 void TeethTask::declare(Fields& f) {
     f.at(Line::Hints, {node("brushArrow", brushArrow)});

@@ -12,7 +12,7 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-constexpr ToolSpec kTool{4, "tweezerButton", {"twizzer_button.png"}, {"tweezer_1.png"}, 5};
+constexpr ToolSpec kTweezersTool{4, "tweezerButton", {"twizzer_button.png"}, {"tweezer_1.png"}, 5};
 // Among the patient's marks, over the wounds and under the blanket; the dish beside the bed,
 // after the chart.
 constexpr int kGermsPlace = 50;
@@ -21,7 +21,7 @@ constexpr double kTrayStep = 0.1;
 constexpr double kGermFrame = 0.5;
 }  // namespace
 
-TweezersTask::TweezersTask(RoomSeam& room) : Task(room, kTool) {}
+TweezersTask::TweezersTask(RoomSeam& room) : Task(room, kTweezersTool) {}
 
 void TweezersTask::declare(Fields& f) {
     f.at(Line::Props, kGermsPlace, {nodes("germ", germ)});

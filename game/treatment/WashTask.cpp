@@ -10,19 +10,19 @@
 namespace game {
 
 namespace {
-constexpr ToolSpec kTool{1,
-                         "foamButton",
-                         {.column = &Scenario::foamButtonImage},
-                         {.column = &Scenario::washToolImage},
-                         1};
+constexpr ToolSpec kWashTool{1,
+                             "foamButton",
+                             {.column = &Scenario::foamButtonImage},
+                             {.column = &Scenario::washToolImage},
+                             1};
 // The last of the patient's marks, over all the others, after the trays.
-constexpr int kPlace = 90;
+constexpr int kFoamPlace = 90;
 }  // namespace
 
-WashTask::WashTask(RoomSeam& room) : Task(room, kTool) {}
+WashTask::WashTask(RoomSeam& room) : Task(room, kWashTool) {}
 
 void WashTask::declare(Fields& f) {
-    f.at(Line::Props, kPlace, {nodes("foamDirt", foamDirt)});
+    f.at(Line::Props, kFoamPlace, {nodes("foamDirt", foamDirt)});
     f.at(Line::Hints, {node("washArrow", washArrow)});
     f.at(Line::Release, 5, {value("washCompleted", washCompleted)});
     f.at(Line::Progress,
@@ -33,7 +33,7 @@ void WashTask::declare(Fields& f) {
 }
 
 void WashTask::build() {
-    room.atBuild(kPlace, [this] {
+    room.atBuild(kFoamPlace, [this] {
         struct Spot {
             const char* picture;
             float x, y;

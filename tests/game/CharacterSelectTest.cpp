@@ -10,7 +10,6 @@
 namespace gametest {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr float W = 768, H = 1024;
 
 // Opens the selection directly, as the main menu's play or a treatment room's next-patient

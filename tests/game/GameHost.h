@@ -13,6 +13,9 @@
 
 namespace gametest {
 
+// One frame of the virtual clock (the engine's animation interval).
+constexpr double kFrame = 1.0 / 60.0;
+
 inline testhost::Options quietOptions(engine::Size window, std::string assets = {}) {
     testhost::Options o;
     o.window = window;

@@ -10,8 +10,6 @@
 namespace gametest {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 struct MainMenu : ::testing::Test {
     void SetUp() override { host.launch(); }
     game::HelloWorld* menu() { return host.screen<game::HelloWorld>(); }

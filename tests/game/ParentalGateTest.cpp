@@ -518,8 +518,8 @@ TEST(ParentalGate, GatesStackTheTopOneAnswersFirstAndAGoneScreenGetsNothing) {
 
 // --- the rating prompt after the medicine -----------------------------------------------------
 
-struct Medicine : OpenRoom {
-    explicit Medicine(int scenario) : OpenRoom(scenario, 1, true, {768, 1024}, true) {
+struct MedicineUnderGate : OpenRoom {
+    explicit MedicineUnderGate(int scenario) : OpenRoom(scenario, 1, true, {768, 1024}, true) {
         pressContinue();
         enterAdvanced();
         onlyTask(10);
@@ -536,7 +536,7 @@ struct Medicine : OpenRoom {
 
 TEST(ParentalGate, TheRatingPromptAfterTheMedicineAsksThroughTheGate) {
     for (bool right : {true, false}) {
-        Medicine t(1);
+        MedicineUnderGate t(1);
         const size_t replaced = t.host.sceneEvents("replace").size();  // the menu by the room
         Steps steps(t.host);
         t.finish();
@@ -574,7 +574,7 @@ TEST(ParentalGate, TheRatingPromptAfterTheMedicineAsksThroughTheGate) {
 }
 
 TEST(ParentalGate, AScenarioWithoutTheRatingPromptOpensNoGate) {
-    Medicine t(2);
+    MedicineUnderGate t(2);
     t.finish();
     t.host.advance(2);
     EXPECT_EQ(openGate(t.host), nullptr);

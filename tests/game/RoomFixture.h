@@ -22,6 +22,9 @@
 
 namespace gametest {
 
+// A point of the room on no tool, germ, dish or patient: where a drag lets go of nothing.
+const engine::Vec2 kAway{600, 80};
+
 struct OpenRoom {
     // `launched`: the library launches first (the main menu comes and goes), so the room runs
     // under the game's application object and its settings.

@@ -11,7 +11,7 @@ namespace gametest {
 namespace {
 
 using game::Utils;
-constexpr float W = 768, H = 1024;
+constexpr float kRoomW = 768, kRoomH = 1024;
 
 struct TraySnapshot {
     engine::Vec2 basicTray, advanceTray, basicButton, advanceButton;
@@ -80,11 +80,11 @@ TEST(TrayButtons, AdvanceAfterTheBasicTasksSwitchesTraysInHalfASecond) {
     EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
 
     r.host.advanceTo(pressed + 0.25);
-    EXPECT_NEAR(s.basicTray->position().x, -0.25f * W, 1.0f);
+    EXPECT_NEAR(s.basicTray->position().x, -0.25f * kRoomW, 1.0f);
     EXPECT_TRUE(s.buttonsMoving);
     r.host.advanceTo(pressed + 0.5);
     EXPECT_FALSE(s.buttonsMoving);
-    EXPECT_NEAR_PT(s.basicTray->position(), -0.5f * W, 0);
+    EXPECT_NEAR_PT(s.basicTray->position(), -0.5f * kRoomW, 0);
     EXPECT_NEAR_PT(s.advanceTray->position(), s.advanceTrayHome.x, s.advanceTrayHome.y);
     EXPECT_NEAR_PT(s.advanceButton->position(), Utils::getWidth(92.16f), Utils::getHeight(921.6f));
     EXPECT_NEAR_PT(s.basicButton->position(), Utils::getWidth(230.4f), Utils::getHeight(942.08f));
@@ -119,7 +119,7 @@ TEST(TrayButtons, BasicBringsTheBasicTrayBackWhenABasicTaskIsDue) {
     r.host.advance(0.5);
     EXPECT_FALSE(s.buttonsMoving);
     EXPECT_NEAR_PT(s.basicTray->position(), s.basicTrayHome.x, s.basicTrayHome.y);
-    EXPECT_NEAR_PT(s.advanceTray->position(), -0.5f * W, 0);
+    EXPECT_NEAR_PT(s.advanceTray->position(), -0.5f * kRoomW, 0);
     EXPECT_NEAR_PT(s.basicButton->position(), Utils::getWidth(92.16f), Utils::getHeight(921.6f));
     EXPECT_FLOAT_EQ(s.basicButton->scale(), s.basicButtonScale);
     EXPECT_NEAR(s.advanceButton->scale(), 0.75f * advanceFull, 1e-5);
@@ -193,9 +193,9 @@ TEST(Checklist, BuildsTheChartWithTenTicksOnTheRows) {
     EXPECT_EQ(s.checklistOverlay, lastFlat);
     EXPECT_EQ(imageOf(s.checklistOverlay), "microscope_transparent_bg.png");
     const engine::Rect o = s.checklistOverlay->boundingBox();
-    EXPECT_NEAR(o.size.width, W, 0.01);
-    EXPECT_NEAR(o.size.height, H, 0.01);
-    EXPECT_NEAR_PT(s.checklistOverlay->position(), 0.5f * W, 0.5f * H);
+    EXPECT_NEAR(o.size.width, kRoomW, 0.01);
+    EXPECT_NEAR(o.size.height, kRoomH, 0.01);
+    EXPECT_NEAR_PT(s.checklistOverlay->position(), 0.5f * kRoomW, 0.5f * kRoomH);
     ASSERT_EQ(s.checklistChart->parent(), s.checklistOverlay);
     EXPECT_EQ(imageOf(s.checklistChart), "checklist-1.png");
     const engine::Size os = s.checklistOverlay->contentSize();

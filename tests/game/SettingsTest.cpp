@@ -11,8 +11,6 @@
 namespace gametest {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
 struct Overlay {
     explicit Overlay(bool sound, engine::Size window = {768, 1024}) : host(window) {
         host.defaults().values["sound"] = sound;

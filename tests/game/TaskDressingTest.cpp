@@ -19,8 +19,6 @@ namespace {
 using game::helping;
 using game::TreatmentScene;
 
-const engine::Vec2 kAway{600, 80};
-
 struct Dressing : OpenRoom {
     explicit Dressing(int scenario = 1, bool sound = true) : OpenRoom(scenario, 1, sound) {
         pressContinue();
@@ -58,12 +56,12 @@ struct Dressing : OpenRoom {
     }
 };
 
-struct ScenarioCase {
+struct WoundDressing {
     int scenario;
     std::array<const char*, 3> pictures;
     bool fades;
 };
-const ScenarioCase kScenarios[] = {
+const WoundDressing kWoundDressings[] = {
     {1, {"character--bandage.png", "character--bandage-2.png", "character--bandage-3.png"}, false},
     {2, {"rash-cream.png", "rash-cream.png", "rash-cream.png"}, true},
     {3, {"rash-cream.png", "rash-cream.png", "rash-cream.png"}, true},
@@ -72,7 +70,7 @@ const ScenarioCase kScenarios[] = {
 
 TEST(Dressing, EachWoundGetsTheScenariosPictureAndTheThirdCompletes) {
     const std::array<double, 3> fade = {4.5, 4.0, 3.0};
-    for (const ScenarioCase& c : kScenarios) {
+    for (const WoundDressing& c : kWoundDressings) {
         for (bool sound : {true, false}) {
             Dressing t(c.scenario, sound);
             TreatmentScene& s = *t.room;

@@ -13,8 +13,6 @@ namespace {
 using game::helping;
 using game::TreatmentScene;
 
-const engine::Vec2 kAway{600, 80};
-
 struct Ice : OpenRoom {
     Ice() : OpenRoom(1, 1) {
         pressContinue();

@@ -16,8 +16,6 @@ namespace {
 using game::helping;
 using game::TreatmentScene;
 
-const engine::Vec2 kAway{600, 80};
-
 struct Medicine : OpenRoom {
     explicit Medicine(int scenario = 1, bool sound = true) : OpenRoom(scenario, 1, sound) {
         pressContinue();

@@ -14,8 +14,6 @@ namespace {
 using game::TreatmentScene;
 using game::Utils;
 
-const engine::Vec2 kAway{600, 80};
-
 struct Nails : OpenRoom {
     explicit Nails(int patient = 1, bool sound = true) : OpenRoom(1, patient, sound) {
         pressContinue();

@@ -16,9 +16,6 @@ using game::helping;
 using game::TreatmentScene;
 using game::Utils;
 
-const engine::Vec2 kAway{600, 80};
-constexpr double kFrame = 1.0 / 60;
-
 struct Stethoscope : OpenRoom {
     explicit Stethoscope(bool sound = true) : OpenRoom(1, 1, sound) {
         pressContinue();

@@ -15,8 +15,6 @@ constexpr double kFrameTime = 1.0 / 60.0;
 using game::helping;
 using game::TreatmentScene;
 
-const engine::Vec2 kAway{600, 80};  // no germ, no dish
-
 struct Tweezers : OpenRoom {
     Tweezers() {
         pressContinue();

@@ -16,8 +16,6 @@ namespace gametest {
 namespace {
 
 using game::Utils;
-constexpr double kFrame = 1.0 / 60.0;
-
 struct Room {
     Room(int scenario, int patient, engine::Size window = {768, 1024}, bool sound = true)
         : host(window) {

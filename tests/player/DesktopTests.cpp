@@ -11,26 +11,26 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kPacerInterval = 1.0 / 60.0;
 
 TEST(FramePacer, CarriesPartFramesAndCapsCatchUp) {
     desktop::FramePacer pacer(4);
-    EXPECT_EQ(pacer.framesDue(1000, kFrame), 0);  // the first call starts the clock
-    EXPECT_EQ(pacer.framesDue(1010, kFrame), 0);  // 10 ms: not yet
-    EXPECT_EQ(pacer.framesDue(1020, kFrame), 1);  // 20 ms: one, 3.3 ms carried
-    EXPECT_EQ(pacer.framesDue(1050, kFrame), 2);  // 33.3 ms: two, nothing lost
+    EXPECT_EQ(pacer.framesDue(1000, kPacerInterval), 0);  // the first call starts the clock
+    EXPECT_EQ(pacer.framesDue(1010, kPacerInterval), 0);  // 10 ms: not yet
+    EXPECT_EQ(pacer.framesDue(1020, kPacerInterval), 1);  // 20 ms: one, 3.3 ms carried
+    EXPECT_EQ(pacer.framesDue(1050, kPacerInterval), 2);  // 33.3 ms: two, nothing lost
     // A 1 s stall: a few frames, not sixty, and no debt left to make the next call slow.
-    EXPECT_EQ(pacer.framesDue(2050, kFrame), 4);
-    EXPECT_EQ(pacer.framesDue(2060, kFrame), 0);
+    EXPECT_EQ(pacer.framesDue(2050, kPacerInterval), 4);
+    EXPECT_EQ(pacer.framesDue(2060, kPacerInterval), 0);
     // Over a steady minute of 16 ms ticks the frames match the time.
     int frames = 0;
     uint64_t now = 2060;
     for (int i = 0; i < 3750; ++i)
-        frames += pacer.framesDue(now += 16, kFrame);
+        frames += pacer.framesDue(now += 16, kPacerInterval);
     EXPECT_NEAR(frames, 3600, 1);
     // Stopped: the time passes, no frames are owed afterwards.
     EXPECT_NEAR(pacer.idle(now + 5000), 5.0, 1e-9);
-    EXPECT_EQ(pacer.framesDue(now + 5005, kFrame), 0);
+    EXPECT_EQ(pacer.framesDue(now + 5005, kPacerInterval), 0);
 }
 
 TEST(DesktopWindow, DefaultSizeIsPortraitAndFitsTheDisplay) {

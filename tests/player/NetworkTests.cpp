@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using playertest::kFrame;
 
 // Answers every request with 404 and a short body, after a delay.
 kdtest::HttpResponse slowNotFound(const kdtest::HttpRequest&) {

@@ -16,6 +16,9 @@
 
 namespace playertest {
 
+// One frame of the player's clock (the engine's animation interval).
+constexpr double kFrame = 1.0 / 60.0;
+
 struct Run {
     int exitCode = -1;  // the process's exit status; 128 + N when killed by signal N
     std::string out;

@@ -16,7 +16,7 @@ namespace {
 using engine::Json;
 namespace fs = std::filesystem;
 
-constexpr double kFrame = 1.0 / 60.0;
+using playertest::kFrame;
 
 // Same keys in the same order, same values; numbers within 1e-9 (virtual times are sums of
 // frame intervals).

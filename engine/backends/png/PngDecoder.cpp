@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-struct ContextFree {
+struct DecoderContextFree {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 
@@ -44,7 +44,7 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, const std::string
     }
     if (!withinBounds(header->width, header->height, what)) return std::nullopt;
 
-    std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
+    std::unique_ptr<spng_ctx, DecoderContextFree> ctx(spng_ctx_new(0));
     if (!ctx) {
         log("image: refused %s: no memory for the PNG decoder", what.c_str());
         return std::nullopt;

@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 
-struct ContextFree {
+struct EncoderContextFree {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 
@@ -68,7 +68,7 @@ std::vector<uint8_t> encode(const Image& image, bool colourOnly, const std::stri
             what.c_str());
         return {};
     }
-    std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+    std::unique_ptr<spng_ctx, EncoderContextFree> ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx) {
         log("png: cannot encode %s: no memory for the encoder", what.c_str());
         return {};

@@ -236,7 +236,7 @@ TEST_F(DrawableTest, ProgressTimerClampsAndDrawsThePartOfItsBar) {
     EXPECT_EQ(d["image"].get<std::string>(), "big200x80.png");
 }
 
-const char* const kPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* const kEmitterWithDuration = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>duration</key><real>DURATION</real>
   <key>maxParticles</key><integer>50</integer>
@@ -256,7 +256,7 @@ const char* const kPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></plist>)";
 
 std::string plist(const std::string& duration) {
-    std::string s = kPlist;
+    std::string s = kEmitterWithDuration;
     s.replace(s.find("DURATION"), 8, duration);
     return s;
 }

@@ -13,7 +13,7 @@ namespace {
 using engine::ParticleSystem;
 
 // Straight up at 100 units/s, pulled down by 50, pushed outwards by 20, from a 10 x 4 spread.
-const char* kPlist = R"(<plist version="1.0"><dict>
+const char* kRisingSpreadEmitter = R"(<plist version="1.0"><dict>
   <key>duration</key><real>-1</real>
   <key>maxParticles</key><integer>120</integer>
   <key>particleLifespan</key><real>2</real>
@@ -33,7 +33,7 @@ class ParticleScaleTest : public SceneTest {
 };
 
 TEST_F(ParticleScaleTest, AScaledEmitterScalesItsWorldSpaceParticlesWholeAtEmission) {
-    writeAsset("burst.plist", kPlist);
+    writeAsset("burst.plist", kRisingSpreadEmitter);
     engine::Layer* layer = runLayer();
     ParticleSystem* plain = ParticleSystem::create("burst.plist");
     ParticleSystem* doubled = ParticleSystem::create("burst.plist");
@@ -66,7 +66,7 @@ TEST_F(ParticleScaleTest, AScaledEmitterScalesItsWorldSpaceParticlesWholeAtEmiss
 }
 
 TEST_F(ParticleScaleTest, ParticlesDrawFromTheirOwnStream) {
-    writeAsset("burst.plist", kPlist);
+    writeAsset("burst.plist", kRisingSpreadEmitter);
     engine::Layer* layer = runLayer();
     testhost::FakeRandom untouched(1);  // the host's own source, seed 1, as the host made it
     ParticleSystem* burst = ParticleSystem::create("burst.plist");
