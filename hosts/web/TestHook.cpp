@@ -5,12 +5,14 @@
 #include <GLES2/gl2.h>
 #include <emscripten.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/base/Json.h"
 #include "engine/scene/Engine.h"
 #include "engine/services/UserDefaults.h"
+#include "engine/services/XmlReader.h"
 #include "hosts/shared/HostLoop.h"
 #include "hosts/shared/SceneQueries.h"
 #include "hosts/web/WebHost.h"
@@ -34,12 +36,35 @@ engine::Json info(web::WebHost& host) {
                         {"quads", host.quadsDrawn()}};
 }
 
+// name(children) for an element, a JSON string for a text node: the notation of
+// tests/fixtures/xml/reader-cases.json.
+std::string shape(engine::XmlNode node) {
+    if (!node.isElement()) return engine::Json(std::string(node.text())).dump();
+    std::string children;
+    for (engine::XmlNode c = node.firstChild(); c; c = c.nextSibling())
+        children += (children.empty() ? "" : ",") + shape(c);
+    return std::string(node.name()) + "(" + children + ")";
+}
+
+// What the page's XML reader makes of `text`: {"tree": ...} or {"error": ...}.
+engine::Json xmlTree(const engine::XmlReader& reader, const std::string& text) {
+    engine::XmlError error;
+    const auto doc =
+        reader.read(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &error);
+    if (!doc) return engine::Json{{"error", error.description}};
+    std::string top;
+    for (engine::XmlNode n = doc->root().firstChild(); n; n = n.nextSibling())
+        top += (top.empty() ? "" : ",") + shape(n);
+    return engine::Json{{"tree", top}};
+}
+
 }  // namespace
 
 extern "C" {
 
 // what: "centre" (arg: a node's name), "state", "dump", "info", "store" (arg: "bool:KEY",
-// "int:KEY" or "string:KEY"). JSON; null when no game runs or nothing answers.
+// "int:KEY" or "string:KEY"), "xml" (arg: a document for the page's XML reader). JSON; null
+// when no game runs or nothing answers.
 EMSCRIPTEN_KEEPALIVE const char* kd_web_query(const char* what, const char* arg) {
     web::WebHost* host = web::WebHost::current();
     const std::string question = what ? what : "";
@@ -65,6 +90,8 @@ EMSCRIPTEN_KEEPALIVE const char* kd_web_query(const char* what, const char* arg)
             if (type == "bool") result = store.getBool(key);
             if (type == "int") result = store.getInt(key);
             if (type == "string") result = store.getString(key);
+        } else if (question == "xml" && e.services().xml) {
+            result = xmlTree(*e.services().xml, argument);
         }
     }
     answer = engine::jsonLine(result);

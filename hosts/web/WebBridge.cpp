@@ -10,15 +10,17 @@
 
 // The page's bridge object gets the message, its parameters as JSON (null for none) and the
 // link it may open ("" for none).
+// clang-format off
 EM_JS(void, kd_page_bridge, (const char* name, const char* params, const char* link), {
     var bridge = window.kidsDoctorBridge;
-    if (!bridge || typeof bridge.receive != = 'function') return;
+    if (!bridge || typeof bridge.receive !== 'function') return;
     try {
         bridge.receive(UTF8ToString(name), JSON.parse(UTF8ToString(params)), UTF8ToString(link));
     } catch (e) {
         console.warn('kids-doctor: the bridge object failed on ' + UTF8ToString(name) + ': ' + e);
     }
 });
+// clang-format on
 
 namespace web {
 

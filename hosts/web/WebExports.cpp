@@ -12,6 +12,7 @@
 #include "hosts/shared/HostLoop.h"
 #include "hosts/web/WebHost.h"
 
+// clang-format off
 EM_JS(char*, kd_page_settings, (), {
     var json = JSON.stringify(window.kidsDoctor ? window.kidsDoctor.settings() : {});
     var size = lengthBytesUTF8(json) + 1;
@@ -19,6 +20,7 @@ EM_JS(char*, kd_page_settings, (), {
     stringToUTF8(json, out, size);
     return out;
 });
+// clang-format on
 
 namespace {
 

@@ -18,15 +18,21 @@
 
 // The page learns what it shows: the first frame (its loading bar goes), the game's end, or
 // why nothing can be shown.
+// clang-format off
 EM_JS(void, kd_page_first_frame, (), {
     if (window.kidsDoctor) window.kidsDoctor.firstFrame();
 });
+// clang-format on
+// clang-format off
 EM_JS(void, kd_page_ended, (), {
     if (window.kidsDoctor) window.kidsDoctor.ended();
 });
+// clang-format on
+// clang-format off
 EM_JS(void, kd_page_failed, (const char* why), {
     if (window.kidsDoctor) window.kidsDoctor.failed(UTF8ToString(why));
 });
+// clang-format on
 
 namespace web {
 

@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 
+// clang-format off
 EM_JS(void, kd_page_log, (const char* line),
       { console.log('kids-doctor: ' + UTF8ToString(line)); });
 
@@ -28,6 +29,7 @@ EM_JS(void, kd_files_mount, (const char* folder), {
             _kd_web_files_ready();
         });
 });
+// clang-format on
 
 extern "C" void kd_web_files_ready();
 

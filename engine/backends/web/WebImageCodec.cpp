@@ -13,6 +13,7 @@
 
 // After a file was written: the page keeps its writable folder (IndexedDB, mounted by the
 // host) with the new file, at most one write-back at a time.
+// clang-format off
 EM_JS(void, kd_files_keep, (), {
     if (Module.kdSyncing) {
         Module.kdSyncAgain = true;
@@ -33,6 +34,7 @@ EM_JS(void, kd_files_keep, (), {
     };
     sync();
 });
+// clang-format on
 
 namespace engine {
 

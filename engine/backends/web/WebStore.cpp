@@ -12,6 +12,7 @@
 // Strings cross whole, NUL characters included: as bytes and a length.
 // A stored value as malloc'ed UTF-8 bytes (their count in *size), or null when there is none (or
 // no storage).
+// clang-format off
 EM_JS(char*, kd_store_get, (const char* key, int keySize, int* size), {
     var value = null;
     try {
@@ -19,15 +20,17 @@ EM_JS(char*, kd_store_get, (const char* key, int keySize, int* size), {
         value = window.localStorage.getItem(name);
     } catch (e) {
     }
-    if (value == = null) return 0;
+    if (value === null) return 0;
     var bytes = new TextEncoder().encode(value);
     var out = _malloc(bytes.length + 1);
     HEAPU8.set(bytes, out);
     HEAP32[size >> 2] = bytes.length;
     return out;
 });
+// clang-format on
 
 // 1 when the browser kept the value.
+// clang-format off
 EM_JS(int, kd_store_set, (const char* key, int keySize, const char* value, int valueSize), {
     try {
         var decoder = new TextDecoder();
@@ -38,6 +41,7 @@ EM_JS(int, kd_store_set, (const char* key, int keySize, const char* value, int v
         return 0;
     }
 });
+// clang-format on
 
 namespace engine {
 

@@ -11,7 +11,6 @@
   var loading = document.getElementById('loading');
   var fill = document.getElementById('fill');
   var statusLine = document.getElementById('status');
-  var started = false;
   var running = false;
   var size = chooseSize();
 
@@ -62,7 +61,7 @@
       fill.style.width = Math.round(share * 100) + '%';
       statusLine.textContent = 'Loading the pictures and sounds\u2026 ' +
                                Math.round(share * 100) + '%';
-    } else if (!text && started === false) {
+    } else if (!text) {
       fill.style.width = '100%';
     }
   };
@@ -262,6 +261,8 @@
     dump: function() { return ask('dump'); },
     centre: function(name) { return ask('centre', name); },
     store: function(type, key) { return ask('store', type + ':' + key); },
+    // The tree the page's XML reader makes of a document (tests/fixtures/xml/reader-cases.json).
+    xml: function(text) { return ask('xml', text); },
     // Where a named node lies on the page (CSS pixels from the viewport's corner).
     pagePoint: function(name) {
       var c = ask('centre', name);
