@@ -66,27 +66,40 @@ test('a click through the menus reaches a room, and a drag of the first tool was
   assert.deepEqual(seen.errors, []);
 });
 
-test('a reload keeps the sound switch as set', async (t) => {
+test('sound starts with the first gesture, and a reload keeps the sound switch as set',
+     async (t) => {
   const {page, url, game} = await open(t);
+  const audio = () => game.ask('audio');
   await page.goto(url + sizeQuery);
   await game.ready();
   assert.equal(await game.store('bool', 'sound'), true, 'a first visit has sound on');
+  // The music is asked for at launch; the browser lets it sound only after a gesture.
+  let sound = await audio();
+  assert.equal(sound.context, 'none');
+  assert.deepEqual(sound.music, {file: 'backgroundSound.mp3', state: 'playing', sounding: false});
   await game.intoRoom();
+  await game.until(async () => (await audio()).music.sounding, 'the music after the clicks');
+  assert.equal((await audio()).context, 'running');
   await game.click('settingsButton');
   await page.waitForTimeout(400);
   await game.click('soundButton');
   await game.until(async () => (await game.store('bool', 'sound')) === false, 'sound off');
+  sound = await audio();
+  assert.equal(sound.music.state, 'paused');
+  assert.equal(sound.music.sounding, false);
   await page.reload();
   await game.ready();
   await game.until(async () => (await game.info()).time > 0.5, 'the menu');
   assert.equal(await game.store('bool', 'sound'), false, 'the switch outlived the reload');
   assert.equal(await game.store('bool', 'isFirst'), true);
-  // And the game reads it: a room opened now pauses the music and shows the switch off.
+  // And the game reads it: a room opened now pauses the music; the switch turns it back on.
   await game.intoRoom();
+  assert.equal((await audio()).music.state, 'paused');
   await game.click('settingsButton');
   await page.waitForTimeout(400);
   await game.click('soundButton');
   await game.until(async () => (await game.store('bool', 'sound')) === true, 'sound on again');
+  await game.until(async () => (await audio()).music.sounding, 'the music again');
 });
 
 test('the main menu matches the headless player\'s screenshot at the same size', async (t) => {

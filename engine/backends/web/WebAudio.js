@@ -117,6 +117,7 @@ mergeInto(LibraryManager.library, {
   kd_audio_start: function() {
     KDAudio.buffers = {};
     KDAudio.effects = {};
+    Module.kdAudio = KDAudio;  // for the page's test hook: what is sounding
     ['pointerdown', 'keydown', 'touchend'].forEach(function(type) {
       window.addEventListener(type, KDAudio.unlock, {capture: true, passive: true});
     });

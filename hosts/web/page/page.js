@@ -261,6 +261,17 @@
     dump: function() { return ask('dump'); },
     centre: function(name) { return ask('centre', name); },
     store: function(type, key) { return ask('store', type + ':' + key); },
+    // What sounds: the audible context's state ('none' before the first gesture), the music.
+    audio: function() {
+      var a = Module.kdAudio;
+      if (!a) return null;
+      var music = a.music;
+      return {
+        context: a.context ? a.context.state : 'none',
+        music: music ? {file: music.path.split('/').pop(), state: music.state,
+                        sounding: !!music.source} : null
+      };
+    },
     // The tree the page's XML reader makes of a document (tests/fixtures/xml/reader-cases.json).
     xml: function(text) { return ask('xml', text); },
     // Where a named node lies on the page (CSS pixels from the viewport's corner).
