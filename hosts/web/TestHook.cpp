@@ -112,19 +112,20 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* kd_web_snapshot(int* width, int* height) {
     return pixels.data();
 }
 
-// The benchmark's probe: `count` frames, each run and drawn and finished by the GPU; the
-// milliseconds of each in `out`.
-EMSCRIPTEN_KEEPALIVE int kd_web_bench_frames(int count, double* out) {
+// The benchmark's probe: `count` frames, each run (`parts` 0), run and drawn (1), or run,
+// drawn and waited for until the GPU has drawn it (2: a pixel read back, since WebGL's finish()
+// does not wait); the milliseconds of all.
+EMSCRIPTEN_KEEPALIVE double kd_web_bench_frames(int count, int parts) {
     web::WebHost* host = web::WebHost::current();
     if (!host) return 0;
+    uint8_t pixel[4];
+    const double start = emscripten_get_now();
     for (int i = 0; i < count; ++i) {
-        const double start = emscripten_get_now();
         host->loop().step();
-        host->draw();
-        glFinish();
-        out[i] = emscripten_get_now() - start;
+        if (parts >= 1) host->draw();
+        if (parts >= 2) glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     }
-    return count;
+    return emscripten_get_now() - start;
 }
 
 }  // extern "C"

@@ -298,13 +298,10 @@
     }
   };
   window.kidsDoctor.bench = {
-    // `count` frames run, drawn and finished at once; the milliseconds of each.
-    frames: function(count) {
-      var out = Module._malloc(count * 8);
-      var n = Module._kd_web_bench_frames(count, out);
-      var times = Array.from(HEAPF64.subarray(out >> 3, (out >> 3) + n));
-      Module._free(out);
-      return times;
+    // `count` frames at once, run (parts 0), run and drawn (1) or run, drawn and waited for
+    // (2, the default); the milliseconds of them all.
+    frames: function(count, parts) {
+      return Module._kd_web_bench_frames(count, parts === undefined ? 2 : parts);
     }
   };
 })();
