@@ -3,4 +3,4 @@
 # in-process.
 add_executable(kd_bench_render ${CMAKE_CURRENT_LIST_DIR}/render.cpp)
 target_link_libraries(kd_bench_render PRIVATE kd_backend_offscreen kd_backend_gles kd_backend_png
-                      kd_backend_textures kd_scene kd_game kd_hosts benchmark::benchmark)
+                      kd_backend_textures kd_backend_pugixml kd_scene kd_game kd_hosts benchmark::benchmark)

@@ -39,6 +39,7 @@
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
 #include "engine/backends/png/PngCodec.h"
 #include "engine/backends/png/PngWriter.h"
+#include "engine/backends/pugixml/PugiXmlReader.h"
 #include "engine/backends/random/Randoms.h"
 #include "engine/backends/textures/FileTextureCache.h"
 #include "engine/backends/textures/ImageTexture.h"
@@ -140,6 +141,7 @@ struct BenchScene {
         s.images = std::make_unique<PngCodec>();
         s.textures = std::make_unique<FileTextureCache>(s.paths.assets, s.images.get());
         s.random = std::make_unique<SeededRandom>(7);
+        s.xml = std::make_unique<PugiXmlReader>();
         const Size window(static_cast<float>(w), static_cast<float>(h));
         engine = std::make_unique<Engine>(std::move(s), window);
 

@@ -77,8 +77,10 @@ function(kd_check_headers target folder)
   endif()
 endfunction()
 
-# The libraries only backends and hosts may include.
-set(KD_BACKEND_ONLY_INCLUDES "jni\\.h|SDL[^/]*\\.h|SDL2/|curl/|sqlite3\\.h|EGL/|GLES[0-9]*/|GL/")
+# The libraries only backends and hosts may include (the browser's API, emscripten.h and
+# emscripten/, too).
+set(KD_BACKEND_ONLY_INCLUDES
+    "jni\\.h|SDL[^/]*\\.h|SDL2/|curl/|sqlite3\\.h|EGL/|GLES[0-9]*/|GL/|emscripten[./]")
 
 # kd_forbid_includes(<name> <folder>...): a build step that fails, naming file and line, when a
 # source or header under the folders includes one of KD_BACKEND_ONLY_INCLUDES.

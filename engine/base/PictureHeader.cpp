@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 
 namespace {
@@ -24,6 +26,33 @@ std::optional<PictureHeader> readPictureHeader(std::span<const uint8_t> b) {
     // The decoder refuses a first chunk that is not a 13-byte IHDR; so does this.
     if (be32(b.data() + 8) != 13 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return std::nullopt;
     return PictureHeader{"PNG", side(be32(b.data() + 16)), side(be32(b.data() + 20))};
+}
+
+std::optional<PictureHeader> checkPictureBytes(std::span<const uint8_t> bytes,
+                                               const std::string& what, int maxSide,
+                                               size_t maxBytes) {
+    if (bytes.size() > maxBytes) {
+        log("image: refused %s: %zu bytes, over the %zu MB limit", what.c_str(), bytes.size(),
+            maxBytes >> 20);
+        return std::nullopt;
+    }
+    // The signature first: no decoder ever sees bytes that are not a PNG.
+    const std::optional<PictureHeader> header = readPictureHeader(bytes);
+    if (!header) {
+        log("image: refused %s: not a PNG picture", what.c_str());
+        return std::nullopt;
+    }
+    if (header->width <= 0 || header->height <= 0) {
+        log("image: refused %s: it has no pixels (%dx%d)", what.c_str(), header->width,
+            header->height);
+        return std::nullopt;
+    }
+    if (header->width > maxSide || header->height > maxSide) {
+        log("image: refused %s: %dx%d, over the %dx%d limit", what.c_str(), header->width,
+            header->height, maxSide, maxSide);
+        return std::nullopt;
+    }
+    return header;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace engine {
 
@@ -21,5 +22,12 @@ struct PictureHeader {
 // nullopt when the bytes do not start with the PNG signature followed by a well-formed IHDR
 // chunk header (the same first chunk the decoder insists on), or are cut short before its size.
 std::optional<PictureHeader> readPictureHeader(std::span<const uint8_t> bytes);
+
+// What every decoder of untrusted bytes checks before it runs: at most `maxBytes` of them, a PNG
+// signature and header, and a size of at least 1 and at most `maxSide` on each side. nullopt
+// with one log line naming `what` (a path, or the byte count of a download) when they fail.
+std::optional<PictureHeader> checkPictureBytes(std::span<const uint8_t> bytes,
+                                               const std::string& what, int maxSide,
+                                               size_t maxBytes);
 
 }  // namespace engine

@@ -19,4 +19,12 @@ std::string validUtf8(std::string_view text) {
     return out;
 }
 
+std::u32string utf32(std::string_view text) {
+    const std::string valid = validUtf8(text);
+    std::u32string out;
+    out.reserve(valid.size());
+    utf8::utf8to32(valid.begin(), valid.end(), std::back_inserter(out));
+    return out;
+}
+
 }  // namespace engine

@@ -19,4 +19,7 @@ bool isValidUtf8(std::string_view text);
 // that cannot start a character. Well-formed text comes back unchanged, byte for byte.
 std::string validUtf8(std::string_view text);
 
+// The characters of `text`, ill-formed sequences read as validUtf8() reads them.
+std::u32string utf32(std::string_view text);
+
 }  // namespace engine

@@ -1,12 +1,12 @@
 #include "engine/scene/ParticleSystem.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <optional>
+#include <span>
 #include <sstream>
 
 #include "engine/base/DrawList.h"
@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/ParticleDefinitions.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -128,19 +129,22 @@ bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::strin
         if (error) *error = std::move(why);
         return false;
     };
-    pugi::xml_document doc;
-    const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size());
-    if (!res) return fail(std::string("malformed XML: ") + res.description());
-    pugi::xml_node dict = doc.child("plist").child("dict");
+    const XmlReader* reader = xmlReader();
+    if (!reader) return fail("no XML reader");
+    XmlError xmlError;
+    const std::optional<XmlDocument> doc = reader->read(
+        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &xmlError);
+    if (!doc) return fail("malformed XML: " + xmlError.description);
+    const XmlNode dict = doc->root().child("plist").child("dict");
     if (!dict) return fail("no <plist><dict>");
     EmitterConfig c;
     double emitterType = 0;
-    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
-        pugi::xml_node value = key.next_sibling();
+    for (XmlNode key = dict.child("key"); key; key = key.nextSibling("key")) {
+        const XmlNode value = key.nextSibling();
         if (!value) break;
-        const std::string name = key.text().as_string();
-        const std::string kind = value.name();
-        const std::string str = value.text().as_string();
+        const std::string name(key.text());
+        const std::string kind(value.name());
+        const std::string str(value.text());
         double num = 0;
         if (kind == "real" || kind == "integer") {
             char* end = nullptr;

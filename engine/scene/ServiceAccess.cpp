@@ -38,5 +38,9 @@ Random& random() {
 const Paths& paths() {
     return currentServices()->paths;
 }
+const XmlReader* xmlReader() {
+    Services* services = currentServices();
+    return services ? services->xml.get() : nullptr;
+}
 
 }  // namespace engine

@@ -22,5 +22,7 @@ HttpClient& http();
 JavaBridge& bridge();
 Random& random();
 const Paths& paths();
+// Null when no engine runs or the host gave no XML reader.
+const XmlReader* xmlReader();
 
 }  // namespace engine

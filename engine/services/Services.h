@@ -14,6 +14,7 @@
 #include "engine/services/Text.h"
 #include "engine/services/TextureCache.h"
 #include "engine/services/UserDefaults.h"
+#include "engine/services/XmlReader.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ struct Services {
     // not change what the game draws later; null: they share `random`.
     std::unique_ptr<Random> particleRandom;
     std::unique_ptr<TextRasterizer> text;  // may be null: labels then have no pixels
+    // Particle files and the promotion feed; null: neither can be read (a log line says so).
+    std::unique_ptr<XmlReader> xml;
 };
 
 }  // namespace engine

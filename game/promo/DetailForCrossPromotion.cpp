@@ -7,8 +7,6 @@
 #include <string_view>
 #include <system_error>
 
-#include <pugixml.hpp>
-
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
 #include "engine/scene/ServiceAccess.h"
@@ -37,8 +35,8 @@ std::string entryOf(const std::vector<std::string>& list, size_t i, const char* 
     return {};
 }
 // An element's text as valid UTF-8; *repaired counts the fields that were not.
-std::string feedText(const pugi::xml_node& element, int* repaired) {
-    const std::string_view text = element.text().get();
+std::string feedText(const engine::XmlNode& element, int* repaired) {
+    const std::string_view text = element.text();
     if (engine::isValidUtf8(text)) return std::string(text);
     ++*repaired;
     return engine::validUtf8(text);
@@ -118,19 +116,28 @@ void DetailForCrossPromotion::onHttpRequestCompleted(const engine::HttpResponse*
 }
 
 int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
-    pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
-    if (!parsed) {
-        engine::log("promotion feed is not XML (%s at offset %td); the stored list stays",
-                    parsed.description(), parsed.offset);
+    const engine::XmlReader* reader = engine::xmlReader();
+    if (!reader) {
+        engine::log("promotion feed cannot be read: no XML reader; the stored list stays");
+        return -1;
+    }
+    engine::XmlError error;
+    const std::optional<engine::XmlDocument> doc = reader->read(bytes, &error);
+    if (!doc) {
+        if (error.offset)
+            engine::log("promotion feed is not XML (%s at offset %td); the stored list stays",
+                        error.description.c_str(), *error.offset);
+        else
+            engine::log("promotion feed is not XML (%s); the stored list stays",
+                        error.description.c_str());
         return -1;
     }
     // <xml> holds one container (whatever its name) whose <game> children are the games.
-    const pugi::xml_node container = doc.child("xml").first_child();
+    const engine::XmlNode container = doc->root().child("xml").firstChild();
     std::string names, urls, promos, images;
     int count = 0;
     int repaired = 0;
-    for (pugi::xml_node g = container.child("game"); g; g = g.next_sibling("game")) {
+    for (engine::XmlNode g = container.child("game"); g; g = g.nextSibling("game")) {
         if (count > 0) {
             names += '$';
             urls += '$';

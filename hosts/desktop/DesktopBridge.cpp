@@ -13,6 +13,7 @@
 #include "engine/scene/SelectorBridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
+#include "hosts/shared/OpenableLink.h"
 
 extern char** environ;
 
@@ -58,11 +59,7 @@ DesktopBridge::~DesktopBridge() {
 }
 
 bool DesktopBridge::isOpenableLink(const std::string& url) {
-    bool http =
-        strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
-    return http && std::none_of(url.begin(), url.end(), [](char c) {
-               return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
-           });
+    return hosts::isOpenableLink(url);
 }
 
 void DesktopBridge::receive(const std::string& message, const engine::BridgeParams& params,

@@ -15,7 +15,7 @@
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
 #include "hosts/desktop/DesktopServices.h"
-#include "hosts/desktop/FramePacer.h"
+#include "hosts/shared/FramePacer.h"
 #include "hosts/desktop/Input.h"
 #include "hosts/shared/HostLoop.h"
 #include "hosts/shared/HostPaths.h"
@@ -256,7 +256,7 @@ int runDesktop(const DesktopOptions& options) {
     game::nativeInit(width, height);
 
     Input input(loop, width, height);
-    FramePacer pacer;
+    hosts::FramePacer pacer;
     bool quit = false;
     bool background = false;
     int exitCode = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/backends/curl/CurlHttpClient.h"
 #include "engine/backends/png/PngCodec.h"
+#include "engine/backends/pugixml/PugiXmlReader.h"
 #include "engine/backends/sdl/SdlAudio.h"
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
@@ -15,6 +16,7 @@ ServiceParts nativeParts(const HostConfig& config) {
     parts.images = std::make_unique<engine::PngCodec>();
     parts.http = std::make_unique<engine::CurlHttpClient>();
     parts.text = std::make_unique<engine::SdlTextRasterizer>();
+    parts.xml = std::make_unique<engine::PugiXmlReader>();
     return parts;
 }
 

@@ -18,6 +18,7 @@ engine::Services assembleServices(const HostConfig& config, ServiceParts parts) 
     s.random = std::move(parts.random);
     s.particleRandom = std::move(parts.particleRandom);
     s.text = std::move(parts.text);
+    s.xml = std::move(parts.xml);
     return s;
 }
 

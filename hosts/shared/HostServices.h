@@ -25,6 +25,7 @@ struct ServiceParts {
     std::unique_ptr<engine::Random> random;
     std::unique_ptr<engine::Random> particleRandom;  // may be null: particles share `random`
     std::unique_ptr<engine::TextRasterizer> text;    // may be null: labels then have no pixels
+    std::unique_ptr<engine::XmlReader> xml;          // particle files and the promotion feed
 };
 
 engine::Services assembleServices(const HostConfig& config, ServiceParts parts);

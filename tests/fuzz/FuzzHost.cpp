@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/backends/pugixml/PugiXmlReader.h"
 #include "engine/backends/textures/ImageTexture.h"
 #include "engine/base/Log.h"
 #include "engine/services/TextureCache.h"
@@ -58,6 +59,7 @@ struct Host {
         s.random = std::make_unique<testhost::FakeRandom>(7);
         s.images = std::make_unique<testhost::SizeOnlyCodec>();
         s.textures = std::make_unique<AnyPictureCache>();
+        s.xml = std::make_unique<engine::PugiXmlReader>();
         engine = std::make_unique<engine::Engine>(std::move(s), engine::Size{768, 1024});
     }
 };

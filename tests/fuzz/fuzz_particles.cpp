@@ -24,12 +24,13 @@ const std::string& scratchFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The engine first: the parser reads with its services' XML reader.
+    engine::Engine& e = fuzzhost::engine();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::EmitterConfig config;
     std::string error;
     if (!engine::ParticleSystem::parse(text, config, &error)) return 0;
 
-    engine::Engine& e = fuzzhost::engine();
     FILE* file = std::fopen(scratchFile().c_str(), "wb");
     if (!file) return 0;
     std::fwrite(data, 1, size, file);

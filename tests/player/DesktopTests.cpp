@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "hosts/desktop/DesktopHost.h"
-#include "hosts/desktop/FramePacer.h"
+#include "hosts/shared/FramePacer.h"
 #include "tests/player/PlayerRun.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 constexpr double kPacerInterval = 1.0 / 60.0;
 
 TEST(FramePacer, CarriesPartFramesAndCapsCatchUp) {
-    desktop::FramePacer pacer(4);
+    hosts::FramePacer pacer(4);
     EXPECT_EQ(pacer.framesDue(1000, kPacerInterval), 0);  // the first call starts the clock
     EXPECT_EQ(pacer.framesDue(1010, kPacerInterval), 0);  // 10 ms: not yet
     EXPECT_EQ(pacer.framesDue(1020, kPacerInterval), 1);  // 20 ms: one, 3.3 ms carried

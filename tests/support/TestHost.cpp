@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/backends/pugixml/PugiXmlReader.h"
 #include "engine/backends/textures/FileTextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
@@ -92,6 +93,7 @@ TestHost::TestHost(Options options) {
     s.images = options.codec ? std::move(options.codec) : std::make_unique<SizeOnlyCodec>();
     s.textures = std::make_unique<engine::FileTextureCache>(s.paths.assets, s.images.get());
     s.text = std::move(options.text);
+    s.xml = std::make_unique<engine::PugiXmlReader>();
 
     engine::setLogToStderr(!options.quiet);
     logSink_ = engine::addLogSink([this](std::string_view line) { logs_.emplace_back(line); });

@@ -15,34 +15,13 @@ struct DecoderContextFree {
     void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 
-bool withinBounds(int width, int height, const std::string& what) {
-    if (width <= 0 || height <= 0) {
-        log("image: refused %s: it has no pixels (%dx%d)", what.c_str(), width, height);
-        return false;
-    }
-    if (width > kMaxImageSide || height > kMaxImageSide) {
-        log("image: refused %s: %dx%d, over the %dx%d limit", what.c_str(), width, height,
-            kMaxImageSide, kMaxImageSide);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<Image> decodePng(std::span<const uint8_t> bytes, const std::string& what) {
-    if (bytes.size() > kMaxImageBytes) {
-        log("image: refused %s: %zu bytes, over the %zu MB limit", what.c_str(), bytes.size(),
-            kMaxImageBytes >> 20);
-        return std::nullopt;
-    }
-    // The signature first: no other decoder ever sees bytes that are not a PNG.
-    const std::optional<PictureHeader> header = readPictureHeader(bytes);
-    if (!header) {
-        log("image: refused %s: not a PNG picture", what.c_str());
-        return std::nullopt;
-    }
-    if (!withinBounds(header->width, header->height, what)) return std::nullopt;
+    // The signature and the size first: libspng never sees bytes that are not a PNG.
+    const std::optional<PictureHeader> header =
+        checkPictureBytes(bytes, what, kMaxImageSide, kMaxImageBytes);
+    if (!header) return std::nullopt;
 
     std::unique_ptr<spng_ctx, DecoderContextFree> ctx(spng_ctx_new(0));
     if (!ctx) {

@@ -1,11 +1,11 @@
 #pragma once
-// Fixed-step pacing for the window: engine frames of the animation interval against the real
-// clock, with a cap on catch-up frames so a stall (a debugger, a slow disk) does not turn into a
-// burst of frames that makes the next stall worse.
+// Fixed-step pacing for a window or a browser page: engine frames of the animation interval against
+// the real clock, with a cap on catch-up frames so a stall (a debugger, a slow disk) does not turn
+// into a burst of frames that makes the next stall worse.
 
 #include <cstdint>
 
-namespace desktop {
+namespace hosts {
 
 class FramePacer {
   public:
@@ -51,4 +51,4 @@ class FramePacer {
     double accumulator_ = 0;
 };
 
-}  // namespace desktop
+}  // namespace hosts

@@ -1,0 +1,92 @@
+#include "engine/backends/web/BrowserPictures.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/PictureHeader.h"
+
+extern "C" {
+void kd_picture_decode(int id, const uint8_t* bytes, int size);
+// The browser's answer: pixels malloc'ed by the page (taken over here) or null with an error.
+EMSCRIPTEN_KEEPALIVE void kd_picture_done(int id, int width, int height, uint8_t* rgba,
+                                          const char* error) {
+    engine::BrowserPictures::finished(id, width, height, rgba, error);
+}
+}
+
+namespace engine {
+
+namespace {
+BrowserPictures* livePictures = nullptr;  // the page has one
+}  // namespace
+
+BrowserPictures::BrowserPictures() {
+    livePictures = this;
+}
+
+BrowserPictures::~BrowserPictures() {
+    if (livePictures == this) livePictures = nullptr;
+}
+
+bool BrowserPictures::isPicture(std::span<const uint8_t> bytes) {
+    if (bytes.size() > kMaxImageBytes) return false;
+    const std::optional<PictureHeader> header = readPictureHeader(bytes);
+    return header && header->width > 0 && header->height > 0 && header->width <= kMaxImageSide &&
+           header->height <= kMaxImageSide;
+}
+
+void BrowserPictures::prepare(std::vector<uint8_t> bytes, int ticket, void (*done)(int)) {
+    const int id = nextId_++;
+    Entry& entry = decoding_[id];
+    entry.bytes = std::move(bytes);
+    entry.ticket = ticket;
+    entry.done = done;
+    kd_picture_decode(id, entry.bytes.data(), static_cast<int>(entry.bytes.size()));
+}
+
+void BrowserPictures::finished(int id, int width, int height, uint8_t* rgba, const char* error) {
+    BrowserPictures* self = livePictures;
+    if (!self || !self->decoding_.count(id)) {
+        std::free(rgba);
+        return;
+    }
+    auto found = self->decoding_.find(id);
+    Entry entry = std::move(found->second);
+    self->decoding_.erase(found);
+    if (rgba && width > 0 && height > 0) {
+        Image image;
+        image.width = width;
+        image.height = height;
+        image.rgba.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
+        entry.image = std::move(image);
+    } else {
+        entry.error = error && *error ? error : "the browser cannot decode it";
+    }
+    std::free(rgba);
+    const int ticket = entry.ticket;
+    void (*done)(int) = entry.done;
+    entry.done = nullptr;
+    self->decoded_.push_back(std::move(entry));
+    while (self->decoded_.size() > kKept)
+        self->decoded_.pop_front();
+    if (done) done(ticket);
+}
+
+std::optional<Image> BrowserPictures::take(std::span<const uint8_t> bytes, std::string* why) {
+    for (auto it = decoded_.begin(); it != decoded_.end(); ++it) {
+        if (it->bytes.size() != bytes.size() ||
+            !std::equal(bytes.begin(), bytes.end(), it->bytes.begin()))
+            continue;
+        std::optional<Image> image = std::move(it->image);
+        if (!image && why) *why = it->error;
+        decoded_.erase(it);
+        return image;
+    }
+    if (why) *why = "the browser did not decode these bytes (only downloads are decoded)";
+    return std::nullopt;
+}
+
+}  // namespace engine

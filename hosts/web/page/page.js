@@ -1,0 +1,307 @@
+// The page around the game (run before the program, as its --pre-js): its settings, the loading
+// bar, the canvas fitted to the window, input (mouse, touch, Escape, the browser's back
+// gesture), the tab's visibility, the bridge object that answers the game's messages, and the
+// read-only test hook.
+(function() {
+  'use strict';
+  var config = Object.assign({promoServer: '', parentalGate: false, links: {}},
+                             window.kidsDoctorConfig || {});
+  var query = new URLSearchParams(window.location.search);
+  var canvas = document.getElementById('canvas');
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('fill');
+  var statusLine = document.getElementById('status');
+  var running = false;
+  var size = chooseSize();
+
+  // The game reads its window size once per screen, so it is fixed at launch: the size asked
+  // for (?size=WxH), else the window's own when it stands upright (as a phone's), else 3:4 of
+  // its height (at most 768 x 1024).
+  function chooseSize() {
+    var asked = /^(\d{1,5})x(\d{1,5})$/.exec(query.get('size') || config.size || '');
+    if (asked) return [Number(asked[1]), Number(asked[2])];
+    var w = Math.max(1, Math.floor(window.innerWidth));
+    var h = Math.max(1, Math.floor(window.innerHeight));
+    if (h >= w) return [w, h];
+    var height = Math.min(1024, h);
+    return [Math.round(height * 0.75), height];
+  }
+
+  // The canvas keeps the game's shape, as large as the window allows, centred.
+  function fit() {
+    var scale = Math.min(window.innerWidth / size[0], window.innerHeight / size[1]);
+    var w = Math.floor(size[0] * scale), h = Math.floor(size[1] * scale);
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    canvas.style.left = Math.floor((window.innerWidth - w) / 2) + 'px';
+    canvas.style.top = Math.floor((window.innerHeight - h) / 2) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+  function showMessage(title, text, again) {
+    loading.hidden = true;
+    document.getElementById('message-title').textContent = title;
+    document.getElementById('message-text').textContent = text;
+    document.getElementById('again').hidden = !again;
+    document.getElementById('message').hidden = false;
+  }
+  document.getElementById('again').addEventListener('click', function() {
+    window.location.reload();
+  });
+
+  Module.canvas = canvas;
+  Module.print = function(text) { console.log(text); };
+  Module.printErr = function(text) { console.warn(text); };
+  // The package of pictures, sounds and fonts arrives first: "Downloading data... (got/all)".
+  Module.setStatus = function(text) {
+    var parts = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+    if (parts && Number(parts[2]) > 0) {
+      var share = Number(parts[1]) / Number(parts[2]);
+      fill.style.width = Math.round(share * 100) + '%';
+      statusLine.textContent = 'Loading the pictures and sounds\u2026 ' +
+                               Math.round(share * 100) + '%';
+    } else if (!text) {
+      fill.style.width = '100%';
+    }
+  };
+  Module.onAbort = function(what) {
+    showMessage('Something went wrong', 'The game stopped: ' + what, true);
+  };
+
+  // --- input ---------------------------------------------------------------------------------
+  var pointers = {};  // pointerId -> the game's touch id (0 the mouse, fingers from 1)
+  function point(e) {
+    var rect = canvas.getBoundingClientRect();
+    return [(e.clientX - rect.left) * size[0] / rect.width,
+            (e.clientY - rect.top) * size[1] / rect.height];
+  }
+  function freeFinger() {
+    var used = {};
+    for (var p in pointers) used[pointers[p]] = true;
+    for (var id = 1;; ++id) if (!used[id]) return id;
+  }
+  function touch(phase, id, e) {
+    if (!running) return;
+    var p = e ? point(e) : [0, 0];
+    Module._kd_web_touch(phase, id, p[0], p[1]);
+  }
+  function cancelAll() {
+    for (var p in pointers) touch(3, pointers[p], null);
+    pointers = {};
+  }
+  canvas.addEventListener('pointerdown', function(e) {
+    if (e.pointerType === 'mouse' && e.button !== 0) return;
+    var id = e.pointerType === 'mouse' ? 0 : freeFinger();
+    pointers[e.pointerId] = id;
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch (error) {
+    }
+    touch(0, id, e);
+    e.preventDefault();
+    armBackGesture();
+  });
+  canvas.addEventListener('pointermove', function(e) {
+    if (e.pointerId in pointers) touch(1, pointers[e.pointerId], e);
+  });
+  canvas.addEventListener('pointerup', function(e) {
+    if (!(e.pointerId in pointers)) return;
+    touch(2, pointers[e.pointerId], e);
+    delete pointers[e.pointerId];
+  });
+  var cancel = function(e) {
+    if (!(e.pointerId in pointers)) return;
+    touch(3, pointers[e.pointerId], null);
+    delete pointers[e.pointerId];
+  };
+  canvas.addEventListener('pointercancel', cancel);
+  canvas.addEventListener('lostpointercapture', cancel);
+
+  function back() {
+    if (running) Module._kd_web_back();
+  }
+  window.addEventListener('keydown', function(e) {
+    if (e.key === 'Escape' || e.key === 'Backspace') {
+      e.preventDefault();
+      back();
+    }
+    armBackGesture();
+  });
+  // The browser's back gesture is the back key: one page state of our own is kept on top,
+  // pushed after a gesture (browsers skip states pushed without one).
+  var armed = false;
+  function armBackGesture() {
+    if (armed || !running) return;
+    armed = true;
+    window.history.pushState({kidsDoctor: true}, '');
+  }
+  window.addEventListener('popstate', function() {
+    if (!armed) return;
+    armed = false;
+    back();
+    armBackGesture();
+  });
+
+  document.addEventListener('visibilitychange', function() {
+    if (!running) return;
+    if (document.hidden) cancelAll();
+    Module._kd_web_visibility(document.hidden ? 1 : 0);
+  });
+
+  // --- what the program asks of the page -----------------------------------------------------
+  var firstFrameAt = null;
+  window.kidsDoctor = {
+    settings: function() {
+      var seed = query.get('seed');
+      return {
+        width: size[0],
+        height: size[1],
+        pixelRatio: window.devicePixelRatio || 1,
+        promoServer: String(config.promoServer || ''),
+        parentalGate: config.parentalGate === true || query.get('parental-gate') === '1',
+        storePrefix: String(config.storePrefix || 'kids-doctor:'),
+        seed: seed !== null && /^\d{1,10}$/.test(seed) ? Number(seed) : undefined
+      };
+    },
+    firstFrame: function() {
+      firstFrameAt = performance.now();
+      running = true;
+      loading.hidden = true;
+    },
+    ended: function() {
+      running = false;
+      showMessage('Thanks for playing!', 'The game has closed.', true);
+    },
+    failed: function(why) {
+      running = false;
+      showMessage('The game cannot start here', why, false);
+    }
+  };
+
+  // --- the bridge: the app's Java side, played by the page -----------------------------------
+  // A page may replace deviceInformation() or set onMessage(name, params) to see every message.
+  function urlSafe(value) {
+    return String(value).replace(/[^A-Za-z0-9._-]/g, '-');
+  }
+  function isHttpLink(link) {
+    try {
+      var url = new URL(link);
+      return url.protocol === 'http:' || url.protocol === 'https:';
+    } catch (e) {
+      return false;
+    }
+  }
+  function openLink(link) {
+    if (link && isHttpLink(link)) window.open(link, '_blank', 'noopener,noreferrer');
+  }
+  var pageLinks = {calMoreGame: 'moreGames', calPrivatePolicy: 'privacyPolicy',
+                   showRatingAlert: 'rating'};
+  window.kidsDoctorBridge = {
+    messages: [],
+    onMessage: null,
+    deviceInformation: function() {
+      var key = 'kids-doctor-page:uuid';
+      var uuid = null;
+      try {
+        uuid = window.localStorage.getItem(key);
+        if (!uuid) {
+          uuid = (crypto.randomUUID ? crypto.randomUUID() : String(Date.now())).toUpperCase();
+          window.localStorage.setItem(key, uuid);
+        }
+      } catch (e) {
+        uuid = uuid || 'PAGE-WITHOUT-STORAGE';
+      }
+      return {
+        UUID: uuid,
+        DEVICE_NAME: 'browser-' + (navigator.platform || 'web'),
+        VERSION_NAME: '1.0',
+        CURRENT_DATE: new Date().toISOString().slice(0, 10),
+        PACKAGE_NAME: 'com.kidsdoctor.game'
+      };
+    },
+    receive: function(name, params, link) {
+      console.log('bridge: ' + name + ' ' + JSON.stringify(params));
+      this.messages.push({name: name, params: params});
+      if (name === 'getInformationOfDevice') {
+        var bridge = this;
+        // Answered later, as a Java side answers from its own thread.
+        setTimeout(function() {
+          var device = bridge.deviceInformation() || {};
+          ['UUID', 'DEVICE_NAME', 'VERSION_NAME', 'CURRENT_DATE', 'PACKAGE_NAME'].forEach(
+            function(k) {
+              if (k in device) {
+                Module.ccall('kd_web_store_string', null, ['string', 'string'],
+                             [k, urlSafe(device[k])]);
+              }
+            });
+          Module.ccall('kd_web_call_selector', null, ['string', 'string'],
+                       ['HelloWorldSelectors', 'getInformationOfDevice']);
+        }, 0);
+      } else if (name === 'openCrossPromoteApp') {
+        openLink(link);
+      } else if (name in pageLinks) {
+        openLink((config.links || {})[pageLinks[name]]);
+      }
+      if (typeof this.onMessage === 'function') this.onMessage(name, params);
+    }
+  };
+
+  // --- tests and benchmarks ------------------------------------------------------------------
+  function ask(what, arg) {
+    if (!running && firstFrameAt === null) return null;
+    var text = Module.ccall('kd_web_query', 'number', ['string', 'string'], [what, arg || '']);
+    return JSON.parse(UTF8ToString(text));
+  }
+  window.kidsDoctor.test = {
+    ready: function() { return firstFrameAt !== null; },
+    firstFrameAt: function() { return firstFrameAt; },
+    info: function() { return ask('info'); },
+    state: function() { return ask('state'); },
+    dump: function() { return ask('dump'); },
+    centre: function(name) { return ask('centre', name); },
+    store: function(type, key) { return ask('store', type + ':' + key); },
+    // What sounds: the audible context's state ('none' before the first gesture), the music.
+    audio: function() {
+      var a = Module.kdAudio;
+      if (!a) return null;
+      var music = a.music;
+      return {
+        context: a.context ? a.context.state : 'none',
+        music: music ? {file: music.path.split('/').pop(), state: music.state,
+                        sounding: !!music.source} : null
+      };
+    },
+    // The tree the page's XML reader makes of a document (tests/fixtures/xml/reader-cases.json).
+    xml: function(text) { return ask('xml', text); },
+    // Where a named node lies on the page (CSS pixels from the viewport's corner).
+    pagePoint: function(name) {
+      var c = ask('centre', name);
+      if (!c) return null;
+      var rect = canvas.getBoundingClientRect();
+      return {x: rect.left + c.x * rect.width / size[0],
+              y: rect.top + (size[1] - c.y) * rect.height / size[1]};
+    },
+    // The current frame drawn again and read back (RGBA, rows top to bottom, base64).
+    snapshot: function() {
+      if (firstFrameAt === null) return null;
+      var dims = Module._malloc(8);
+      var data = Module._kd_web_snapshot(dims, dims + 4);
+      var w = HEAP32[dims >> 2], h = HEAP32[(dims >> 2) + 1];
+      Module._free(dims);
+      var bytes = HEAPU8.subarray(data, data + w * h * 4);
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      var info = ask('info');
+      return {width: w, height: h, frames: info.frames, time: info.time, rgba: btoa(text)};
+    }
+  };
+  window.kidsDoctor.bench = {
+    // `count` frames at once, run (parts 0), run and drawn (1) or run, drawn and waited for
+    // (2, the default); the milliseconds of them all.
+    frames: function(count, parts) {
+      return Module._kd_web_bench_frames(count, parts === undefined ? 2 : parts);
+    }
+  };
+})();

@@ -1,0 +1,53 @@
+// What the page's tests and its benchmark share: Debian's Chromium found on the PATH (or
+// $KD_CHROMIUM), started headless with a new empty profile through Playwright, and the built
+// page served on 127.0.0.1.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+import {startServer} from '../../hosts/web/serve.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+// The page's folder: $KD_WEB_PAGE, else the build scripts/web makes.
+export const pageFolder = process.env.KD_WEB_PAGE || path.join(root, 'build-web', 'page');
+
+export function findChromium() {
+  if (process.env.KD_CHROMIUM) return process.env.KD_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const file = path.join(dir, name);
+      if (fs.existsSync(file)) return file;
+    }
+  }
+  return null;
+}
+
+// A browser of its own for each caller: a new empty profile, no network but the machine's.
+export async function launchBrowser() {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('no chromium on the PATH (set KD_CHROMIUM)');
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kd-chromium-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath,
+    headless: true,
+    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+    viewport: {width: 768, height: 1024},
+    deviceScaleFactor: 1,
+  });
+  const close = async () => {
+    await context.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  };
+  return {context, close};
+}
+
+// The page's folder served, with extra routes (a promotion server, a settings file of the
+// test's own); resolves to {server, url}.
+export async function servePage(routes = {}) {
+  const server = await startServer({root: pageFolder, routes});
+  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}

@@ -1,0 +1,234 @@
+// The game in a real headless Chromium (Debian's), as a player with a mouse meets it: the page
+// loads clean, the menus lead into a room, the first tool does its task, the settings outlive a
+// reload, the main menu looks as the headless player draws it, the promotion feed and its
+// picture come over HTTP, and Escape and the back gesture are the back key.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {execFileSync} from 'node:child_process';
+import {PNG} from 'pngjs';
+import {launchBrowser, servePage, pageFolder, root} from './browser.mjs';
+import {hook, watch} from './game.mjs';
+
+const sizeQuery = '?size=768x1024';
+
+if (!fs.existsSync(path.join(pageFolder, 'kids-doctor.html')))
+  throw new Error(`no page in ${pageFolder}: build it with scripts/web --no-serve`);
+
+// A browser with a new empty profile and the page served, for one test.
+async function open(t, routes = {}) {
+  const {server, url} = await servePage(routes);
+  const {context, close} = await launchBrowser();
+  t.after(async () => {
+    await close();
+    server.close();
+  });
+  const page = context.pages()[0] || (await context.newPage());
+  return {page, context, url, seen: watch(page), game: hook(page)};
+}
+
+test('the page loads to the main menu with no console error', async (t) => {
+  const {page, url, seen, game} = await open(t);
+  await page.goto(url + sizeQuery);
+  await game.ready();
+  assert.equal(await page.isVisible('#loading'), false, 'the loading bar is gone');
+  await game.until(async () => (await game.info()).time > 2, 'two seconds of the menu');
+  const state = await game.state();
+  assert.equal(state.layer, 'HelloWorld');
+  const messages = await page.evaluate(() => window.kidsDoctorBridge.messages.map((m) => m.name));
+  assert.deepEqual(messages.slice(0, 3), ['startFlurry', 'getInformationOfDevice', 'callChartBoast']);
+  // Every message is on the console as the desktop prints it.
+  assert.ok(seen.logs.includes('bridge: startFlurry {"screenName":"Velkari - Splash"}'));
+  // The device answer went through the store and the selector: the game asked for the feed
+  // (and, with no server set, says so).
+  assert.ok(seen.logs.includes('kids-doctor: Called from native environment'));
+  assert.match(await game.store('string', 'UUID'), /^[0-9A-F-]{36}$/);
+  assert.deepEqual(seen.errors, []);
+});
+
+test('a click through the menus reaches a room, and a drag of the first tool washes', async (t) => {
+  const {page, url, seen, game} = await open(t);
+  await page.goto(url + sizeQuery);
+  await game.ready();
+  const room = await game.intoRoom();
+  assert.match(room, /^char[1-4]GamePlay$/);
+  let fields = (await game.state()).fields;
+  assert.equal(fields.washCompleted, false);
+  assert.deepEqual(fields.basicTaskActive, [true, false, false, false, false]);
+  await game.wash();
+  fields = (await game.state()).fields;
+  assert.equal(fields.washCompleted, true);
+  assert.deepEqual(fields.dirtCleared, [true, true, true, true]);
+  // The next task is due.
+  assert.deepEqual(fields.basicTaskActive, [false, true, false, false, false]);
+  assert.deepEqual(seen.errors, []);
+});
+
+test('sound starts with the first gesture, and a reload keeps the sound switch as set',
+     async (t) => {
+  const {page, url, game} = await open(t);
+  const audio = () => game.ask('audio');
+  await page.goto(url + sizeQuery);
+  await game.ready();
+  assert.equal(await game.store('bool', 'sound'), true, 'a first visit has sound on');
+  // The music is asked for at launch; the browser lets it sound only after a gesture.
+  let sound = await audio();
+  assert.equal(sound.context, 'none');
+  assert.deepEqual(sound.music, {file: 'backgroundSound.mp3', state: 'playing', sounding: false});
+  await game.intoRoom();
+  await game.until(async () => (await audio()).music.sounding, 'the music after the clicks');
+  assert.equal((await audio()).context, 'running');
+  await game.click('settingsButton');
+  await page.waitForTimeout(400);
+  await game.click('soundButton');
+  await game.until(async () => (await game.store('bool', 'sound')) === false, 'sound off');
+  sound = await audio();
+  assert.equal(sound.music.state, 'paused');
+  assert.equal(sound.music.sounding, false);
+  await page.reload();
+  await game.ready();
+  await game.until(async () => (await game.info()).time > 0.5, 'the menu');
+  assert.equal(await game.store('bool', 'sound'), false, 'the switch outlived the reload');
+  assert.equal(await game.store('bool', 'isFirst'), true);
+  // And the game reads it: a room opened now pauses the music; the switch turns it back on.
+  await game.intoRoom();
+  assert.equal((await audio()).music.state, 'paused');
+  await game.click('settingsButton');
+  await page.waitForTimeout(400);
+  await game.click('soundButton');
+  await game.until(async () => (await game.store('bool', 'sound')) === true, 'sound on again');
+  await game.until(async () => (await audio()).music.sounding, 'the music again');
+});
+
+test('the main menu matches the headless player\'s screenshot at the same size', async (t) => {
+  const player = process.env.KD_PLAYER || path.join(root, 'build', 'hosts', 'kids-doctor');
+  if (!fs.existsSync(player)) {
+    t.skip(`no headless player at ${player} (build the native game first)`);
+    return;
+  }
+  const {page, url, game} = await open(t);
+  await page.goto(url + sizeQuery);
+  await game.ready();
+  await game.until(async () => (await game.info()).time > 2.5, 'the menu at rest');
+  const shot = await page.evaluate(() => window.kidsDoctor.test.snapshot());
+  assert.equal(shot.width, 768);
+  assert.equal(shot.height, 1024);
+  // The player draws the same frame: the same number of fixed steps after launch.
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kd-web-shot-'));
+  t.after(() => fs.rmSync(work, {recursive: true, force: true}));
+  fs.writeFileSync(path.join(work, 'menu.kdscript'),
+                   `launch\nwait ${shot.frames / 60}\nshot menu\n`);
+  execFileSync(player, ['--headless', path.join(work, 'menu.kdscript'), '--shots', work,
+                        '--trace', path.join(work, 'trace.jsonl')]);
+  const reference = PNG.sync.read(fs.readFileSync(path.join(work, 'menu.png')));
+  const ours = Buffer.from(shot.rgba, 'base64');
+  // SwiftShader and llvmpipe filter textures with their own rounding: a channel may differ by
+  // a few steps. A pixel counts as different beyond 8 steps in any channel; at most 0.5% may.
+  let differing = 0;
+  let largest = 0;
+  for (let i = 0; i < shot.width * shot.height; ++i) {
+    let d = 0;
+    for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(ours[i * 4 + c] - reference.data[i * 4 + c]));
+    largest = Math.max(largest, d);
+    if (d > 8) ++differing;
+  }
+  const share = differing / (shot.width * shot.height);
+  if (share > 0.005) {
+    const out = new PNG({width: shot.width, height: shot.height});
+    ours.copy(out.data);
+    fs.writeFileSync(path.join(os.tmpdir(), 'kd-web-menu.png'), PNG.sync.write(out));
+  }
+  assert.ok(share <= 0.005, `${(share * 100).toFixed(2)}% of the pixels differ (largest ${largest})`);
+});
+
+test('the promotion feed and its picture come over HTTP, and the pop-up opens the store page',
+     async (t) => {
+  const picture = fs.readFileSync(path.join(root, 'tests/fixtures/png/pattern-40x30-rgb.png'));
+  const requests = [];
+  let origin = '';
+  const routes = {
+    '/kids-doctor-config.js': (request, response) => {
+      response.writeHead(200, {'Content-Type': 'text/javascript'});
+      response.end(`window.kidsDoctorConfig = {promoServer: ${JSON.stringify(origin)}};`);
+    },
+    '/cpp.php': (request, response, url) => {
+      requests.push(url.pathname + url.search);
+      response.writeHead(200, {'Content-Type': 'application/xml'});
+      response.end('<xml><list><game><name>Kids Dentist</name>' +
+                   `<url>${origin}/store/dentist</url><promotext>Brush with us!</promotext>` +
+                   `<image>${origin}/promo.png</image></game></list></xml>`);
+    },
+    '/promo.png': (request, response) => {
+      requests.push('/promo.png');
+      response.writeHead(200, {'Content-Type': 'image/png'}).end(picture);
+    },
+    '/download.php': (request, response, url) => {
+      requests.push(url.pathname);
+      response.writeHead(200).end('ok');
+    },
+    '/store/dentist': (request, response) => {
+      response.writeHead(200, {'Content-Type': 'text/html'}).end('<title>store</title>');
+    },
+  };
+  const {page, context, url, seen, game} = await open(t, routes);
+  origin = url.replace(/\/$/, '');
+  await page.goto(url + sizeQuery);
+  await game.ready();
+  const saved = await game.until(async () => {
+    const path = await game.store('string', 'APPP_TO_SHOW_IMAGE_BUFFER');
+    return /^\/data\/img\d+\.png$/.test(path) && path;
+  }, 'the picture to be saved');
+  assert.equal(await game.store('string', 'cp_app_name'), 'Kids Dentist');
+  assert.ok(requests[0].startsWith('/cpp.php?user_id='), requests[0]);
+  assert.ok(requests.includes('/promo.png'));
+  // Back from the background: the pop-up comes 6 s later, with the picture the browser decoded.
+  await game.hideAndShow();
+  // It slides in: wait until its button has come to rest on the screen.
+  let last = null;
+  await game.until(async () => {
+    const c = await game.ask('centre', 'okButton');
+    const resting = c && last && c.y > 0 && c.y < 1024 && c.x === last.x && c.y === last.y;
+    last = c;
+    return resting;
+  }, 'the pop-up', 12000);
+  const dump = JSON.stringify(await game.ask('dump'));
+  assert.ok(dump.includes(saved.split('/').pop()), 'the pop-up shows the saved picture');
+  const opened = context.waitForEvent('page');
+  await game.click('okButton');
+  const store = await opened;
+  await store.waitForLoadState();
+  assert.equal(store.url(), `${origin}/store/dentist`);
+  assert.ok(seen.logs.some((l) => l.startsWith('bridge: openCrossPromoteApp {"appURL":')));
+  await game.until(async () => requests.includes('/download.php'), 'the download report');
+  assert.deepEqual(seen.errors, []);
+});
+
+test('Escape and the browser\'s back gesture are the back key', async (t) => {
+  const {page, url, game} = await open(t);
+  await page.goto(url + sizeQuery);
+  await game.ready();
+  await game.until(async () => (await game.info()).time > 1.3, 'the menu buttons');
+  await game.click('playItem');
+  await game.screen(/^CharacterSelect$/);
+  await page.keyboard.press('Escape');
+  await game.screen(/^HelloWorld$/);
+  // On the main menu the back key ends the game: the page says so.
+  await page.goBack();
+  await page.waitForSelector('#message', {state: 'visible'});
+  assert.match(await page.textContent('#message-text'), /closed/);
+});
+
+test('the page\'s XML reader makes the tree every reader makes', async (t) => {
+  const fixture = JSON.parse(
+    fs.readFileSync(path.join(root, 'tests/fixtures/xml/reader-cases.json'), 'utf8'));
+  const {page, url, game} = await open(t);
+  await page.goto(url + sizeQuery);
+  await game.ready();
+  for (const c of fixture.cases) {
+    const result = await game.ask('xml', c.xml);
+    if (c.error) assert.ok(result.error, `${c.name}: an error`);
+    else assert.equal(result.tree, c.tree, c.name);
+  }
+});
