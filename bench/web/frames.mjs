@@ -1,15 +1,19 @@
 // A frame of the game in the browser against the same frame natively, side by side, at
-// 768 x 1024 in the treatment room after its chart (the screen where the game is played):
+// 768 x 1024 in the treatment room after its chart (the screen where the game is played).
 //
-//   browser: the page's frame probe (window.kidsDoctor.bench.frames): N fixed steps, each run,
-//            drawn with WebGL and waited for (a pixel read back, since WebGL's finish() does
-//            not wait), in headless Chromium with --disable-gpu,
-//            whose WebGL is SwiftShader, a software rasteriser (as llvmpipe is natively);
+//   browser: the page's frame probe (window.kidsDoctor.bench.frames) in headless Chromium:
+//            N fixed steps, each run and drawn with WebGL, timed two ways: "in a row" (the GPU
+//            waited for once after the last frame, as a page's frames follow one another) and
+//            "each waited for" (a pixel read back after every frame: WebGL's finish() does not
+//            wait, and the read adds a round trip to the browser's GPU process). WebGL is
+//            rasterised by Mesa's llvmpipe through ANGLE's EGL backend, as natively, and, for
+//            reference, by SwiftShader (Chromium's own software rasteriser, what the tests use).
 //   native:  the headless player with --draw-every-frame (each frame drawn on Mesa's llvmpipe
 //            and finished), timed on the same script with and without N frames more in the
 //            room; the difference over N is one frame.
 //
-//   node bench/web/frames.mjs [FRAMES]       (default 600)
+//   node bench/web/frames.mjs [FRAMES]       (default 1200; after scripts/web --no-serve and the
+//                                             normal build)
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -17,28 +21,50 @@ import {execFileSync} from 'node:child_process';
 import {launchBrowser, servePage, root} from '../../tests/web/browser.mjs';
 import {hook} from '../../tests/web/game.mjs';
 
-const count = Number(process.argv[2] || 600);
+const count = Number(process.argv[2] || 1200);
 const player = process.env.KD_PLAYER || path.join(root, 'build', 'hosts', 'kids-doctor');
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 // --- the browser ---------------------------------------------------------------------------
 const {server, url} = await servePage();
-const {context, close} = await launchBrowser();
-const page = context.pages()[0] || (await context.newPage());
-await page.goto(url + '?size=768x1024&seed=7');
-const game = hook(page);
-await game.ready();
-const room = await game.intoRoom();
-await page.waitForTimeout(1000);
-// Five rounds (the page's own frames run between them); the clock the page has is coarse
-// (0.1 ms), so each round is timed whole.
-const rounds = [];
-for (let i = 0; i < 5; ++i)
-  rounds.push((await page.evaluate((n) => window.kidsDoctor.bench.frames(n), count)) / count);
-const quads = (await game.info()).quads;
-await close();
+async function inBrowser(rasteriser) {
+  const {context, close} = await launchBrowser({rasteriser});
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    await page.goto(url + '?size=768x1024&seed=7');
+    const game = hook(page);
+    await game.ready();
+    const renderer = await page.evaluate(() => {
+      const gl = document.createElement('canvas').getContext('webgl');
+      const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown';
+    });
+    const room = await game.intoRoom();
+    await page.waitForTimeout(1000);
+    // Five rounds each way (the page's own frames run between them); the page's clock is
+    // coarse (0.1 ms), so each round is timed whole.
+    const round = (parts) => page.evaluate(([n, p]) => window.kidsDoctor.bench.frames(n, p),
+                                           [count, parts]);
+    const inRow = [], waited = [];
+    for (let i = 0; i < 5; ++i) {
+      inRow.push((await round(3)) / count);
+      waited.push((await round(2)) / count);
+    }
+    const quads = (await game.info()).quads;
+    return {renderer, room, quads, inRow: median(inRow), waited: median(waited)};
+  } finally {
+    await close();
+  }
+}
+const browsers = {};
+for (const rasteriser of ['llvmpipe', 'swiftshader']) {
+  try {
+    browsers[rasteriser] = await inBrowser(rasteriser);
+  } catch (e) {
+    browsers[rasteriser] = {error: e.message.split('\n')[0]};
+  }
+}
 server.close();
-const browserMs = median(rounds);
 
 // --- natively ------------------------------------------------------------------------------
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kd-bench-frames-'));
@@ -59,9 +85,16 @@ for (let i = 0; i < 5; ++i) {
 fs.rmSync(work, {recursive: true, force: true});
 const nativeMs = (median(withFrames) - median(without)) / count;
 
-console.log(`a frame at 768 x 1024 in ${room} (${quads} quads), run + drawn + finished:`);
-console.log(`  browser (Chromium, WebGL on SwiftShader): median ${browserMs.toFixed(2)} ms ` +
-            `of 5 rounds of ${count} frames`);
+console.log(`a frame at 768 x 1024 in the room, run + drawn + finished (${count} frames):`);
 console.log(`  native (player --draw-every-frame, llvmpipe): ${nativeMs.toFixed(2)} ms ` +
-            `(${count} frames, median of 5 runs each way)`);
-console.log(`  browser / native: ${(browserMs / nativeMs).toFixed(2)}`);
+            '(median of 5 runs each way)');
+for (const [rasteriser, b] of Object.entries(browsers)) {
+  if (b.error) {
+    console.log(`  browser on ${rasteriser}: not measured (${b.error})`);
+    continue;
+  }
+  console.log(`  browser on ${rasteriser} (${b.renderer}), ${b.room}, ${b.quads} quads:`);
+  console.log(`    in a row ${b.inRow.toFixed(2)} ms (${(b.inRow / nativeMs).toFixed(2)} x native), ` +
+              `each waited for ${b.waited.toFixed(2)} ms ` +
+              `(${(b.waited / nativeMs).toFixed(2)} x native); medians of 5 rounds`);
+}

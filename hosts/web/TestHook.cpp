@@ -112,9 +112,10 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* kd_web_snapshot(int* width, int* height) {
     return pixels.data();
 }
 
-// The benchmark's probe: `count` frames, each run (`parts` 0), run and drawn (1), or run,
-// drawn and waited for until the GPU has drawn it (2: a pixel read back, since WebGL's finish()
-// does not wait); the milliseconds of all.
+// The benchmark's probe: `count` frames, each run (`parts` 0), run and drawn (1), run, drawn
+// and waited for until the GPU has drawn it (2: a pixel read back, since WebGL's finish() does
+// not wait), or run and drawn with the GPU waited for once after the last (3: frames in a row,
+// as a page draws them); the milliseconds of all.
 EMSCRIPTEN_KEEPALIVE double kd_web_bench_frames(int count, int parts) {
     web::WebHost* host = web::WebHost::current();
     if (!host) return 0;
@@ -123,8 +124,9 @@ EMSCRIPTEN_KEEPALIVE double kd_web_bench_frames(int count, int parts) {
     for (int i = 0; i < count; ++i) {
         host->loop().step();
         if (parts >= 1) host->draw();
-        if (parts >= 2) glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        if (parts == 2) glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     }
+    if (parts == 3) glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     return emscripten_get_now() - start;
 }
 

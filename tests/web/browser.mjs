@@ -24,17 +24,26 @@ export function findChromium() {
   return null;
 }
 
+// WebGL's rasteriser in the headless browser: SwiftShader (Chromium's own, the tests' choice:
+// there on every machine), or Mesa's llvmpipe through ANGLE's EGL backend, the rasteriser the
+// native headless player draws with (the frame benchmark's side-by-side).
+const rasteriserArgs = {
+  swiftshader: ['--disable-gpu', '--enable-unsafe-swiftshader'],
+  llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+};
+
 // A browser of its own for each caller: a new empty profile, no network but the machine's.
-export async function launchBrowser() {
+export async function launchBrowser({rasteriser = 'swiftshader'} = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no chromium on the PATH (set KD_CHROMIUM)');
+  if (!rasteriserArgs[rasteriser]) throw new Error(`no rasteriser named ${rasteriser}`);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kd-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
-    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    args: ['--headless', ...rasteriserArgs[rasteriser], '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+           '--autoplay-policy=user-gesture-required'],
     viewport: {width: 768, height: 1024},
     deviceScaleFactor: 1,
   });

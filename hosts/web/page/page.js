@@ -298,8 +298,9 @@
     }
   };
   window.kidsDoctor.bench = {
-    // `count` frames at once, run (parts 0), run and drawn (1) or run, drawn and waited for
-    // (2, the default); the milliseconds of them all.
+    // `count` frames at once, run (parts 0), run and drawn (1), run, drawn and each waited for
+    // (2, the default), or run and drawn with one wait after the last (3); the milliseconds of
+    // them all.
     frames: function(count, parts) {
       return Module._kd_web_bench_frames(count, parts === undefined ? 2 : parts);
     }
