@@ -1,6 +1,7 @@
 #include "engine/base/PictureHeader.h"
 
 #include <cstring>
+#include <fstream>
 
 #include "engine/base/Log.h"
 
@@ -53,6 +54,40 @@ std::optional<PictureHeader> checkPictureBytes(std::span<const uint8_t> bytes,
         return std::nullopt;
     }
     return header;
+}
+
+std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff end = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (end < 0) {
+        log("image: cannot read %s", path.c_str());
+        return std::nullopt;
+    }
+    const size_t size = static_cast<size_t>(end);
+    if (size > maxBytes) {
+        log("image: refused %s: %zu bytes, over the %zu MB limit", path.c_str(), size,
+            maxBytes >> 20);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(size);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (static_cast<size_t>(in.gcount()) != size) {
+        log("image: cannot read %s", path.c_str());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<std::pair<int, int>> readPictureFileSize(const std::string& path, int maxSide) {
+    uint8_t head[kPictureHeaderBytes];
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    const std::optional<PictureHeader> header = readPictureHeader(head);
+    if (!header || header->width <= 0 || header->height <= 0 || header->width > maxSide ||
+        header->height > maxSide)
+        return std::nullopt;
+    return std::pair{header->width, header->height};
 }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -29,5 +31,13 @@ std::optional<PictureHeader> readPictureHeader(std::span<const uint8_t> bytes);
 std::optional<PictureHeader> checkPictureBytes(std::span<const uint8_t> bytes,
                                                const std::string& what, int maxSide,
                                                size_t maxBytes);
+
+// The whole of a picture file if it is at most `maxBytes`; else nullopt with one log line
+// ("cannot read" it, or "refused" it with its size).
+std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, size_t maxBytes);
+
+// A picture file's width and height from its header alone. A size a decoder would refuse (under
+// 1, over `maxSide`) is no size: that picture will never have pixels.
+std::optional<std::pair<int, int>> readPictureFileSize(const std::string& path, int maxSide);
 
 }  // namespace engine

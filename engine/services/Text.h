@@ -1,6 +1,9 @@
 #pragma once
 // Text rasterising for labels.
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -19,6 +22,27 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
     TextVAlign valign = TextVAlign::Top;
 };
+
+// How every rasteriser reads a style, so that they all lay text out alike: the DejaVu face a
+// font name maps to ("bold" anywhere in it, in any case, takes the bold face), the largest font
+// size drawn, and a box side as an image may have it.
+inline constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu/";
+inline constexpr const char* kRegularFontFile = "DejaVuSans.ttf";
+inline constexpr const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
+inline constexpr int kMaxFontSize = 512;
+
+inline bool wantsBoldFace(const std::string& fontName) {
+    std::string lower(fontName);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("bold") != std::string::npos;
+}
+
+// A box side from the game in whole pixels: 0 when not positive, at most an image's side.
+inline int textBoxSide(float side) {
+    if (!(side > 0)) return 0;
+    return static_cast<int>(std::min<float>(std::ceil(side), kMaxImageSide));
+}
 
 class TextRasterizer {
   public:

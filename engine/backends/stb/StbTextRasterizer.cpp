@@ -23,23 +23,6 @@ struct StbTextRasterizer::Font {
 
 namespace {
 
-constexpr const char* kSystemFolder = "/usr/share/fonts/truetype/dejavu/";
-constexpr const char* kRegular = "DejaVuSans.ttf";
-constexpr const char* kBold = "DejaVuSans-Bold.ttf";
-constexpr int kMaxFontSize = 512;
-
-bool isBold(const std::string& name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("bold") != std::string::npos;
-}
-
-int boxSide(float side) {
-    if (!(side > 0)) return 0;
-    return static_cast<int>(std::min<float>(std::ceil(side), kMaxImageSide));
-}
-
 // FreeType's 26.6 and 16.16 fixed-point steps, so the metrics round as the native text's do.
 int64_t divFix(int64_t a, int64_t b) {
     return (a * 65536 + b / 2) / b;
@@ -150,7 +133,7 @@ std::vector<std::u32string> wrapLines(const Sized& f, const std::u32string& text
 }  // namespace
 
 StbTextRasterizer::StbTextRasterizer(std::string fontFolder)
-    : folder_(fontFolder.empty() ? kSystemFolder : std::move(fontFolder)) {
+    : folder_(fontFolder.empty() ? kSystemFontFolder : std::move(fontFolder)) {
     if (folder_.back() != '/') folder_ += '/';
 }
 
@@ -179,8 +162,8 @@ StbTextRasterizer::Font* StbTextRasterizer::font(const std::string& file) {
 std::optional<Image> StbTextRasterizer::render(const std::string& text, const TextStyle& style) {
     const float points = style.size >= 1 ? std::min(style.size, float{kMaxFontSize}) : 1.0f;
     const int size = static_cast<int>(std::lround(points));
-    Font* f = font(isBold(style.font) ? kBold : kRegular);
-    if (!f && isBold(style.font)) f = font(kRegular);  // bold missing: regular
+    Font* f = font(wantsBoldFace(style.font) ? kBoldFontFile : kRegularFontFile);
+    if (!f && wantsBoldFace(style.font)) f = font(kRegularFontFile);  // bold missing: regular
     if (!f) return std::nullopt;
 
     Sized sized{&f->info,
@@ -193,8 +176,8 @@ std::optional<Image> StbTextRasterizer::render(const std::string& text, const Te
     sized.height = ceil64(mulFix(f->ascender - f->descender, sized.scale16));
     sized.lineskip = ceil64(mulFix(f->ascender - f->descender + f->lineGap, sized.scale16));
 
-    const int boxWidth = boxSide(style.boxWidth);
-    const int boxHeight = boxSide(style.boxHeight);
+    const int boxWidth = textBoxSide(style.boxWidth);
+    const int boxHeight = textBoxSide(style.boxHeight);
     const std::u32string codepoints = utf32(text);
 
     // The block of lines, as wide as its widest line (or the wrap width once it wraps).

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <fstream>
 #include <vector>
 
 #include "engine/backends/stb/StbPngDecoder.h"
@@ -54,35 +53,13 @@ std::optional<Image> WebImageCodec::decode(std::span<const uint8_t> bytes) {
 }
 
 std::optional<Image> WebImageCodec::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        log("image: cannot read %s", path.c_str());
-        return std::nullopt;
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<size_t>(size) > kMaxImageBytes) {
-        log("image: refused %s: %lld bytes, over the %zu MB limit", path.c_str(),
-            static_cast<long long>(size), kMaxImageBytes >> 20);
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        log("image: cannot read %s", path.c_str());
-        return std::nullopt;
-    }
-    return decodePackagedPng(bytes, path);
+    const std::optional<std::vector<uint8_t>> bytes = readPictureFile(path, kMaxImageBytes);
+    if (!bytes) return std::nullopt;
+    return decodePackagedPng(*bytes, path);
 }
 
 std::optional<std::pair<int, int>> WebImageCodec::readSize(const std::string& path) {
-    uint8_t head[kPictureHeaderBytes];
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
-    const std::optional<PictureHeader> header = readPictureHeader(head);
-    if (!header || header->width <= 0 || header->height <= 0 || header->width > kMaxImageSide ||
-        header->height > kMaxImageSide)
-        return std::nullopt;
-    return std::pair{header->width, header->height};
+    return readPictureFileSize(path, kMaxImageSide);
 }
 
 bool WebImageCodec::savePng(const Image& image, const std::string& path, bool colourOnly) {

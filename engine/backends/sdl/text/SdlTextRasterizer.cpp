@@ -12,30 +12,8 @@
 
 namespace engine {
 
-namespace {
-
-constexpr const char* kSystemFolder = "/usr/share/fonts/truetype/dejavu/";
-constexpr const char* kRegular = "DejaVuSans.ttf";
-constexpr const char* kBold = "DejaVuSans-Bold.ttf";
-constexpr int kMaxFontSize = 512;
-
-bool isBold(const std::string& name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("bold") != std::string::npos;
-}
-
-// Box sides from the game are clamped to what an image may be.
-int boxSide(float side) {
-    if (!(side > 0)) return 0;
-    return static_cast<int>(std::min<float>(std::ceil(side), kMaxImageSide));
-}
-
-}  // namespace
-
 SdlTextRasterizer::SdlTextRasterizer(std::string fontFolder)
-    : folder_(fontFolder.empty() ? kSystemFolder : std::move(fontFolder)) {
+    : folder_(fontFolder.empty() ? kSystemFontFolder : std::move(fontFolder)) {
     if (folder_.back() != '/') folder_ += '/';
     // TTF_Init counts its callers, so several rasterisers (and other code) can share it.
     if (TTF_Init() == 0) {
@@ -53,7 +31,7 @@ SdlTextRasterizer::~SdlTextRasterizer() {
 }
 
 std::string SdlTextRasterizer::fontFileFor(const std::string& fontName) const {
-    return folder_ + (isBold(fontName) ? kBold : kRegular);
+    return folder_ + (wantsBoldFace(fontName) ? kBoldFontFile : kRegularFontFile);
 }
 
 TTF_Font* SdlTextRasterizer::font(const std::string& file, int size) {
@@ -73,11 +51,12 @@ std::optional<Image> SdlTextRasterizer::render(const std::string& text, const Te
     const float points = style.size >= 1 ? std::min(style.size, float{kMaxFontSize}) : 1.0f;
     const int size = static_cast<int>(std::lround(points));
     TTF_Font* f = font(fontFileFor(style.font), size);
-    if (!f && isBold(style.font)) f = font(folder_ + kRegular, size);  // bold missing: regular
+    if (!f && wantsBoldFace(style.font))
+        f = font(folder_ + kRegularFontFile, size);  // bold missing: regular
     if (!f) return std::nullopt;
 
-    const int boxWidth = boxSide(style.boxWidth);
-    const int boxHeight = boxSide(style.boxHeight);
+    const int boxWidth = textBoxSide(style.boxWidth);
+    const int boxHeight = textBoxSide(style.boxHeight);
     // Lines are aligned among themselves inside the rendered block, and the block in the box.
     TTF_SetFontWrappedAlign(f, style.align == TextAlign::Right    ? TTF_WRAPPED_ALIGN_RIGHT
                                : style.align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
