@@ -15,8 +15,8 @@
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
 #include "hosts/desktop/DesktopServices.h"
-#include "hosts/shared/FramePacer.h"
 #include "hosts/desktop/Input.h"
+#include "hosts/shared/FramePacer.h"
 #include "hosts/shared/HostLoop.h"
 #include "hosts/shared/HostPaths.h"
 
