@@ -147,7 +147,6 @@ void TreatmentScene::placeRoom() {
 }
 
 void TreatmentScene::buildChart() {
-    const float W = winSize.width;
     const float H = winSize.height;
 
     basicButtonScale = basicButton->scale();
@@ -160,7 +159,7 @@ void TreatmentScene::buildChart() {
     fields_.put(diagnosisChart, newSprite(scenario.chartImage));
     Utils::makeMultiResolution(diagnosisChart);
     addChild(diagnosisChart, 100);
-    diagnosisChart->setPosition(1.5f * W, 0.5f * H);
+    diagnosisChart->setPosition(chartOffScreenX(1.5f), 0.5f * H);
     fields_.put(continueButton, newItem("continue_button.png", "continue_button.png",
                                         [this] { btnContinueClick(); }));
     // The chart is adapted to the window already: the button keeps the proportion to it that

@@ -449,6 +449,25 @@ TEST(Room, TheChartSlidesInAndTheContinueButtonSendsItAwayAndOpensTheRoom) {
     EXPECT_NEAR_PT(chart->position(), 1.48f * W, 0.5f * H);
 }
 
+// On a phone narrower than 9:16 the chart is wider than the window: parked and sent away, it
+// waits just past the right edge instead of at its fraction of the width, where a strip of it
+// would show all game long.
+TEST(Room, OnANarrowPhoneTheChartWaitsWhollyOffTheScreen) {
+    for (const engine::Size window : {engine::Size(390, 844), engine::Size(360, 800)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + "x" +
+                     std::to_string(static_cast<int>(window.height)));
+        OpenRoom r(1, 1, true, window);
+        engine::Node* chart = r.room->diagnosisChart;
+        ASSERT_GT(chart->boundingBox().size.width / 2, 0.48f * window.width);
+        EXPECT_NEAR(chart->boundingBox().minX(), window.width, 0.01f);
+        r.host.advanceTo(2.5);
+        ASSERT_TRUE(r.host.tapNode("continueButton"));
+        r.host.advance(0.2);
+        EXPECT_NEAR(chart->boundingBox().minX(), window.width, 0.01f);
+        EXPECT_NEAR(chart->position().y, 0.5f * window.height, 0.01f);
+    }
+}
+
 TEST(Room, TheMenuButtonsWorkWhileTheChartIsUp) {
     Room r(1, 1);
     r.host.advance(2.0);
