@@ -147,6 +147,7 @@ void TreatmentScene::placeRoom() {
 }
 
 void TreatmentScene::buildChart() {
+    const float W = winSize.width;
     const float H = winSize.height;
 
     basicButtonScale = basicButton->scale();
@@ -158,8 +159,15 @@ void TreatmentScene::buildChart() {
 
     fields_.put(diagnosisChart, newSprite(scenario.chartImage));
     Utils::makeMultiResolution(diagnosisChart);
+    // On a phone narrower than 9:16 (9:19.5, 9:20) the adapted chart is wider than the window:
+    // it would be cut at both edges and, sent to 1.48 W, still show a strip at the right edge
+    // all game. It is fitted to 0.96 of the width there, the share that leaves its exit just
+    // past the edge; wider windows keep the scale they had (9:16 gives it 0.93).
+    const float chartWidth = diagnosisChart->boundingBox().size.width;
+    if (chartWidth > 0.96f * W)
+        diagnosisChart->setScale(diagnosisChart->scale() * 0.96f * W / chartWidth);
     addChild(diagnosisChart, 100);
-    diagnosisChart->setPosition(chartOffScreenX(1.5f), 0.5f * H);
+    diagnosisChart->setPosition(1.5f * W, 0.5f * H);
     fields_.put(continueButton, newItem("continue_button.png", "continue_button.png",
                                         [this] { btnContinueClick(); }));
     // The chart is adapted to the window already: the button keeps the proportion to it that

@@ -66,9 +66,6 @@ class TreatmentScene : public ScreenLayer {
     // --- the chart and the ways out (DiagnosisChart.cpp, WaysOut.cpp) -------------------------
     void ChartAnimation();
     void btnContinueClick();
-    // Where the chart waits off the screen: `fraction` of the window's width, or further right
-    // where the chart is wider than that leaves room for (windows narrower than 9:16).
-    float chartOffScreenX(float fraction) const;
     void showNextPatient();
     void btnNextAnim();
     void btnNextClick();

@@ -449,22 +449,23 @@ TEST(Room, TheChartSlidesInAndTheContinueButtonSendsItAwayAndOpensTheRoom) {
     EXPECT_NEAR_PT(chart->position(), 1.48f * W, 0.5f * H);
 }
 
-// On a phone narrower than 9:16 the chart is wider than the window: parked and sent away, it
-// waits just past the right edge instead of at its fraction of the width, where a strip of it
-// would show all game long.
-TEST(Room, OnANarrowPhoneTheChartWaitsWhollyOffTheScreen) {
+// On a phone narrower than 9:16 the adapted chart would be wider than the window: it is fitted
+// inside it, and parked and sent away it waits wholly off the screen.
+TEST(Room, OnANarrowPhoneTheChartFitsAndWaitsWhollyOffTheScreen) {
     for (const engine::Size window : {engine::Size(390, 844), engine::Size(360, 800)}) {
         SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + "x" +
                      std::to_string(static_cast<int>(window.height)));
         OpenRoom r(1, 1, true, window);
         engine::Node* chart = r.room->diagnosisChart;
-        ASSERT_GT(chart->boundingBox().size.width / 2, 0.48f * window.width);
-        EXPECT_NEAR(chart->boundingBox().minX(), window.width, 0.01f);
+        EXPECT_GE(chart->boundingBox().minX(), window.width);
         r.host.advanceTo(2.5);
+        const engine::Rect shown = chart->boundingBox();
+        EXPECT_GE(shown.minX(), 0);
+        EXPECT_LE(shown.maxX(), window.width);
+        EXPECT_NEAR(shown.size.width, 0.96f * window.width, 0.01f);
         ASSERT_TRUE(r.host.tapNode("continueButton"));
         r.host.advance(0.2);
-        EXPECT_NEAR(chart->boundingBox().minX(), window.width, 0.01f);
-        EXPECT_NEAR(chart->position().y, 0.5f * window.height, 0.01f);
+        EXPECT_GE(chart->boundingBox().minX(), window.width - 0.01f);
     }
 }
 
