@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,21 @@ inline bool wantsBoldFace(const std::string& fontName) {
 inline int textBoxSide(float side) {
     if (!(side > 0)) return 0;
     return static_cast<int>(std::min<float>(std::ceil(side), kMaxImageSide));
+}
+
+// The image a label is drawn into: the box's size where the style gives one, else the text's
+// (at most an image's side), all transparent white so that filtering at the glyphs' edges does
+// not darken them.
+inline Image labelCanvas(int boxWidth, int boxHeight, int textWidth, int textHeight) {
+    Image image;
+    image.width = boxWidth > 0 ? boxWidth : std::min(textWidth, kMaxImageSide);
+    image.height = boxHeight > 0 ? boxHeight : std::min(textHeight, kMaxImageSide);
+    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
+        image.rgba[i + 3] = 0;
+    }
+    return image;
 }
 
 class TextRasterizer {

@@ -204,14 +204,7 @@ std::optional<Image> StbTextRasterizer::render(const std::string& text, const Te
         textHeight = rowHeight + sized.lineskip * (n - 1);
     }
 
-    Image image;
-    image.width = boxWidth > 0 ? boxWidth : std::min(textWidth, kMaxImageSide);
-    image.height = boxHeight > 0 ? boxHeight : std::min(textHeight, kMaxImageSide);
-    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
-        image.rgba[i + 3] = 0;
-    }
+    Image image = labelCanvas(boxWidth, boxHeight, textWidth, textHeight);
     if (lines.empty() || textWidth <= 0) return image;
 
     int blockX = 0;

@@ -76,15 +76,7 @@ std::optional<Image> SdlTextRasterizer::render(const std::string& text, const Te
     const int textWidth = rgba ? rgba->w : 0;
     const int textHeight = rgba ? rgba->h : TTF_FontHeight(f);
 
-    Image image;
-    image.width = boxWidth > 0 ? boxWidth : std::min(textWidth, kMaxImageSide);
-    image.height = boxHeight > 0 ? boxHeight : std::min(textHeight, kMaxImageSide);
-    // Transparent white, so filtering at the glyphs' edges does not darken them.
-    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-    for (size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
-        image.rgba[i + 3] = 0;
-    }
+    Image image = labelCanvas(boxWidth, boxHeight, textWidth, textHeight);
     if (!rgba) return image;
 
     int x = 0;
