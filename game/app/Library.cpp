@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "game/app/KidsDoctorApp.h"
+#include "game/support/Languages.h"
 
 namespace game {
 
@@ -20,6 +21,12 @@ void onLibraryLoaded() {}
 
 void setParentalGate(bool on) {
     application().gateSetting().setOn(on);
+}
+
+void setLanguage(engine::Engine& engine, const std::string& tag) {
+    const LanguageChoice choice = chooseLanguage(tag);
+    if (!choice.fallback.empty()) engine::log("%s", choice.fallback.c_str());
+    engine.setLanguage(std::string(languageCode(choice.language)));
 }
 
 void nativeInit(int width, int height) {
