@@ -7,6 +7,7 @@
 // before nativeInit.
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -26,5 +27,8 @@ void setParentalGate(bool on);
 // along the tag (pt-PT to Brazilian Portuguese, an unknown one to English) with one log line.
 // Any thread, before or after nativeInit.
 void setLanguage(engine::Engine& engine, const std::string& tag);
+// Of tags in the order the user prefers them (a browser's navigator.languages), the first whose
+// language the game speaks; when none is, the first one's fallback.
+void setLanguage(engine::Engine& engine, const std::vector<std::string>& preferred);
 
 }  // namespace game

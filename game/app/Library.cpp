@@ -23,10 +23,19 @@ void setParentalGate(bool on) {
     application().gateSetting().setOn(on);
 }
 
-void setLanguage(engine::Engine& engine, const std::string& tag) {
-    const LanguageChoice choice = chooseLanguage(tag);
+namespace {
+void take(engine::Engine& engine, const LanguageChoice& choice) {
     if (!choice.fallback.empty()) engine::log("%s", choice.fallback.c_str());
     engine.setLanguage(std::string(languageCode(choice.language)));
+}
+}  // namespace
+
+void setLanguage(engine::Engine& engine, const std::string& tag) {
+    take(engine, chooseLanguage(tag));
+}
+
+void setLanguage(engine::Engine& engine, const std::vector<std::string>& preferred) {
+    take(engine, chooseLanguage(preferred));
 }
 
 void nativeInit(int width, int height) {

@@ -4,6 +4,7 @@
 // desktop window and the headless player.
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -22,5 +23,8 @@ void setParentalGate(bool on);
 // The language the host asks for (a BCP 47 tag or a POSIX locale name), matched to one the game
 // speaks (Languages.h) and handed to the engine, which the next screen built reads. Any thread.
 void setLanguage(engine::Engine& engine, const std::string& tag);
+// Of tags in the order the user prefers them (a browser's navigator.languages), the first whose
+// language the game speaks; when none is, the first one's fallback.
+void setLanguage(engine::Engine& engine, const std::vector<std::string>& preferred);
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "game/support/Languages.h"
 
 #include <cctype>
-#include <vector>
 
 #include "engine/scene/ServiceAccess.h"
 
@@ -100,7 +99,8 @@ std::optional<Language> languageOfCode(std::string_view code) {
 }
 
 LanguageChoice chooseLanguage(std::string_view tag) {
-    if (tag.empty()) return {Language::English, usedLine("no language given", Language::English)};
+    if (tag.empty())
+        return {Language::English, usedLine("no language given", Language::English), false};
     const std::string whole = lower(tag);
     // The POSIX locale (and its UTF-8 form) names no language: its messages are English.
     if (whole == "c" || whole == "posix" || whole.rfind("c.", 0) == 0) return {};
@@ -109,7 +109,7 @@ LanguageChoice chooseLanguage(std::string_view tag) {
     const bool wellFormed = subtagsOf(tag, &subtags);
     if (subtags.empty() || !isLanguageSubtag(subtags[0])) {
         return {Language::English,
-                usedLine("\"" + shown(tag) + "\" is not a language tag", Language::English)};
+                usedLine("\"" + shown(tag) + "\" is not a language tag", Language::English), false};
     }
     std::optional<Language> found;
     for (Language language : kLanguages)
@@ -117,9 +117,9 @@ LanguageChoice chooseLanguage(std::string_view tag) {
 
     if (!found) {
         return {Language::English,
-                usedLine("no words for \"" + shown(tag) + "\"", Language::English)};
+                usedLine("no words for \"" + shown(tag) + "\"", Language::English), false};
     }
-    LanguageChoice choice{*found, {}};
+    LanguageChoice choice{*found, {}, true};
     if (!wellFormed) {
         choice.fallback = usedLine("\"" + shown(tag) + "\" is not a well-formed tag", *found);
     } else if (*found == Language::BrazilianPortuguese) {
@@ -129,6 +129,14 @@ LanguageChoice chooseLanguage(std::string_view tag) {
             choice.fallback = usedLine("no words for \"" + shown(tag) + "\"", *found);
     }
     return choice;
+}
+
+LanguageChoice chooseLanguage(const std::vector<std::string>& preferred) {
+    for (const std::string& tag : preferred) {
+        LanguageChoice choice = chooseLanguage(tag);
+        if (choice.spoken) return choice;
+    }
+    return chooseLanguage(preferred.empty() ? std::string_view() : preferred.front());
 }
 
 Language currentLanguage() {

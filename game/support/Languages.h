@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -31,6 +32,8 @@ struct LanguageChoice {
     // When the tag did not ask for the chosen language itself: the log line that says so, with
     // what was asked (printable, cut short) and what is used. Empty when it did.
     std::string fallback;
+    // The tag's language is one the game speaks (perhaps in another variety, as pt-PT).
+    bool spoken = true;
 };
 
 // The language a host's tag asks for. The tag is a BCP 47 tag ("de", "pt-BR", "zh-Hant-TW") or
@@ -40,6 +43,9 @@ struct LanguageChoice {
 // other Portuguese (pt-PT, pt-AO) falls back to it. Any other language, an empty tag and a
 // malformed one fall back to English. The POSIX locales "C" and "POSIX" are English.
 LanguageChoice chooseLanguage(std::string_view tag);
+// Of tags in the order a user prefers them (a browser's navigator.languages), the first whose
+// language the game speaks; when none is, the first tag's fallback.
+LanguageChoice chooseLanguage(const std::vector<std::string>& preferred);
 
 // The language the running engine carries for the screens built now (English with no engine).
 Language currentLanguage();

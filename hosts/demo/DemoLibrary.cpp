@@ -47,6 +47,7 @@ void setParentalGate(bool) {}
 
 // The demo's words are English only.
 void setLanguage(engine::Engine&, const std::string&) {}
+void setLanguage(engine::Engine&, const std::vector<std::string>&) {}
 
 void nativeInit(int w, int h) {
     static demo::DemoApp app;

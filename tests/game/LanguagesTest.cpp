@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/app/Library.h"
 #include "game/support/Languages.h"
@@ -92,6 +93,30 @@ TEST(Tags, ALongTagIsCutShortInTheLogLine) {
     const game::LanguageChoice choice = game::chooseLanguage(tag);
     EXPECT_EQ(choice.language, Language::German);
     EXPECT_LT(choice.fallback.size(), 120u);
+}
+
+// A browser's list, best first: the first language the game speaks, else the first's fallback.
+TEST(Tags, OfAListTheFirstLanguageSpokenWins) {
+    struct Case {
+        std::vector<std::string> preferred;
+        Language language;
+        const char* fallback;
+    };
+    for (const Case& c : {
+             Case{{"ja-JP", "de-DE", "fr"}, Language::German, ""},
+             Case{{"fr-CA", "de"}, Language::French, ""},
+             // Portuguese of Portugal is spoken (as Brazil's) before the Spanish listed after it.
+             Case{{"pt-PT", "es"},
+                  Language::BrazilianPortuguese,
+                  "language: no words for \"pt-PT\"; \"pt-BR\" is used"},
+             Case{{"!!", "ru"}, Language::Russian, ""},
+             Case{{"ja", "ko"}, Language::English, "language: no words for \"ja\"; \"en\" is used"},
+             Case{{}, Language::English, "language: no language given; \"en\" is used"},
+         }) {
+        const game::LanguageChoice choice = game::chooseLanguage(c.preferred);
+        EXPECT_EQ(choice.language, c.language) << c.fallback;
+        EXPECT_EQ(choice.fallback, c.fallback);
+    }
 }
 
 TEST(Languages, EveryCodeReadsBackAsItsLanguage) {
