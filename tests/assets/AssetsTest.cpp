@@ -104,7 +104,7 @@ TEST(Assets, ManifestListsTheGamesFilesOnce) {
     std::set<std::string> seen;
     for (const auto& e : manifest())
         EXPECT_TRUE(seen.insert(e.name).second) << e.name;
-    EXPECT_EQ(entriesEnding(".png").size(), 181u);  // 178 of the game, 3 particle textures
+    EXPECT_EQ(entriesEnding(".png").size(), 161u);  // 158 of the game, 3 particle textures
     EXPECT_EQ(entriesEnding(".mp3").size(), 18u);
     EXPECT_EQ(entriesEnding(".plist").size(), 3u);
 }

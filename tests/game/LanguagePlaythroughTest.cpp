@@ -26,12 +26,24 @@ std::string corpusScript(const std::string& name) {
     return out;
 }
 
-// The trace line with what may differ by language taken out.
+// The gate's question label in a dump's tree, its words taken out.
+void withoutQuestion(engine::Json& node) {
+    if (!node.is_object()) return;
+    if (node.value("name", "") == "gateQuestion") node.erase("text");
+    if (node.contains("children"))
+        for (engine::Json& child : node["children"])
+            withoutQuestion(child);
+}
+
+// The trace line with what may differ by language taken out: the state's language, and the
+// gate's question in its state and in the dump.
 std::string withoutLanguage(engine::Json line) {
-    if (line.value("ev", "") == "state") {
+    const std::string ev = line.value("ev", "");
+    if (ev == "state") {
         line.erase("language");
         if (line["fields"].is_object()) line["fields"].erase("question");
     }
+    if (ev == "dump") withoutQuestion(line["nodes"]);
     return engine::jsonLine(line);
 }
 
@@ -54,9 +66,27 @@ TEST(LanguagePlaythrough, EveryLanguagePlaysTheTreatmentAsEnglishDoes) {
     for (const engine::Json& message : english.events("bridge"))
         rated = rated || message["msg"] == "showRatingAlert";
     ASSERT_TRUE(rated);
-    for (const char* code : {"es", "fr", "de", "pt-BR", "ru"}) {
+    // The gate asks in the language's words (the number is the same, from the same draw).
+    const auto asks = [](const playertest::Run& run, const std::string& opening) {
+        size_t asked = 0;
+        for (const engine::Json& state : run.events("state")) {
+            if (state["layer"] != "ParentalGate") continue;
+            ++asked;
+            EXPECT_EQ(state["fields"]["question"].get<std::string>().rfind(opening, 0), 0u)
+                << engine::jsonLine(state["fields"]["question"]);
+        }
+        EXPECT_GT(asked, 0u);
+    };
+    asks(english, "Type ");
+    const std::pair<const char*, const char*> languages[] = {{"es", "Escribe "},
+                                                             {"fr", "Tapez "},
+                                                             {"de", "Gib "},
+                                                             {"pt-BR", "Digite "},
+                                                             {"ru", "Введите "}};
+    for (const auto& [code, opening] : languages) {
         SCOPED_TRACE(code);
         const playertest::Run run = play(script, code);
+        asks(run, opening);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_TRUE(run.badLines.empty());
         ASSERT_EQ(run.trace.size(), english.trace.size());

@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl/text/SdlTextRasterizer.h"
+#include "engine/scene/Label.h"
 #include "game/app/Library.h"
+#include "game/support/FittedLabel.h"
+#include "game/support/GateQuestion.h"
 #include "game/support/Languages.h"
 #include "game/support/NumberWords.h"
+#include "game/support/ParentalGate.h"
 #include "game/support/Words.h"
 #include "tests/game/GameHost.h"
 
@@ -243,6 +250,49 @@ TEST(Words, WithNumberFillsEveryPlace) {
     EXPECT_EQ(game::withNumber("Type {number}", "forty"), "Type forty");
     EXPECT_EQ(game::withNumber("{number} and {number}", "{number}"), "{number} and {number}");
     EXPECT_EQ(game::withNumber("no place", "7"), "no place");
+}
+
+// The gate's question in every language, its widest number, on windows from the smallest phone
+// to the large tablet: whole (never cut), on the line its box has room for, readable.
+TEST(GateQuestion, FitsTheBoardInEveryLanguageAndWindow) {
+    for (Language language : game::kLanguages) {
+        // The widest question of the language, measured on one line.
+        engine::SdlTextRasterizer measure;
+        std::string widest;
+        int widestPx = 0;
+        for (int n = game::GateQuestion::kLowest; n <= game::GateQuestion::kHighest; ++n) {
+            const std::string q = game::GateQuestion::ask(n, language);
+            engine::TextStyle one;
+            one.font = "bold";
+            one.size = 38;
+            const int w = measure.render(q, one)->width;
+            if (w > widestPx) widestPx = w, widest = q;
+        }
+        for (engine::Size window : {engine::Size{320, 480}, engine::Size{390, 844},
+                                    engine::Size{768, 1024}, engine::Size{1536, 2048}}) {
+            SCOPED_TRACE(widest + " at " + std::to_string(static_cast<int>(window.width)) + "x" +
+                         std::to_string(static_cast<int>(window.height)));
+            testhost::Options options = quietOptions(window);
+            options.text = std::make_unique<engine::SdlTextRasterizer>();
+            GameHost host(std::move(options));
+            host.run(engine::Scene::create());
+            game::GateQuestion question = game::GateQuestion::draw(host.engine().random());
+            question.text = widest;
+            game::ParentalGate* gate = game::ParentalGate::create(host.scene(), {}, question);
+            ASSERT_TRUE(gate);
+            host.scene()->addChild(gate);
+            auto* label = dynamic_cast<engine::Label*>(host.find("gateQuestion"));
+            ASSERT_TRUE(label);
+            EXPECT_EQ(label->text(), widest);
+            const engine::TextStyle& style = label->style();
+            engine::Label* wrapped = engine::Label::create(
+                widest, style.font, style.size, {style.boxWidth, 0}, engine::TextAlign::Center);
+            ASSERT_TRUE(wrapped);
+            EXPECT_LE(wrapped->contentSize().height, style.boxHeight);
+            const engine::Affine m = label->nodeToWorld();
+            EXPECT_GE(style.size * std::hypot(m.c, m.d), game::kReadablePx - 0.01f);
+        }
+    }
 }
 
 // The host's choice reaches the screens built from the next frame on; the screen already shown

@@ -478,7 +478,7 @@ class GameRendererTest {
         float[] rateUs = viewPoint("rateUsItem");
         tap(1, rateUs[0], rateUs[1]);
         assertNotNull(GameRenderer.nativeDebugNodeCentre("gateBoard"), "the gate is open");
-        for (int k = 1; k <= 6; k++) assertNotNull(GameRenderer.nativeDebugNodeCentre("gateAnswer" + k));
+        for (int d = 0; d <= 9; d++) assertNotNull(GameRenderer.nativeDebugNodeCentre("gateKey" + d));
         assertEquals(List.of(), app.named("showRatingAlert"));
         float[] close = viewPoint("gateCloseButton");
         tap(1, close[0], close[1]);
@@ -532,6 +532,51 @@ class GameRendererTest {
         launch();
         assertEquals("ru", GameRenderer.nativeDebugSceneLanguage());
         assertEquals(0, app.logCount("language:"), String.join("\n", app.logs));
+    }
+
+    // A touch the system took away is no tap on the gate: a cancel (ACTION_CANCEL), an end at a
+    // point that is no number, and the oldest finger pushed out by the 33rd, each on every key
+    // and on the close cross. Were any a tap, a wrong key would fail the gate (0 and 1 never
+    // start the answer) and the cross would close it; the gate stays open with nothing logged,
+    // and a real tap on the cross still closes it.
+    @Test
+    void aTouchTheSystemTookAwayNeverAnswersNorClosesTheParentalGate() {
+        GameRenderer.nativeSetParentalGate(true);
+        launch();
+        frames(120);
+        float[] rateUs = viewPoint("rateUsItem");
+        tap(1, rateUs[0], rateUs[1]);
+        assertNotNull(GameRenderer.nativeDebugNodeCentre("gateBoard"), "the gate is open");
+        app.clear();
+        List<String> targets = new java.util.ArrayList<>();
+        for (int d = 0; d <= 9; d++) targets.add("gateKey" + d);
+        targets.add("gateCloseButton");
+        Map<String, Runnable> takenAway = new java.util.LinkedHashMap<>();
+        takenAway.put("cancelled", () -> GameRenderer.nativeTouchesCancel(1));
+        takenAway.put("ended at NaN", () -> GameRenderer.nativeTouchesEnd(1, Float.NaN, 10));
+        takenAway.put("pushed out by the 33rd finger", () -> {
+            for (int f = 2; f <= 33; f++) GameRenderer.nativeTouchesBegin(f, 2, 2);
+            frames(1);
+            for (int f = 2; f <= 33; f++) GameRenderer.nativeTouchesEnd(f, 2, 2);
+        });
+        for (Map.Entry<String, Runnable> way : takenAway.entrySet()) {
+            for (String target : targets) {
+                float[] p = viewPoint(target);
+                GameRenderer.nativeTouchesBegin(1, p[0], p[1]);
+                frames(1);
+                way.getValue().run();
+                frames(1);
+                String what = target + " " + way.getKey();
+                assertNotNull(GameRenderer.nativeDebugNodeCentre("gateBoard"), what);
+                assertEquals(0, app.logCount("parental gate:"), what + ": " + String.join("\n", app.logs));
+            }
+        }
+        assertTrue(app.logCount("oldest touches cancelled") >= 1);
+        assertEquals(List.of(), app.named("showRatingAlert"));
+        float[] close = viewPoint("gateCloseButton");
+        tap(1, close[0], close[1]);
+        assertEquals(null, GameRenderer.nativeDebugNodeCentre("gateBoard"));
+        assertEquals(1, app.logCount("parental gate: closed"));
     }
 
     @Test
