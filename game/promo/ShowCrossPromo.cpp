@@ -26,8 +26,28 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-// The side of the board's picture frame, in the board's units.
-constexpr float kPictureFrame = 92;
+// The side of the picture inside the board's picture frame, in the board's units.
+constexpr float kPictureFrame = 72;
+// The board's words are in the game's ink (the outline colour of every picture), not black.
+constexpr engine::Color3 kInk{59, 47, 74};
+constexpr engine::Color3 kNameShadow{255, 255, 255};
+// The name's shadow lies this share of its font size down and to the right: the words stand
+// off the board's pale sky header like the game's stickers.
+constexpr float kShadowShare = 0.08f;
+
+// A copy of `label` drawn just behind it, down and to the right.
+void addShadow(engine::Label* label, engine::Color3 color) {
+    const engine::TextStyle& style = label->style();
+    engine::Label* shadow =
+        engine::Label::create(label->text(), style.font, style.size,
+                              {style.boxWidth, style.boxHeight}, style.align, style.valign);
+    if (!shadow) return;
+    const engine::Size c = label->contentSize();
+    const float offset = kShadowShare * style.size;
+    shadow->setPosition(0.5f * c.width + offset, 0.5f * c.height - offset);
+    shadow->setColor(color);
+    label->addChild(shadow, -1);
+}
 }  // namespace
 
 ShowCrossPromo::ShowCrossPromo() : ScreenLayer("ShowCrossPromo") {
@@ -69,6 +89,8 @@ bool ShowCrossPromo::createScreen() {
 
     fields_.put(board, newSprite("cp_popup_bg.png"));
     Utils::makeMultiResolution(board);
+    // On phones narrower than 9:16 the adapted board is wider than the window.
+    Utils::fitBoardToWidth(board);
     // Starts below the bottom edge and slides up.
     board->setPosition(0.5f * W, -0.6f * board->boundingBox().size.height);
     addChild(board);
@@ -95,15 +117,16 @@ bool ShowCrossPromo::createScreen() {
     if (fields_.put(nameLabel, fittedLabel(appName, "bold", Utils::getWidthAtDesign(25),
                                            {0.6f * b.width, 0.3f * b.height}, boardScale))) {
         nameLabel->setAnchor({0, 1});
-        nameLabel->setColor({1, 0, 0});
+        nameLabel->setColor(kInk);
         nameLabel->setPosition(0.22f * b.width, 0.91f * b.height);
+        addShadow(nameLabel, kNameShadow);
         board->addChild(nameLabel);
     }
 
     if (fields_.put(promoLabel, fittedLabel(promoText, "", Utils::getWidthAtDesign(20),
                                             {0.7f * b.width, 0.2f * b.height}, boardScale))) {
         promoLabel->setAnchor({0, 1});
-        promoLabel->setColor({0, 0, 0});
+        promoLabel->setColor(kInk);
         promoLabel->setPosition(0.2f * b.width, 0.63f * b.height);
         board->addChild(promoLabel);
     }
@@ -116,6 +139,9 @@ bool ShowCrossPromo::createScreen() {
     fields_.put(notNowButton, newItem("cp_notnow_button.png", "cp_notnow_button_hover.png",
                                       [this] { notNowButtonClick(); }));
     notNowButton->setPosition(0.25f * b.width, okButton->position().y);
+    // A board drawn small on a small phone keeps buttons a finger can hit.
+    Utils::growToFinger(okButton, boardScale);
+    Utils::growToFinger(notNowButton, boardScale);
     fields_.put(menu, engine::Menu::create({okButton, notNowButton}));
     menu->setPosition(0, 0);
     board->addChild(menu, INT_MAX);

@@ -15,8 +15,10 @@
 #include "engine/scene/Sprite.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/Settings.h"
+#include "game/support/FittedLabel.h"
 #include "game/support/Utils.h"
 #include "game/treatment/ScenarioScenes.h"
+#include "tests/game/DeviceWindows.h"
 #include "tests/game/FieldCheck.h"
 #include "tests/promo/PromoHost.h"
 #include "tests/support/Png.h"
@@ -35,7 +37,8 @@ constexpr float W = 768, H = 1024;
 
 // The promoted app the feed client stored, with its picture in the writable folder.
 struct Offer {
-    explicit Offer(bool realCodec = false) : host(realCodec) {
+    explicit Offer(bool realCodec = false, engine::Size window = {768, 1024})
+        : host(realCodec, window) {
         host.launch();
         picture = host.paths().writable + "img7.png";
         testhost::writeSolidPng(picture, 200, 160, 30, 140, 220);
@@ -99,6 +102,9 @@ TEST(Popup, ComesSixSecondsAfterTheReturnAndSlidesUpToTheMiddle) {
     EXPECT_EQ(o.onScene(), popup);
 }
 
+// The board's words are in the game's ink, the outline colour of its pictures.
+constexpr engine::Color3 kInk{59, 47, 74};
+
 TEST(Popup, PlacesPictureLabelsAndButtonsOnTheBoard) {
     Offer o;
     ShowCrossPromo* p = o.show();
@@ -131,24 +137,10 @@ TEST(Popup, PlacesPictureLabelsAndButtonsOnTheBoard) {
         engine::Color3 colour;
     };
     const LabelCase labels[] = {
-        {p->nameLabel,
-         "Happy Vet",
-         "bold",
-         game::Utils::getWidth(25),
-         0.6f,
-         0.3f,
-         0.22f,
-         0.91f,
-         {1, 0, 0}},
-        {p->promoLabel,
-         "Care for puppies and kittens",
-         "",
-         game::Utils::getWidth(20),
-         0.7f,
-         0.2f,
-         0.2f,
-         0.63f,
-         {0, 0, 0}},
+        {p->nameLabel, "Happy Vet", "bold", game::Utils::getWidth(25), 0.6f, 0.3f, 0.22f, 0.91f,
+         kInk},
+        {p->promoLabel, "Care for puppies and kittens", "", game::Utils::getWidth(20), 0.7f, 0.2f,
+         0.2f, 0.63f, kInk},
     };
     for (const LabelCase& c : labels) {
         SCOPED_TRACE(c.text);
@@ -175,6 +167,37 @@ TEST(Popup, PlacesPictureLabelsAndButtonsOnTheBoard) {
     EXPECT_EQ(p->notNowButton->normalImage()->imageName(), "cp_notnow_button.png");
     EXPECT_EQ(p->notNowButton->selectedImage()->imageName(), "cp_notnow_button_hover.png");
     EXPECT_AT(p->notNowButton->position(), 0.25f * b.width, 0.2f * b.height);
+}
+
+// From the 2:3 small phone to 9:20 the shown board lies inside the window, at most 0.96 of
+// its width, with readable words and buttons a finger can hit, inside the board; the name's
+// shadow follows the name.
+TEST(Popup, OnEveryWindowTheBoardFitsWithReadableWordsAndFingerSizedButtons) {
+    for (const engine::Size w : gametest::kDeviceWindows) {
+        SCOPED_TRACE(gametest::windowName(w));
+        Offer o(false, w);
+        ShowCrossPromo* p = o.show();
+        ASSERT_NE(p, nullptr);
+        o.host.advance(1.0);
+        const engine::Rect board = gametest::worldBox(p->board);
+        EXPECT_TRUE(gametest::insideWindow(board, w));
+        EXPECT_LE(board.size.width, game::Utils::kBoardShare * w.width + 0.01f);
+        for (const engine::Node* button : {p->okButton, p->notNowButton}) {
+            const engine::Rect box = gametest::worldBox(button);
+            EXPECT_GE(box.size.height, game::Utils::kFingerPx - 0.01f) << button->name();
+            EXPECT_TRUE(gametest::insideRect(box, board)) << button->name();
+        }
+        EXPECT_FALSE(
+            gametest::worldBox(p->okButton).intersects(gametest::worldBox(p->notNowButton)));
+        for (const engine::Label* label : {p->nameLabel, p->promoLabel})
+            EXPECT_GE(label->style().size * p->board->scale(), game::kReadablePx - 0.01f);
+        ASSERT_EQ(p->nameLabel->children().size(), 1u);
+        const auto* shadow = dynamic_cast<const engine::Label*>(p->nameLabel->children()[0].get());
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->text(), p->nameLabel->text());
+        EXPECT_FLOAT_EQ(shadow->style().size, p->nameLabel->style().size);
+        EXPECT_LT(shadow->zOrder(), 0);
+    }
 }
 
 TEST(Popup, ShowsNothingAndLeavesNothingWithoutANameOfFourCharacters) {
