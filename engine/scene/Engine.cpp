@@ -125,6 +125,7 @@ bool Engine::frame() {
     if (services_.http) services_.http->deliverPending();
     if (services_.bridge) services_.bridge->deliverPending();
     if (services_.defaults) services_.defaults->retryPending(time());
+    if (services_.images) services_.images->deliverPending();
     deliverInput();
 
     // Timers, then actions, each over a snapshot of the running tree: callbacks may change it.
