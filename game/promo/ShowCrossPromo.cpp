@@ -201,12 +201,9 @@ engine::Sprite* ShowCrossPromo::loadPicture() const {
     engine::Sprite* sprite = texture ? engine::Sprite::create(texture) : nullptr;
     if (!sprite) return nullptr;
     sprite->setName("picture");
-    if (answer->came) {
-        sprite->setContentSize(
-            engine::Size(static_cast<float>(size->first), static_cast<float>(size->second)));
-    } else {
-        answer->sprite = sprite;
-    }
+    sprite->setContentSize(
+        engine::Size(static_cast<float>(size->first), static_cast<float>(size->second)));
+    if (!answer->came) answer->sprite = sprite;
     return sprite;
 }
 
