@@ -139,16 +139,9 @@ std::pair<int, int> shownSize(std::pair<int, int> size, float boardScale) {
             static_cast<int>(std::ceil(size.second * scale))};
 }
 
-// The promo picture is shown as its colour channels: what it lets through is not the board.
-void dropAlpha(engine::Image& image) {
-    for (size_t i = 3; i < image.rgba.size(); i += 4)
-        image.rgba[i] = 255;
-}
-
 // The pixels made for a picture sprite of `size` (its file's): the sprite keeps that size, so
 // the layout and its scale are the picture's own whatever the pixels' size.
 void showPixels(engine::Sprite& sprite, engine::Image& image, std::pair<int, int> size) {
-    dropAlpha(image);
     const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
     if (!sprite.texture()->replacePixels(image)) return;
     sprite.setTextureRect(engine::Rect(0, 0, w, h));
@@ -192,7 +185,6 @@ engine::Sprite* ShowCrossPromo::loadPicture() const {
     engine::Image first;
     if (answer->came) {
         first = std::move(*answer->image);
-        dropAlpha(first);
     } else {
         first.width = first.height = 1;
         first.rgba.assign(4, 0);  // nothing shows until the pixels come

@@ -236,8 +236,7 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
     EXPECT_GE(std::stoi(m[1]), 1);
     EXPECT_LE(std::stoi(m[1]), 100);
 
-    // The picture is saved as the bytes that came, half-transparent as it is (the pop-up shows
-    // its colour channels).
+    // The picture is saved as the bytes that came, half-transparent as it is.
     const std::vector<uint8_t> body = gradientPng(12, 8, 128);
     host.http().respondBytes(1, body);
     host.frame();

@@ -203,8 +203,8 @@ TEST(Popup, ShowsNothingAndLeavesNothingWithoutANameOfFourCharacters) {
 }
 
 // The picture keeps its file's size on the board (so its place and scale are as ever) but holds
-// no more pixels than the board shows of it, and shows its colour channels only.
-TEST(Popup, ThePictureHoldsNoMorePixelsThanTheBoardShowsAndShowsItsColourOnly) {
+// no more pixels than the board shows of it: each the average of those it covers.
+TEST(Popup, ThePictureHoldsNoMorePixelsThanTheBoardShowsOfIt) {
     struct Case {
         int width, height;
     };
@@ -234,9 +234,8 @@ TEST(Popup, ThePictureHoldsNoMorePixelsThanTheBoardShowsAndShowsItsColourOnly) {
         ASSERT_NE(pixels, nullptr);
         const uint8_t* left = pixels->pixel(0, pixels->height / 2);
         const uint8_t* right = pixels->pixel(pixels->width - 1, pixels->height / 2);
-        EXPECT_EQ(std::vector<int>(left, left + 4), (std::vector<int>{220, 40, 10, 255}));
-        EXPECT_EQ(std::vector<int>(right, right + 4), (std::vector<int>{10, 40, 230, 255}));
-        EXPECT_TRUE(texture->opaque());
+        EXPECT_EQ(std::vector<int>(left, left + 4), (std::vector<int>{220, 40, 10, 128}));
+        EXPECT_EQ(std::vector<int>(right, right + 4), (std::vector<int>{10, 40, 230, 128}));
     }
 }
 
