@@ -58,13 +58,19 @@ EM_JS(char*, kd_store_why, (), {
 
 // --- large values: held by the page (a Map of its script), kept in IndexedDB -------------------
 
-// Reads every kept large value into the page's Map, then calls back (also when there is no
-// IndexedDB: the Map then lives for the visit only).
+// Reads every kept large value into the page's Map, then calls back once (also when there is
+// no IndexedDB, or it gives no answer within 5 s: the Map then lives for the visit only, and the
+// game is not held up).
 // clang-format off
 EM_JS(void, kd_store_large_open, (), {
     Module.kdStoreLarge = new Map();
     Module.kdStoreDb = null;
+    var answered = false;
+    var timer = setTimeout(function() { done('no answer within 5 s'); }, 5000);
     var done = function(why) {
+        if (answered) return;
+        answered = true;
+        clearTimeout(timer);
         var text = 0;
         if (why) {
             var size = lengthBytesUTF8(why) + 1;
@@ -86,16 +92,18 @@ EM_JS(void, kd_store_large_open, (), {
     request.onblocked = function() { done('blocked'); };
     request.onsuccess = function() {
         var db = request.result;
+        if (answered) return;  // too late: the game runs from the page's Map already
         try {
             var transaction = db.transaction('values', 'readonly');
             var cursor = transaction.objectStore('values').openCursor();
             cursor.onsuccess = function() {
                 var at = cursor.result;
-                if (!at) return;
+                if (!at || answered) return;
                 if (typeof at.value === 'string') Module.kdStoreLarge.set(String(at.key), at.value);
                 at.continue();
             };
             transaction.oncomplete = function() {
+                if (answered) return;
                 Module.kdStoreDb = db;
                 done(null);
             };
