@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -153,15 +154,74 @@ bool ShowCrossPromo::createScreen() {
     return true;
 }
 
+namespace {
+
+// What the board shows of the picture, in the window's points: the frame the layout below fits
+// it to, at the board's scale.
+std::pair<int, int> shownSize(std::pair<int, int> size, float boardScale) {
+    const float largest = static_cast<float>(std::max(size.first, size.second));
+    const float scale = std::min(0.3f, kPictureFrame / largest) * boardScale;
+    return {static_cast<int>(std::ceil(size.first * scale)),
+            static_cast<int>(std::ceil(size.second * scale))};
+}
+
+// The pixels made for a picture sprite of `size` (its file's): the sprite keeps that size, so
+// the layout and its scale are the picture's own whatever the pixels' size.
+void showPixels(engine::Sprite& sprite, engine::Image& image, std::pair<int, int> size) {
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    if (!sprite.texture()->replacePixels(image)) return;
+    sprite.setTextureRect(engine::Rect(0, 0, w, h));
+    sprite.setContentSize(
+        engine::Size(static_cast<float>(size.first), static_cast<float>(size.second)));
+}
+
+}  // namespace
+
 engine::Sprite* ShowCrossPromo::loadPicture() const {
     if (picturePath.empty()) return nullptr;
     // Decoded now and not through the cache by name: the file is overwritten by later
-    // downloads of the same number, and a file that is no picture must give no sprite.
-    std::optional<engine::Image> image = engine::images().load(picturePath);
-    if (!image || image->empty()) return nullptr;
-    auto texture = engine::textures().makeTexture(picturePath, std::move(*image));
-    engine::Sprite* sprite = engine::Sprite::create(texture);
-    if (sprite) sprite->setName("picture");
+    // downloads of the same number, and a file that is no picture must give no sprite. Its
+    // pixels are made no larger than the board shows them.
+    const std::optional<std::pair<int, int>> size = engine::images().readSize(picturePath);
+    const auto [boxWidth, boxHeight] =
+        size ? shownSize(*size, board->scale()) : std::pair<int, int>{1, 1};
+    struct Answer {
+        bool came = false;
+        std::optional<engine::Image> image;
+        engine::Ref<engine::Sprite> sprite;  // the sprite waiting for its pixels
+    };
+    auto answer = std::make_shared<Answer>();
+    engine::images().loadFitted(
+        picturePath, boxWidth, boxHeight,
+        [answer, size, path = picturePath](std::optional<engine::Image> image) {
+            answer->came = true;
+            if (!answer->sprite) {
+                answer->image = std::move(image);
+                return;
+            }
+            // A decoder apart from the main thread answered frames later: the board is up with
+            // the picture's place kept, and now its pixels come (or, for a file spoiled since
+            // it was checked, never do).
+            if (image && !image->empty())
+                showPixels(*answer->sprite, *image, *size);
+            else
+                engine::log("cross-promotion: the picture at '%s' did not decode", path.c_str());
+        });
+    if (!size || (answer->came && (!answer->image || answer->image->empty()))) return nullptr;
+    engine::Image first;
+    if (answer->came) {
+        first = std::move(*answer->image);
+    } else {
+        first.width = first.height = 1;
+        first.rgba.assign(4, 0);  // nothing shows until the pixels come
+    }
+    auto texture = engine::textures().makeTexture(picturePath, std::move(first));
+    engine::Sprite* sprite = texture ? engine::Sprite::create(texture) : nullptr;
+    if (!sprite) return nullptr;
+    sprite->setName("picture");
+    sprite->setContentSize(
+        engine::Size(static_cast<float>(size->first), static_cast<float>(size->second)));
+    if (!answer->came) answer->sprite = sprite;
     return sprite;
 }
 

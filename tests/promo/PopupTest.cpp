@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,44 @@ TEST(Popup, ShowsNothingAndLeavesNothingWithoutANameOfFourCharacters) {
         EXPECT_EQ(o.host.scene()->children().size(), children + (c.shown ? 1 : 0));
         // Only a pop-up that shows has the next app drawn (its picture requested).
         EXPECT_EQ(o.host.requestsTo("http://i.test/").size(), c.shown ? 1u : 0u);
+    }
+}
+
+// The picture keeps its file's size on the board (so its place and scale are as ever) but holds
+// no more pixels than the board shows of it: each the average of those it covers.
+TEST(Popup, ThePictureHoldsNoMorePixelsThanTheBoardShowsOfIt) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1600, 1200}, Case{200, 160}, Case{40, 30}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Offer o(true);
+        // Left half red, right half blue, both half-transparent.
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (uint8_t v : {x < c.width / 2 ? uint8_t{220} : uint8_t{10}, uint8_t{40},
+                                  x < c.width / 2 ? uint8_t{10} : uint8_t{230}, uint8_t{128}})
+                    rgba.push_back(v);
+        ASSERT_TRUE(testhost::writePng(o.picture, c.width, c.height, rgba));
+        ShowCrossPromo* p = o.show();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->picture->contentSize(),
+                  engine::Size(static_cast<float>(c.width), static_cast<float>(c.height)));
+        // Fitted to the 72 units of the board's picture frame, never above 0.3.
+        const float scale = std::min(0.3f, 72.0f / static_cast<float>(std::max(c.width, c.height)));
+        EXPECT_FLOAT_EQ(p->picture->scale(), scale);
+        const float shown = static_cast<float>(c.width) * scale * p->board->scale();
+        const auto& texture = p->picture->texture();
+        ASSERT_TRUE(texture);
+        EXPECT_LE(texture->width(), static_cast<int>(std::ceil(shown)));
+        EXPECT_GE(texture->width(), static_cast<int>(shown) - 1);
+        const engine::Image* pixels = texture->pixels();
+        ASSERT_NE(pixels, nullptr);
+        const uint8_t* left = pixels->pixel(0, pixels->height / 2);
+        const uint8_t* right = pixels->pixel(pixels->width - 1, pixels->height / 2);
+        EXPECT_EQ(std::vector<int>(left, left + 4), (std::vector<int>{220, 40, 10, 128}));
+        EXPECT_EQ(std::vector<int>(right, right + 4), (std::vector<int>{10, 40, 230, 128}));
     }
 }
 
