@@ -27,6 +27,7 @@
 #include "game/support/GateSetting.h"
 #include "game/support/Nodes.h"
 #include "game/support/ParentalGate.h"
+#include "tests/game/DeviceWindows.h"
 #include "tests/game/FieldCheck.h"
 #include "tests/game/GameHost.h"
 #include "tests/game/RoomFixture.h"
@@ -773,46 +774,27 @@ TEST(ParentalGate, AScenarioWithoutTheRatingPromptOpensNoGate) {
 
 // --- the board on every window ------------------------------------------------------------------
 
-engine::Rect worldBox(const engine::Node& node) {
-    const engine::Rect box = node.boundingBox();
-    const engine::Node* parent = node.parent();
-    const engine::Vec2 a = parent->toWorld(box.origin);
-    const engine::Vec2 b =
-        parent->toWorld(box.origin + engine::Vec2{box.size.width, box.size.height});
-    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
-}
-
-bool inside(const engine::Rect& box, engine::Size window) {
-    return box.origin.x >= 0 && box.origin.y >= 0 &&
-           box.origin.x + box.size.width <= window.width &&
-           box.origin.y + box.size.height <= window.height;
-}
-
 bool overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
            a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
 }
 
 TEST(ParentalGate, TheBoardFitsEveryWindowWithEveryButtonWholeAndTappable) {
-    const engine::Size windows[] = {{320, 480},   {640, 1136},  {768, 1024}, {720, 1280},
-                                    {1080, 1920}, {1536, 2048}, {360, 800},  {390, 844},
-                                    {1080, 2400}, {1170, 2532}};
-    for (const engine::Size window : windows) {
-        SCOPED_TRACE(std::to_string(int(window.width)) + " x " +
-                     std::to_string(int(window.height)));
+    for (const engine::Size window : kDeviceWindows) {
+        SCOPED_TRACE(windowName(window));
         Menu m(window);
         m.host.tapNode("moreGamesItem");
         ParentalGate* gate = openGate(m.host);
         ASSERT_NE(gate, nullptr);
-        const engine::Rect board = worldBox(*gate->gateBoard);
+        const engine::Rect board = worldBox(gate->gateBoard);
         EXPECT_LE(board.size.width, 0.96f * window.width + 0.5f);
-        EXPECT_TRUE(inside(board, window));
+        EXPECT_TRUE(insideWindow(board, window));
         std::vector<engine::Rect> buttons;
         for (engine::Sprite* k : gate->gateKey)
-            buttons.push_back(worldBox(*k));
-        buttons.push_back(worldBox(*gate->gateCloseButton));
+            buttons.push_back(worldBox(k));
+        buttons.push_back(worldBox(gate->gateCloseButton));
         for (size_t i = 0; i < buttons.size(); ++i) {
-            EXPECT_TRUE(inside(buttons[i], window)) << i;
+            EXPECT_TRUE(insideWindow(buttons[i], window)) << i;
             EXPECT_GE(std::min(buttons[i].size.width, buttons[i].size.height), 44.0f) << i;
             for (size_t j = i + 1; j < buttons.size(); ++j)
                 EXPECT_FALSE(overlap(buttons[i], buttons[j])) << i << " and " << j;
@@ -897,7 +879,7 @@ TEST(ParentalGate, RandomTapsOverTheBoardPassAtMostOneOpeningInAHundred) {
             continue;
         }
         ++openings;
-        const engine::Rect board = worldBox(*gate->gateBoard);
+        const engine::Rect board = worldBox(gate->gateBoard);
         std::uniform_real_distribution<float> x(board.origin.x, board.origin.x + board.size.width);
         std::uniform_real_distribution<float> y(board.origin.y, board.origin.y + board.size.height);
         const size_t before = m.host.logs().size();
