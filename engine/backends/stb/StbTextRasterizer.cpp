@@ -132,14 +132,19 @@ std::vector<std::u32string> wrapLines(const Sized& f, const std::u32string& text
 
 }  // namespace
 
-StbTextRasterizer::StbTextRasterizer(std::string fontFolder)
-    : folder_(fontFolder.empty() ? kSystemFontFolder : std::move(fontFolder)) {
+StbTextRasterizer::StbTextRasterizer(std::string fontFolder) : folder_(std::move(fontFolder)) {
+    if (folder_.empty()) {
+        // A font found relative to whatever the working folder is would be a different font.
+        log("text: no font folder given; labels are drawn without text");
+        return;
+    }
     if (folder_.back() != '/') folder_ += '/';
 }
 
 StbTextRasterizer::~StbTextRasterizer() = default;
 
 StbTextRasterizer::Font* StbTextRasterizer::font(const std::string& file) {
+    if (folder_.empty()) return nullptr;
     auto found = fonts_.find(file);
     if (found != fonts_.end()) return found->second.get();
     auto font = std::make_unique<Font>();

@@ -44,8 +44,8 @@ TEST(StbTextTest, LabelsTakeTheNativeSizesAndLines) {
                                  "Kids Doctor: Dentist",
                                  "AVA Tooth",
                                  "Tap twelve, then thirty"};
-    engine::StbTextRasterizer stb;
-    engine::SdlTextRasterizer native;
+    engine::StbTextRasterizer stb(KD_TEST_ASSETS_DIR);
+    engine::SdlTextRasterizer native(KD_TEST_ASSETS_DIR);
     int compared = 0;
     for (const char* font : {"bold", ""})
         for (float size : {12.f, 20.f, 25.f, 33.f, 50.f})
@@ -76,8 +76,8 @@ TEST(StbTextTest, LabelsTakeTheNativeSizesAndLines) {
 }
 
 TEST(StbTextTest, BoxesVerticalAlignmentAndOddInput) {
-    engine::StbTextRasterizer stb;
-    engine::SdlTextRasterizer native;
+    engine::StbTextRasterizer stb(KD_TEST_ASSETS_DIR);
+    engine::SdlTextRasterizer native(KD_TEST_ASSETS_DIR);
     engine::TextStyle style;
     style.font = "bold";
     style.size = 20;
@@ -102,8 +102,10 @@ TEST(StbTextTest, BoxesVerticalAlignmentAndOddInput) {
     style = {};
     style.size = 1e9f;
     EXPECT_EQ(stb.render("x", style)->height, native.render("x", style)->height);
-    engine::StbTextRasterizer nowhere("/nonexistent/fonts");
-    EXPECT_FALSE(nowhere.render("x", style));
+    for (const char* folder : {"/nonexistent/fonts", ""}) {
+        engine::StbTextRasterizer nowhere(folder);
+        EXPECT_FALSE(nowhere.render("x", style)) << folder;
+    }
 }
 
 }  // namespace
