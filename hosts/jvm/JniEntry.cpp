@@ -17,12 +17,13 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     // From here on every log line is kept for NativeBridge.onLog: the first native that can
     // reach it passes these on.
     engine::jni::JavaLog::install();
-    engine::log("jni: libkidsdoctor.so loaded (%s); its log lines come through "
-                "NativeBridge.onLog",
+    engine::log(
+        "jni: libkidsdoctor.so loaded (%s); its log lines come through "
+        "NativeBridge.onLog",
 #if KD_JNI_NATIVE_MEDIA
-                "full build: SDL_mixer and libcurl unless the app sets GameSound and GameHttp"
+        "full build: SDL_mixer and libcurl unless the app sets GameSound and GameHttp"
 #else
-                "library-only build: sound and HTTP through the app's GameSound and GameHttp"
+        "library-only build: sound and HTTP through the app's GameSound and GameHttp"
 #endif
     );
     game::onLibraryLoaded();

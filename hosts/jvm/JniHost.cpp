@@ -63,8 +63,8 @@ jobject rendererField(JNIEnv* env, const char* name, const char* signature) {
 // The sound the app set with GameRenderer.setSound, else the build's own: SDL_mixer in the full
 // build, silence in the library-only one. Null with a Java exception pending.
 std::unique_ptr<engine::AudioEngine> makeAudio(JNIEnv* env, const hosts::HostConfig& config) {
-    engine::jni::LocalRef sound(
-        env, rendererField(env, "sound", "Lcom/kidsdoctor/game/GameSound;"));
+    engine::jni::LocalRef sound(env,
+                                rendererField(env, "sound", "Lcom/kidsdoctor/game/GameSound;"));
     if (env->ExceptionCheck()) return nullptr;
     if (!sound.get()) {
 #if KD_JNI_NATIVE_MEDIA

@@ -12,10 +12,10 @@
 #include <optional>
 
 #include "engine/backends/jni/JniBridge.h"
+#include "engine/backends/jni/JniHttpClient.h"
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "engine/backends/jni/JniHttpClient.h"
 #include "hosts/jvm/JniHost.h"
 #include "hosts/jvm/NativeCall.h"
 #include "hosts/shared/SceneQueries.h"
@@ -212,8 +212,8 @@ JNIEXPORT jint JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeDebugQuadsDra
     return host ? host->quadsDrawn() : 0;
 }
 
-JNIEXPORT jbyteArray JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeDebugReadPixels(JNIEnv* env,
-                                                                                        jclass) {
+JNIEXPORT jbyteArray JNICALL
+Java_com_kidsdoctor_game_GameRenderer_nativeDebugReadPixels(JNIEnv* env, jclass) {
     NativeCall call(env);
     Host* host = hostSlot().host.get();
     if (!host || !host->onGlThread()) return nullptr;
@@ -303,8 +303,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeDebugSend(JNI
 
 // The app's HTTP client answers a request, from any thread.
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_HttpReply_nativeDeliver(JNIEnv* env, jclass,
-                                                                        jlong request,
-                                                                        jint status,
+                                                                        jlong request, jint status,
                                                                         jbyteArray body,
                                                                         jstring error) {
     NativeCall call(env);

@@ -137,7 +137,8 @@ void JavaLog::flush(JNIEnv* env) {
                 env->ExceptionClear();
                 continue;
             }
-            if (jstring text = newString(env, line)) env->CallStaticVoidMethod(s.bridge, s.onLog, text);
+            if (jstring text = newString(env, line))
+                env->CallStaticVoidMethod(s.bridge, s.onLog, text);
             // An onLog that throws loses its line; logging that would call it again.
             if (env->ExceptionCheck()) env->ExceptionClear();
             env->PopLocalFrame(nullptr);

@@ -37,7 +37,8 @@ std::unique_ptr<JniHttpClient> JniHttpClient::create(JNIEnv* env, jobject http) 
     if (!http) return nullptr;
     jclass type = env->FindClass(kHttpInterface);
     if (!type) return nullptr;
-    jmethodID get = env->GetMethodID(type, "get", "(Ljava/lang/String;Lcom/kidsdoctor/game/HttpReply;)V");
+    jmethodID get =
+        env->GetMethodID(type, "get", "(Ljava/lang/String;Lcom/kidsdoctor/game/HttpReply;)V");
     env->DeleteLocalRef(type);
     if (!get) return nullptr;
     jclass reply = env->FindClass(kHttpReplyClass);
@@ -110,7 +111,8 @@ void JniHttpClient::get(const std::string& url, const std::string& tag, Handler 
         return;
     }
     jstring jurl = newString(e, url);
-    jobject reply = jurl ? e->NewObject(replyClass_, replyInit_, static_cast<jlong>(number)) : nullptr;
+    jobject reply =
+        jurl ? e->NewObject(replyClass_, replyInit_, static_cast<jlong>(number)) : nullptr;
     if (reply) e->CallVoidMethod(http_, get_, jurl, reply);
     const bool threw = clearException(e, "GameHttp.get");
     e->PopLocalFrame(nullptr);
@@ -169,7 +171,8 @@ void JniHttpClient::deliver(JNIEnv* env, jlong request, jint status, jbyteArray 
     }
     if (response.error.empty()) {
         response.succeeded = response.statusCode >= 200 && response.statusCode < 300;
-        if (!response.succeeded) response.error = "HTTP status " + std::to_string(response.statusCode);
+        if (!response.succeeded)
+            response.error = "HTTP status " + std::to_string(response.statusCode);
     } else {
         response.body.clear();  // never hand on part of a body
     }

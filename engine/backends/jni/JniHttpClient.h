@@ -55,9 +55,9 @@ class JniHttpClient final : public HttpClient {
     JniHttpClient(jobject http, jmethodID get, jclass replyClass, jmethodID replyInit);
     void finish(uint64_t request, HttpResponse response);
 
-    jobject http_;        // global reference
-    jmethodID get_;       // GameHttp.get(String, HttpReply)
-    jclass replyClass_;   // global reference
+    jobject http_;         // global reference
+    jmethodID get_;        // GameHttp.get(String, HttpReply)
+    jclass replyClass_;    // global reference
     jmethodID replyInit_;  // HttpReply(long)
 
     // Main thread only: the requests not yet delivered, by number.
