@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "engine/backends/jni/JniBridge.h"
 #include "engine/backends/jni/JniHttpClient.h"
@@ -297,6 +299,18 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeDebugSend(JNI
         return;
     }
     host->engine().bridge().send(engine::jni::toUtf8(env, name), engine::jni::toParams(env, data));
+}
+
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeDebugLogFromLibraryThread(
+    JNIEnv* env, jclass, jstring line) {
+    NativeCall call(env);
+    if (!line) {
+        engine::log("jni: nativeDebugLogFromLibraryThread without a line; ignored");
+        return;
+    }
+    // A thread Java never called into, as a sound or network library's own thread would be.
+    const std::string text = engine::jni::toUtf8(env, line);
+    std::thread([&text] { engine::log("%s", text.c_str()); }).join();
 }
 
 // --- HttpReply ---------------------------------------------------------------------------------
