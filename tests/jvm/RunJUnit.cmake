@@ -3,11 +3,11 @@
 # list of test classes; each run gets a VM of its own.
 #
 # $KD_JVM_LIBRARY, when set, is the libkidsdoctor.so to test instead of LIBRARY (scripts/test
-# sets it to the library-only build's). That build writes nothing on stderr: a line there fails
-# the run.
+# sets it to the library-only build's). The library writes nothing on stderr, not even what the
+# sound libraries under SDL print while the full build's sound starts: a line there fails the
+# run.
 if(DEFINED ENV{KD_JVM_LIBRARY} AND NOT "$ENV{KD_JVM_LIBRARY}" STREQUAL "")
   set(LIBRARY $ENV{KD_JVM_LIBRARY})
-  set(quiet ON)
   if(NOT EXISTS ${LIBRARY})
     message(FATAL_ERROR "KD_JVM_LIBRARY=${LIBRARY} does not exist")
   endif()
@@ -15,6 +15,9 @@ endif()
 get_filename_component(libdir ${LIBRARY} DIRECTORY)
 # The promotion server is the test's own; a value from the caller's environment must not leak in.
 unset(ENV{KD_PROMO_SERVER})
+# SDL's real drivers, as an app's: the noise of the sound libraries under them must not show.
+unset(ENV{SDL_AUDIODRIVER})
+unset(ENV{SDL_VIDEODRIVER})
 if(PRELOAD)
   # The sanitizer build: the VM uses SIGSEGV itself (null checks, safepoints), so ASan must
   # leave that signal alone; LeakSanitizer cannot run inside a JVM.
@@ -51,8 +54,8 @@ foreach(run ${SELECT})
   if("${out}${err}" MATCHES "WARNING in native method|FATAL ERROR in native method")
     list(APPEND failed "the VM's JNI checker reported a misuse in ${run} (see above)")
   endif()
-  if(quiet AND NOT "${err}" STREQUAL "")
-    list(APPEND failed "the library-only build wrote on stderr in ${run} (above)")
+  if(NOT "${err}" STREQUAL "")
+    list(APPEND failed "the library wrote on stderr in ${run} (above)")
   endif()
 endforeach()
 if(failed)
