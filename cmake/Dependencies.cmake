@@ -34,6 +34,31 @@ function(kd_third_party_library target)
 endfunction()
 
 if(ANDROID)
+  # The header-only libraries (nlohmann-json, utfcpp, stb) come from the machine the build runs
+  # on, through a folder that holds them alone: the machine's /usr/include would bring its own C
+  # library into the app's.
+  set(KD_HOST_HEADERS /usr/include CACHE PATH
+      "where a cross build finds nlohmann/, utf8cpp/ and stb/ (Debian: /usr/include)")
+  set(kd_cross_headers ${CMAKE_BINARY_DIR}/cross-headers)
+  file(MAKE_DIRECTORY ${kd_cross_headers})
+  foreach(header nlohmann utf8cpp stb)
+    if(NOT EXISTS ${KD_HOST_HEADERS}/${header})
+      message(FATAL_ERROR "${KD_HOST_HEADERS}/${header} is missing: install nlohmann-json3-dev, "
+                          "libutfcpp-dev and libstb-dev, or point KD_HOST_HEADERS at them")
+    endif()
+    if(NOT EXISTS ${kd_cross_headers}/${header})
+      file(CREATE_LINK ${KD_HOST_HEADERS}/${header} ${kd_cross_headers}/${header} SYMBOLIC)
+    endif()
+  endforeach()
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${kd_cross_headers}
+    INTERFACE_INCLUDE_DIRECTORIES ${kd_cross_headers})
+  add_library(utf8cpp INTERFACE IMPORTED)
+  set_target_properties(utf8cpp PROPERTIES
+    INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${kd_cross_headers}/utf8cpp
+    INTERFACE_INCLUDE_DIRECTORIES ${kd_cross_headers}/utf8cpp)
+  set(KD_STB_INCLUDE_DIR ${kd_cross_headers})
   # The NDK has zlib; the other three are built for the app's ABI from their sources (the
   # machine's own would be for the machine).
   foreach(variable KD_SPNG_SOURCE KD_PUGIXML_SOURCE KD_SQLITE_SOURCE)
