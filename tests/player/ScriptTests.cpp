@@ -388,8 +388,9 @@ TEST(CommandLine, HelpDescribesEveryFlagAndPointsAtTheHostsReadme) {
     }
 }
 
-// An assets folder without the labels' fonts is refused before anything runs (every label would
-// be blank, the grown-ups' gate could not be passed), and no trace is written; one with the
+// An assets folder without the labels' fonts is refused before anything runs, by the player and
+// the window (every label would be blank, the grown-ups' gate could not be passed), and no trace
+// is written; one with the
 // fonts but no pictures is said at once, before a `@name` that matches nothing would say it in
 // other words, and the run goes on as asked.
 TEST(CommandLine, AnAssetsFolderWithoutFontsIsRefusedAndOneWithoutPicturesWarnedAbout) {
@@ -426,6 +427,14 @@ TEST(CommandLine, AnAssetsFolderWithoutFontsIsRefusedAndOneWithoutPicturesWarned
         said.replace(said.find("%s"), 2, c.folder.string() + "/");
         EXPECT_NE(run.err.find("kids-doctor" + said), std::string::npos) << run.err;
         EXPECT_EQ(std::filesystem::exists(dir / "trace.jsonl"), c.exitCode == 0) << c.folder;
+        // The window refuses the same folders before it opens (so no display is needed here).
+        if (c.exitCode == 0) continue;
+        playertest::Run window =
+            playertest::runCommand({playertest::demoBinary(), "--assets", c.folder.string(),
+                                    "--data", (dir / "data").string(), "--frames", "1"},
+                                   dir);
+        EXPECT_EQ(window.exitCode, 1) << window.err;
+        EXPECT_NE(window.err.find("kids-doctor" + said), std::string::npos) << window.err;
     }
     std::filesystem::remove_all(assets);
 }
