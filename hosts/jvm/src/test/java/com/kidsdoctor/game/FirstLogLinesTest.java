@@ -46,7 +46,8 @@ class FirstLogLinesTest {
         List<String> first = texts();
         assertEquals(2, first.size(), String.join("\n", first));
         assertTrue(first.get(0).startsWith("jni: libkidsdoctor.so loaded ("), first.get(0));
-        assertTrue(first.get(1).startsWith("jni: nativeRender with no game configured"), first.get(1));
+        assertTrue(first.get(1).startsWith("jni: nativeRender with no game configured"),
+                first.get(1));
         String here = Thread.currentThread().getName();
         assertEquals(List.of(here, here), lines.stream().map(Line::thread).toList());
 

@@ -118,7 +118,8 @@ class LibraryServicesTest {
      * rasterisers place a glyph's edge a step apart, so a pixel counts as different beyond 8
      * steps in a channel, and at most 0.5% of them may be.
      */
-    static void assertLooksLike(BufferedImage reference, byte[] rgba, String what) throws IOException {
+    static void assertLooksLike(BufferedImage reference, byte[] rgba, String what)
+            throws IOException {
         assertEquals(W, reference.getWidth());
         assertEquals(H, reference.getHeight());
         int differing = 0;
@@ -374,15 +375,16 @@ class LibraryServicesTest {
     @Test
     void theLibraryKeepsItsHttpRulesWhateverTheAppsClientDoes() throws Exception {
         fetchTheFeedWith((url, reply) -> reply.completed(200, new byte[8 * 1024 * 1024 + 1]));
-        assertEquals(1, app.logCount("error buffer: response body exceeds 8 MB"), String.join("\n", app.logs));
+        assertEquals(1, app.logCount("error buffer: response body exceeds 8 MB"),
+                String.join("\n", app.logs));
         GameRenderer.nativeShutdown();
 
         List<String> asked = Collections.synchronizedList(new ArrayList<>());
         app.clear();
         fetchTheFeedWith((url, reply) -> {
             asked.add(url);
-            reply.completed(200, ("<xml><list><game><name>Far Away</name><url>http://127.0.0.1:9/s</url>"
-                    + "<promotext>p</promotext><image>ftp://127.0.0.1/promo.png</image></game>"
+            reply.completed(200, ("<xml><list><game><name>Far Away</name>"
+                    + "<url>http://127.0.0.1:9/s</url><promotext>p</promotext><image>ftp://127.0.0.1/promo.png</image></game>"
                     + "</list></xml>").getBytes(UTF_8));
             reply.completed(500, new byte[0]);  // a second answer is not taken
         });
@@ -397,8 +399,10 @@ class LibraryServicesTest {
         fetchTheFeedWith((url, reply) -> {
             throw new IllegalStateException("no network today");
         });
-        assertEquals(1, app.logCount("Java exception in GameHttp.get: java.lang.IllegalStateException: no network today"));
-        assertEquals(1, app.logCount("error buffer: the app's GameHttp.get did not take the request"));
+        assertEquals(1, app.logCount("Java exception in GameHttp.get: "
+                + "java.lang.IllegalStateException: no network today"));
+        assertEquals(1,
+                app.logCount("error buffer: the app's GameHttp.get did not take the request"));
     }
 
     static void answer(HttpExchange exchange, Map<String, byte[]> routes, List<String> served)
@@ -421,7 +425,9 @@ class LibraryServicesTest {
         try (Stream<Path> files = Files.list(Path.of(assets()))) {
             for (Path file : (Iterable<Path>) files::iterator) {
                 String f = file.getFileName().toString();
-                if (!f.endsWith(".ttf")) Files.createSymbolicLink(copy.resolve(f), file.toAbsolutePath());
+                if (!f.endsWith(".ttf")) {
+                    Files.createSymbolicLink(copy.resolve(f), file.toAbsolutePath());
+                }
             }
         }
         for (Map.Entry<String, byte[]> font : fonts.entrySet()) {
@@ -439,7 +445,8 @@ class LibraryServicesTest {
         for (int y = (int) at[1] - 10; y <= (int) at[1] + 10; y++) {
             for (int x = (int) at[0] - 110; x <= (int) at[0] + 110; x++) {
                 int i = (y * W + x) * 4;
-                int luma = ((rgba[i] & 0xff) * 3 + (rgba[i + 1] & 0xff) * 6 + (rgba[i + 2] & 0xff)) / 10;
+                int luma = ((rgba[i] & 0xff) * 3 + (rgba[i + 1] & 0xff) * 6
+                        + (rgba[i + 2] & 0xff)) / 10;
                 if (luma < 110) ink++;
             }
         }

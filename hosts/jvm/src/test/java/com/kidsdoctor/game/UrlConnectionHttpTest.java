@@ -32,7 +32,8 @@ import org.junit.jupiter.api.Test;
 class UrlConnectionHttpTest {
     static final int CAP = 1000;
     static final int TOTAL_MS = 1500;
-    static final UrlConnectionHttp.Limits LIMITS = new UrlConnectionHttp.Limits(2000, TOTAL_MS, CAP, 3);
+    static final UrlConnectionHttp.Limits LIMITS =
+            new UrlConnectionHttp.Limits(2000, TOTAL_MS, CAP, 3);
 
     HttpServer server;
     String origin;
