@@ -20,6 +20,10 @@
 #include "game/support/Words.h"
 #include "tests/game/GameHost.h"
 
+#ifndef KD_TEST_ASSETS_DIR
+#define KD_TEST_ASSETS_DIR ""
+#endif
+
 namespace gametest {
 namespace {
 
@@ -257,7 +261,7 @@ TEST(Words, WithNumberFillsEveryPlace) {
 TEST(GateQuestion, FitsTheBoardInEveryLanguageAndWindow) {
     for (Language language : game::kLanguages) {
         // The widest question of the language, measured on one line.
-        engine::SdlTextRasterizer measure;
+        engine::SdlTextRasterizer measure(KD_TEST_ASSETS_DIR);
         std::string widest;
         int widestPx = 0;
         for (int n = game::GateQuestion::kLowest; n <= game::GateQuestion::kHighest; ++n) {
@@ -273,7 +277,7 @@ TEST(GateQuestion, FitsTheBoardInEveryLanguageAndWindow) {
             SCOPED_TRACE(widest + " at " + std::to_string(static_cast<int>(window.width)) + "x" +
                          std::to_string(static_cast<int>(window.height)));
             testhost::Options options = quietOptions(window);
-            options.text = std::make_unique<engine::SdlTextRasterizer>();
+            options.text = std::make_unique<engine::SdlTextRasterizer>(KD_TEST_ASSETS_DIR);
             GameHost host(std::move(options));
             host.run(engine::Scene::create());
             game::GateQuestion question = game::GateQuestion::draw(host.engine().random());

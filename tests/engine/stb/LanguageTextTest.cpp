@@ -1,7 +1,7 @@
 // Both text rasterisers (SDL_ttf natively, stb_truetype in the page and the library-only build)
-// draw every character of the game's six languages from the fonts it ships: each character of
-// the word tables has ink of its own (no missing-glyph box), every table's words laid out alike
-// by both, and a character no font has is drawn as the box and said once, never a crash.
+// draw every character of the game's six languages from the fonts the assets folder ships: each
+// character of the word tables has ink of its own (no missing-glyph box), every table's words laid
+// out alike by both, and a character no font has is drawn as the box and said once, never a crash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,9 @@
 
 #ifndef KD_TEST_WORDS_DIR
 #define KD_TEST_WORDS_DIR ""
+#endif
+#ifndef KD_TEST_ASSETS_DIR
+#define KD_TEST_ASSETS_DIR ""
 #endif
 
 namespace {
@@ -55,8 +58,9 @@ struct Rasteriser {
 
 std::vector<Rasteriser> both() {
     std::vector<Rasteriser> out;
-    out.push_back({"SDL_ttf", std::make_unique<engine::SdlTextRasterizer>()});
-    out.push_back({"stb_truetype", std::make_unique<engine::StbTextRasterizer>()});
+    out.push_back({"SDL_ttf", std::make_unique<engine::SdlTextRasterizer>(KD_TEST_ASSETS_DIR)});
+    out.push_back(
+        {"stb_truetype", std::make_unique<engine::StbTextRasterizer>(KD_TEST_ASSETS_DIR)});
     return out;
 }
 
@@ -139,8 +143,8 @@ InkBox inkBox(const engine::Image& image) {
 // ascent or descent (Й, É, Ñ, Ç) are hinted natively and not in stb_truetype: there a line may be
 // a pixel taller or shorter at some sizes, its ink up to two pixels higher or lower.
 TEST(LanguageText, BothRasterisersLayOutEachLanguageAlike) {
-    engine::StbTextRasterizer stb;
-    engine::SdlTextRasterizer native;
+    engine::StbTextRasterizer stb(KD_TEST_ASSETS_DIR);
+    engine::SdlTextRasterizer native(KD_TEST_ASSETS_DIR);
     for (const auto& [code, words] : wordTables()) {
         std::string all;
         for (const std::string& w : words)

@@ -59,6 +59,7 @@ class GameRendererTest {
 
     @BeforeEach
     void startApp() throws IOException {
+        TestGl.current(W, H);  // the GL view's context, current on the GL thread
         app = new Recorder();
         NativeBridge.setListener(app);
         // The cross-promotion server: records what the game asks of it.
@@ -81,6 +82,7 @@ class GameRendererTest {
         GameRenderer.nativeSetLanguage("en");  // so does the language
         NativeBridge.setListener(null);
         promo.stop(0);
+        TestGl.release();
     }
 
     static String assets() {
@@ -652,7 +654,7 @@ class GameRendererTest {
     @Test
     void everyNativeIsExportedAndNothingElse() throws Exception {
         Set<String> declared = new TreeSet<>();
-        for (Class<?> c : List.of(GameRenderer.class, NativeBridge.class)) {
+        for (Class<?> c : List.of(GameRenderer.class, NativeBridge.class, HttpReply.class)) {
             for (Method m : c.getDeclaredMethods()) {
                 if (!Modifier.isNative(m.getModifiers())) continue;
                 // JNI would escape an underscore as "_1"; our names have none.
