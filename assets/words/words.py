@@ -7,11 +7,11 @@ start with '#' and empty lines are notes. A `{number}` in the words is filled by
 writes them (the same placeholders in every language).
 
 The picture modules read the tables through `word(key, language)`; the game's C++ gets the same
-words compiled in (`words.py --cpp OUT.cpp`, a build step), because the game reads no text file
-of its own and the words it writes (the grown-ups' question) must never be missing.
+words compiled in by the build (cmake/WordTables.cmake reads these tables too), because the game
+reads no text file of its own and the words it writes (the grown-ups' question) must never be
+missing.
 
   words.py --check        says what is wrong with the tables (exit 1 when anything is)
-  words.py --cpp OUT.cpp  writes the C++ table (refused while anything is wrong)
 """
 
 import os
@@ -147,59 +147,12 @@ def word(key, language=ENGLISH):
     return found
 
 
-def cpp_string(s):
-    return '"%s"' % s.replace("\\", "\\\\").replace('"', '\\"')
-
-
-def cpp(folder=HERE):
-    """The C++ source of the game's word table: every key (sorted, for a binary search) with its
-    words in each language, in LANGUAGES' order."""
-    tables = [{r.key: r.words for r in read_table(lang, folder)[0]} for lang in LANGUAGES]
-    lines = ["// Made by the build from assets/words/*.tsv (assets/words/words.py): edit the tables,",
-             "// not this file.",
-             "",
-             '#include "game/support/Words.h"',
-             "",
-             "namespace game {",
-             "",
-             "namespace {",
-             "constexpr WordRow kRows[] = {"]
-    for key in sorted(tables[0]):
-        lines.append("    {%s," % cpp_string(key))
-        lines.append("     {%s}}," % ", ".join(cpp_string(t[key]) for t in tables))
-    lines += ["};",
-              "}  // namespace",
-              "",
-              "std::span<const WordRow> wordRows() {",
-              "    return kRows;",
-              "}",
-              "",
-              "}  // namespace game",
-              ""]
-    return "\n".join(lines)
-
-
 def main(argv):
     if argv[1:] == ["--check"]:
         found = problems()
         for p in found:
             print(p)
         return 1 if found else 0
-    if len(argv) == 3 and argv[1] == "--cpp":
-        found = problems()
-        if found:
-            for p in found:
-                print("words: " + p, file=sys.stderr)
-            print("words: the word tables are refused; the game's C++ table is not written",
-                  file=sys.stderr)
-            return 1
-        source = cpp()
-        out = argv[2]
-        tmp = out + ".tmp"
-        with open(tmp, "w", encoding="utf-8") as f:
-            f.write(source)
-        os.replace(tmp, out)
-        return 0
     print(__doc__.strip().split("\n\n")[-1], file=sys.stderr)
     return 2
 

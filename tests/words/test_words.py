@@ -2,7 +2,8 @@
 """The word tables (assets/words): whole and sound, drawable with the game's fonts, and holding
 every word the pictures draw.
 
-  test_words.py [--fonts DIR]   (DIR: the DejaVu fonts; default the system's)
+  test_words.py [--fonts DIR] [--cmake PATH]   (DIR: the DejaVu fonts, the built assets' or by
+                                               default the system's; PATH: the build's cmake)
 """
 
 import glob
@@ -25,6 +26,7 @@ sys.dont_write_bytecode = True
 import words  # noqa: E402
 
 FONTS = "/usr/share/fonts/truetype/dejavu"
+CMAKE = shutil.which("cmake") or "cmake"
 
 
 def font_characters(path):
@@ -132,21 +134,49 @@ class Tables(unittest.TestCase):
                 finally:
                     shutil.rmtree(folder)
 
-    def test_the_cpp_table_is_refused_while_a_table_is_wrong(self):
-        folder = tempfile.mkdtemp(prefix="kd-words-")
-        try:
-            copy_tables(folder)
-            edit(folder, "de", lambda l: [x for x in l if not x.startswith("gate.question\t")])
-            out = os.path.join(folder, "WordRows.cpp")
-            # The script reads the tables beside it: a copy of it beside the broken tables.
-            shutil.copy(os.path.join(WORDS, "words.py"), folder)
-            run = subprocess.run([sys.executable, os.path.join(folder, "words.py"), "--cpp", out],
-                                 capture_output=True, text=True)
-            self.assertEqual(run.returncode, 1)
-            self.assertIn("de.tsv: gate.question is missing", run.stderr)
-            self.assertFalse(os.path.exists(out))
-        finally:
-            shutil.rmtree(folder)
+    def test_the_build_makes_the_games_table_and_refuses_a_wrong_one(self):
+        # The game's compiled-in table is CMake's to make (every build has CMake, not Python).
+        script = os.path.join(ROOT, "cmake", "WordTables.cmake")
+        cases = [
+            (None, lambda l: l, None),
+            ("de", lambda l: [x for x in l if not x.startswith("gate.question\t")],
+             "words: de.tsv: gate.question is missing"),
+            ("fr", replace_line("menu.play", "menu.play\tPLAY NOW\tJOUER"),
+             "menu.play stands beside \"PLAY NOW\""),
+            ("ru", lambda l: l + ["menu.extra\tEXTRA\tЕЩЁ"], "menu.extra is no key"),
+            ("es", replace_line("promo.new", "promo.new\tNEW!"), "no words beside the English"),
+            # A ';' is a word's like any other character (CMake's lists never hold the text).
+            ("fr", replace_line("promo.new", "promo.new\tNEW!\tNOUVEAU\u00a0; OUI"), None),
+        ]
+        for language, fault, expected in cases:
+            with self.subTest(language=language, expected=expected):
+                folder = tempfile.mkdtemp(prefix="kd-words-")
+                try:
+                    copy_tables(folder)
+                    if language:
+                        edit(folder, language, fault)
+                    out = os.path.join(folder, "WordRows.cpp")
+                    run = subprocess.run([CMAKE, "-DWORDS=" + folder, "-DOUT=" + out, "-P",
+                                          script], capture_output=True, text=True)
+                    if expected:
+                        self.assertNotEqual(run.returncode, 0)
+                        self.assertIn(expected, run.stderr)
+                        self.assertFalse(os.path.exists(out))
+                        continue
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    with open(out, encoding="utf-8") as f:
+                        source = f.read()
+                    rows = re.findall(r'\{"([a-z0-9_.]+)",\n     \{(.*)\}\},', source)
+                    self.assertEqual([k for k, _ in rows], sorted(words.words("en")))
+                    for key, cells in rows:
+                        self.assertEqual(len(re.findall(r'"((?:[^"\\]|\\.)*)"', cells)),
+                                         len(words.LANGUAGES), key)
+                    if language == "fr":
+                        self.assertIn('"NOUVEAU\u00a0; OUI"', source)
+                    else:
+                        self.assertIn('"Gib {number} ein"', source)
+                finally:
+                    shutil.rmtree(folder)
 
     def test_a_word_falls_back_to_english_and_an_unknown_language_is_refused(self):
         self.assertEqual(words.word("menu.play"), "PLAY")
@@ -205,8 +235,9 @@ class Pictures(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if "--fonts" in sys.argv:
-        i = sys.argv.index("--fonts")
-        FONTS = sys.argv[i + 1]
-        del sys.argv[i:i + 2]
+    for flag in ("--fonts", "--cmake"):
+        if flag in sys.argv:
+            i = sys.argv.index(flag)
+            globals()[flag[2:].upper()] = sys.argv[i + 1]
+            del sys.argv[i:i + 2]
     unittest.main()
