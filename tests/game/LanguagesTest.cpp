@@ -280,9 +280,12 @@ TEST(GateQuestion, FitsTheBoardInEveryLanguageAndWindow) {
             options.text = std::make_unique<engine::SdlTextRasterizer>(KD_TEST_ASSETS_DIR);
             GameHost host(std::move(options));
             host.run(engine::Scene::create());
+            // The screen the gate guards (the gate keeps it; never the scene that holds both).
+            engine::Layer* screen = engine::Layer::create();
+            host.scene()->addChild(screen);
             game::GateQuestion question = game::GateQuestion::draw(host.engine().random());
             question.text = widest;
-            game::ParentalGate* gate = game::ParentalGate::create(host.scene(), {}, question);
+            game::ParentalGate* gate = game::ParentalGate::create(screen, {}, question);
             ASSERT_TRUE(gate);
             host.scene()->addChild(gate);
             auto* label = dynamic_cast<engine::Label*>(host.find("gateQuestion"));
