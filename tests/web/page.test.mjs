@@ -288,8 +288,10 @@ test('the grown-ups\' gate takes no cancelled or wandering pointer as a tap', as
       await game.hideAndShow();
       await page.mouse.up();
     },
-    'the mouse lifted on another key': async (p) => {
-      const other = await game.point(`gateKey${(wrong + 5) % 10}`);
+    'the mouse lifted on another key': async (p, target) => {
+      // Another key than the one it went down on (any key, from the close cross).
+      const down = target.startsWith('gateKey') ? Number(target.slice(7)) : wrong;
+      const other = await game.point(`gateKey${(down + 5) % 10}`);
       await page.mouse.move(p.x, p.y);
       await page.mouse.down();
       await frames();
@@ -299,7 +301,7 @@ test('the grown-ups\' gate takes no cancelled or wandering pointer as a tap', as
   };
   for (const [way, act] of Object.entries(ways)) {
     for (const target of targets) {
-      await act(await game.point(target));
+      await act(await game.point(target), target);
       await frames();
       const s = await game.state();
       assert.equal(s.layer, 'ParentalGate', `${way} on ${target}`);
