@@ -52,7 +52,20 @@ void Engine::createView(Size frameSize) {
     windowSize_ = frameSize;
 }
 
+void Engine::setLanguage(std::string language) {
+    std::lock_guard lock(languageMutex_);
+    askedLanguage_ = std::move(language);
+    languageAsked_.store(true);
+}
+
+void Engine::takeUpLanguage() {
+    if (!languageAsked_.exchange(false)) return;
+    std::lock_guard lock(languageMutex_);
+    language_ = askedLanguage_;
+}
+
 void Engine::runApplication(Application* app) {
+    takeUpLanguage();
     app_ = app;
     if (app_ && !app_->onLaunch()) log("engine: the application's launch failed");
 }
@@ -121,6 +134,7 @@ bool Engine::frame() {
     ++framesSinceBase_;
     Node::currentFrame_ = frames_;
     const double dt = interval_;
+    takeUpLanguage();
 
     if (services_.http) services_.http->deliverPending();
     if (services_.bridge) services_.bridge->deliverPending();

@@ -8,7 +8,9 @@
 // timers; step actions; (the host then draws). Stopping the loop stops all of it; starting it
 // again resumes without a time jump.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +62,15 @@ class Engine {
     void createView(Size frameSize);
     std::optional<Size> viewFrame() const { return viewFrame_; }
     void setShowStats(bool show) { showStats_ = show; }
+
+    // --- language ---------------------------------------------------------------------------
+    // The language of the game's words, as the game names it ("en", "de", "pt-BR"); English
+    // until a host sets another. Any thread: the engine takes it up when the next frame starts
+    // (or the application launches), so the screens built in one frame all speak one language.
+    static constexpr const char* kDefaultLanguage = "en";
+    void setLanguage(std::string language);
+    // The language taken up: what a screen built now speaks (main thread).
+    const std::string& language() const { return language_; }
 
     // --- application ------------------------------------------------------------------------
     // Calls the application's launch handler (the engine does not own the application).
@@ -138,6 +149,7 @@ class Engine {
 
   private:
     void deliverInput();
+    void takeUpLanguage();
     void collectRunning(Node* node, std::vector<Ref<Node>>& out);
 
     Services services_;
@@ -155,6 +167,11 @@ class Engine {
     // The dispatcher reads the switcher; the switcher ends the dispatcher's touches at a replace.
     TouchDispatcher touches_;
     SceneSwitcher scenes_;
+
+    std::string language_ = kDefaultLanguage;
+    std::mutex languageMutex_;   // guards askedLanguage_
+    std::string askedLanguage_;  // set by any thread, taken up by the main thread
+    std::atomic<bool> languageAsked_{false};
 
     InputQueue input_;
     std::vector<InputEvent> delivering_;  // reused every frame

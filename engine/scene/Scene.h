@@ -3,6 +3,7 @@
 // touches and the back key.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/JsonFwd.h"
@@ -15,8 +16,13 @@ class Scene : public Node {
   public:
     static Scene* create() { return make<Scene>(); }
     Scene() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
-    bool init();  // window-sized, placed at the origin
+    bool init();  // window-sized, placed at the origin; speaks the engine's language
     const char* typeName() const override { return "Scene"; }
+    // The language of the words its screens were built with (the engine's when it was made).
+    const std::string& language() const { return language_; }
+
+  private:
+    std::string language_;
 };
 
 // A layer shares the touches no menu claimed with every other touch-enabled layer, as sets of

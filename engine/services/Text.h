@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/services/Image.h"
 
 namespace engine {
@@ -59,6 +61,21 @@ inline Image labelCanvas(int boxWidth, int boxHeight, int textWidth, int textHei
     }
     return image;
 }
+
+// Says once per face that a text asked for a character the face has no glyph for, which the
+// face's missing-glyph box then stands in for. Every word of the game's own is in DejaVu; a
+// promoted app's name from the feed may be in any script, and is drawn again with each pop-up.
+class MissingGlyphs {
+  public:
+    void found(const std::string& face, char32_t c) {
+        if (!told_.insert(face).second) return;
+        log("text: %s has no glyph for U+%04X; its missing-glyph box stands in (said once a face)",
+            face.c_str(), static_cast<unsigned>(c));
+    }
+
+  private:
+    std::set<std::string> told_;
+};
 
 class TextRasterizer {
   public:

@@ -1,52 +1,44 @@
 #include "game/support/GateQuestion.h"
 
+#include "game/support/NumberWords.h"
+
 namespace game {
 
 namespace {
 
-constexpr const char* kOnes[] = {"",        "one",     "two",       "three",    "four",
-                                 "five",    "six",     "seven",     "eight",    "nine",
-                                 "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
-                                 "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
-constexpr const char* kTens[] = {"",      "",      "twenty",  "thirty", "forty",
-                                 "fifty", "sixty", "seventy", "eighty", "ninety"};
-
 constexpr int kCount = GateQuestion::kHighest - GateQuestion::kLowest + 1;
 
-GateQuestion of(int number) {
+GateQuestion of(int number, Language language) {
     GateQuestion q;
     q.number = number;
     q.answer = {number / 10, number % 10};
-    q.text = GateQuestion::ask(number);
+    q.text = GateQuestion::ask(number, language);
     return q;
 }
 
 // A draw uniform enough for a question: r mod 79 of a 32-bit source.
-GateQuestion drawOnce(engine::Random& random) {
-    return of(GateQuestion::kLowest + static_cast<int>(random.next() % kCount));
+GateQuestion drawOnce(engine::Random& random, Language language) {
+    return of(GateQuestion::kLowest + static_cast<int>(random.next() % kCount), language);
 }
 
 }  // namespace
 
 std::string GateQuestion::numberWord(int n) {
-    if (n < 1 || n > 99) return {};
-    if (n < 20) return kOnes[n];
-    std::string word = kTens[n / 10];
-    if (n % 10) word += std::string("-") + kOnes[n % 10];
-    return word;
+    return numberWords(Language::English, n);
 }
 
-std::string GateQuestion::ask(int number) {
-    return "Type " + numberWord(number);
+std::string GateQuestion::ask(int number, Language language) {
+    return gateQuestion(language, number);
 }
 
-GateQuestion GateQuestion::draw(engine::Random& random, const std::string& previous) {
+GateQuestion GateQuestion::draw(engine::Random& random, const std::string& previous,
+                                Language language) {
     // A few draws almost always give another number; a source that keeps repeating itself gets
     // the next number instead, so the loop ends whatever it returns.
-    GateQuestion q = drawOnce(random);
+    GateQuestion q = drawOnce(random, language);
     for (int tries = 1; q.text == previous && tries < 8; ++tries)
-        q = drawOnce(random);
-    if (q.text == previous) q = of(kLowest + (q.number - kLowest + 1) % kCount);
+        q = drawOnce(random, language);
+    if (q.text == previous) q = of(kLowest + (q.number - kLowest + 1) % kCount, language);
     return q;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/services/Random.h"
+#include "game/support/Languages.h"
 
 namespace game {
 
@@ -22,12 +23,12 @@ struct GateQuestion {
     // What the board asks.
     std::string text;
 
-    // A question drawn from the random source; its text is never `previous`, so each opening
-    // asks something new.
-    static GateQuestion draw(engine::Random& random, const std::string& previous = {});
-    // The question for a number: the one place that words it, so the words of another language
-    // can replace it.
-    static std::string ask(int number);
+    // A question drawn from the random source, in the language's words; its text is never
+    // `previous`, so each opening asks something new. The draw is the same in every language.
+    static GateQuestion draw(engine::Random& random, const std::string& previous = {},
+                             Language language = Language::English);
+    // The question for a number, in the language's words (NumberWords.h): "Type forty-seven".
+    static std::string ask(int number, Language language = Language::English);
     // The number in words, "one" to "ninety-nine"; "" outside that range.
     static std::string numberWord(int n);
 };

@@ -7,6 +7,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "game/support/FittedLabel.h"
 #include "game/support/GateSetting.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
@@ -46,11 +47,11 @@ std::string keyPicture(int digit, bool pressed) {
 }
 
 // A label drawn at its size on the window and scaled back by its parent's scale `s`, so the
-// words stay sharp on every screen.
+// words stay sharp on every screen; words longer than the box (the question in some languages)
+// take a smaller font rather than a second line the box has no room for.
 engine::Label* sharpLabel(const std::string& text, float size, engine::Size box, float s) {
-    engine::Label* label =
-        engine::Label::create(text, "bold", size * s, {box.width * s, box.height * s},
-                              engine::TextAlign::Center, engine::TextVAlign::Center);
+    engine::Label* label = fittedLabel(text, "bold", size * s, {box.width * s, box.height * s},
+                                       1.0f, engine::TextAlign::Center, engine::TextVAlign::Center);
     if (label) {
         label->setScale(1.0f / s);
         label->setColor(kInk);
@@ -87,7 +88,10 @@ void ParentalGate::guard(engine::Node* owner, std::function<void()> leave) {
         engine::log("parental gate: no running scene to open over; nothing is sent");
         return;
     }
-    GateQuestion question = GateQuestion::draw(e->random(), setting->lastQuestion());
+    // In the words of the screen it opens over, the language it was built in.
+    GateQuestion question =
+        GateQuestion::draw(e->random(), setting->lastQuestion(),
+                           languageOfCode(scene->language()).value_or(Language::English));
     setting->asked(question.text);
     // Above everything the scene holds, the pop-up included.
     if (ParentalGate* gate = create(owner, std::move(leave), std::move(question)))

@@ -115,6 +115,9 @@ struct HostSlot {
     // Recursive: a Java callback run while the slot is held may call a native that takes it.
     std::recursive_mutex mutex;
     std::unique_ptr<Host> host;
+    // The language the app asked for last (GameRenderer.nativeSetLanguage), kept for the process:
+    // each game configured afterwards starts in it.
+    std::optional<std::string> language;
 };
 HostSlot& hostSlot();
 

@@ -3,8 +3,8 @@
 // com.kidsdoctor.game.GameRenderer and com.kidsdoctor.game.NativeBridge (hosts/jvm).
 //
 // Threads: everything on the GL thread, except the touches, the back key and the selector
-// calls, which may come from any thread (they wait for the next frame), and the store's
-// string keys, which may be written and read from any thread.
+// calls, which may come from any thread (they wait for the next frame), the store's string
+// keys, which may be written and read from any thread, and the language, any thread any time.
 
 #include <jni.h>
 
@@ -18,6 +18,7 @@
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "hosts/GameEntry.h"
 #include "hosts/jvm/JniHost.h"
 #include "hosts/jvm/NativeCall.h"
 #include "hosts/shared/SceneQueries.h"
@@ -94,7 +95,22 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
         return;
     }
     hostSlot().host = Host::create(env, settings);  // null: a Java exception is pending
-    if (hostSlot().host) ++gGameChanges;
+    if (!hostSlot().host) return;
+    ++gGameChanges;
+    // Asked for before there was a game: the first screen speaks it.
+    if (hostSlot().language) game::setLanguage(hostSlot().host->engine(), *hostSlot().language);
+}
+
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeSetLanguage(JNIEnv* env, jclass,
+                                                                               jstring tag) {
+    NativeCall call(env);
+    // null asks for no language, as an empty tag does: English, with the fallback's log line.
+    const std::string asked = tag ? engine::jni::toUtf8(env, tag) : std::string();
+    std::lock_guard lock(hostSlot().mutex);
+    hostSlot().language = asked;
+    // A game that runs takes it up at its next frame; one configured later when it starts (the
+    // tag is matched then, so its log line reaches that game's onLog).
+    if (Host* host = hostSlot().host.get()) game::setLanguage(host->engine(), asked);
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeRender(JNIEnv* env, jclass) {
@@ -205,6 +221,16 @@ JNIEXPORT jstring JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeDebugScene
     engine::Scene* scene = host->engine().runningScene();
     if (!scene) return nullptr;
     return engine::jni::newString(env, engine::Engine::sceneName(scene));
+}
+
+JNIEXPORT jstring JNICALL
+Java_com_kidsdoctor_game_GameRenderer_nativeDebugSceneLanguage(JNIEnv* env, jclass) {
+    NativeCall call(env);
+    Host* host = hostSlot().host.get();
+    if (!host || !host->onGlThread()) return nullptr;
+    engine::Scene* scene = host->engine().runningScene();
+    if (!scene) return nullptr;
+    return engine::jni::newString(env, scene->language());
 }
 
 JNIEXPORT jint JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeDebugQuadsDrawn(JNIEnv* env,

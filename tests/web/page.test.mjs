@@ -19,9 +19,9 @@ if (!fs.existsSync(path.join(pageFolder, 'kids-doctor.html')))
   throw new Error(`no page in ${pageFolder}: build it with scripts/web --no-serve`);
 
 // A browser with a new empty profile and the page served, for one test.
-async function open(t, routes = {}) {
+async function open(t, routes = {}, browser = {}) {
   const {server, url} = await servePage(routes);
-  const {context, close} = await launchBrowser();
+  const {context, close} = await launchBrowser(browser);
   t.after(async () => {
     await close();
     server.close();
@@ -203,6 +203,33 @@ test('the promotion feed and its picture come over HTTP, and the pop-up opens th
   assert.equal(store.url(), `${origin}/store/dentist`);
   assert.ok(seen.logs.some((l) => l.startsWith('bridge: openCrossPromoteApp {"appURL":')));
   await game.until(async () => requests.includes('/download.php'), 'the download report');
+  assert.deepEqual(seen.errors, []);
+});
+
+test('the page speaks ?lang=, else its config\'s language, else the browser\'s', async (t) => {
+  let configured = '';
+  const routes = {
+    '/kids-doctor-config.js': (request, response) => {
+      response.writeHead(200, {'Content-Type': 'text/javascript'});
+      response.end(`window.kidsDoctorConfig = {language: ${JSON.stringify(configured)}};`);
+    },
+  };
+  const {page, url, seen, game} = await open(t, routes, {locale: 'fr-FR'});
+  const speaks = async (query) => {
+    await page.goto(url + sizeQuery + query);
+    await game.ready();
+    return (await game.state()).language;
+  };
+  assert.deepEqual(await page.evaluate(() => navigator.languages), ['fr-FR']);
+  assert.equal(await speaks(''), 'fr');
+  assert.equal(await speaks('&lang=de'), 'de');
+  // A tag of no table falls back along it, with one line on the console.
+  assert.equal(await speaks('&lang=pt-PT'), 'pt-BR');
+  assert.equal(seen.logs.filter((l) => l.startsWith('kids-doctor: language:')).length, 1);
+  assert.ok(seen.logs.includes('kids-doctor: language: no words for "pt-PT"; "pt-BR" is used'));
+  configured = 'ru';
+  assert.equal(await speaks(''), 'ru');
+  assert.equal(await speaks('&lang=es-MX'), 'es');
   assert.deepEqual(seen.errors, []);
 });
 

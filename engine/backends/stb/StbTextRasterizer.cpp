@@ -207,8 +207,12 @@ StbTextRasterizer::Font* StbTextRasterizer::font(const std::string& file) {
 std::optional<Image> StbTextRasterizer::render(const std::string& text, const TextStyle& style) {
     const float points = style.size >= 1 ? std::min(style.size, float{kMaxFontSize}) : 1.0f;
     const int size = static_cast<int>(std::lround(points));
-    Font* f = font(wantsBoldFace(style.font) ? kBoldFontFile : kRegularFontFile);
-    if (!f && wantsBoldFace(style.font)) f = font(kRegularFontFile);  // bold missing: regular
+    const char* file = wantsBoldFace(style.font) ? kBoldFontFile : kRegularFontFile;
+    Font* f = font(file);
+    if (!f && wantsBoldFace(style.font)) {
+        file = kRegularFontFile;  // bold missing: regular
+        f = font(file);
+    }
     if (!f) return std::nullopt;
 
     Sized sized{&f->info,
@@ -224,6 +228,12 @@ std::optional<Image> StbTextRasterizer::render(const std::string& text, const Te
     const int boxWidth = textBoxSide(style.boxWidth);
     const int boxHeight = textBoxSide(style.boxHeight);
     const std::u32string codepoints = utf32(text);
+    for (char32_t c : codepoints) {
+        if (c >= 0x20 && stbtt_FindGlyphIndex(&f->info, static_cast<int>(c)) == 0) {
+            missing_.found(file, c);
+            break;
+        }
+    }
 
     // The block of lines, as wide as its widest line (or the wrap width once it wraps).
     int textWidth = 0, textHeight = sized.height;

@@ -33,6 +33,7 @@ class StbTextRasterizer final : public TextRasterizer {
 
     std::string folder_;
     std::map<std::string, std::unique_ptr<Font>> fonts_;  // null for files that do not load
+    MissingGlyphs missing_;
 };
 
 }  // namespace engine

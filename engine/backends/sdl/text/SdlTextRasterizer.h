@@ -31,6 +31,7 @@ class SdlTextRasterizer : public TextRasterizer {
     std::string folder_;
     bool ready_ = false;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // null: could not be opened
+    MissingGlyphs missing_;
 };
 
 }  // namespace engine

@@ -8,7 +8,7 @@ package com.kidsdoctor.game;
  *
  * <p>Threads: every method on the GL thread (the thread that renders), except the touches and
  * the back key, which may come from any thread and take effect at the next frame, and
- * nativeSetParentalGate, which may come from any thread at any time.
+ * nativeSetParentalGate and nativeSetLanguage, which may come from any thread at any time.
  */
 public class GameRenderer {
     static {
@@ -69,6 +69,17 @@ public class GameRenderer {
     public static native void nativeSetParentalGate(boolean on);
 
     /**
+     * The language of the game's words, as a BCP 47 tag ("de", "pt-BR", "fr-CA"; an app passes
+     * its Locale's toLanguageTag()). The next screen the game builds speaks it; the screen shown
+     * keeps its words. The game speaks English (the default), Spanish, French, German, Brazilian
+     * Portuguese and Russian: a region or script of one of them is that one, and a tag of another
+     * falls back along the tag (pt-PT to Brazilian Portuguese, any other language to English),
+     * with one log line; so do null, an empty and a malformed tag. Any thread, any time (before
+     * nativeConfigure or nativeInit too); the library keeps it for the process, across games.
+     */
+    public static native void nativeSetLanguage(String bcp47);
+
+    /**
      * One frame of 1/60 s, then its drawing. While the app is in the background the frame does
      * not run. Returns false once the game has ended (the back key on the main menu): the app
      * should close. Before a usable surface nothing is drawn, and true is returned.
@@ -113,6 +124,9 @@ public class GameRenderer {
 
     /** The running scene's name (its layer's class name), or null. */
     public static native String nativeDebugSceneName();
+
+    /** The language the running scene speaks ("en", "de", "pt-BR"), or null. */
+    public static native String nativeDebugSceneLanguage();
 
     /** Quads the last drawn frame sent to the GPU. */
     public static native int nativeDebugQuadsDrawn();

@@ -79,6 +79,7 @@ class GameRendererTest {
     void endApp() {
         GameRenderer.nativeShutdown();
         GameRenderer.nativeSetParentalGate(false);  // the library keeps it for the process
+        GameRenderer.nativeSetLanguage("en");  // so does the language
         NativeBridge.setListener(null);
         promo.stop(0);
         TestGl.release();
@@ -502,6 +503,37 @@ class GameRendererTest {
         frames(1);
         assertEquals(null, GameRenderer.nativeDebugNodeCentre("gateBoard"));
         assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
+    }
+
+    // The language: asked for before the game exists (from another thread), the first screen
+    // speaks it; asked again while the game runs (from another thread), the screen shown keeps
+    // its words and the next one built speaks the new language; a tag of no table falls back
+    // with one log line, and a new game starts in the language asked last.
+    @Test
+    void theLanguageIsSwitchedBeforeAndAfterInit() throws InterruptedException {
+        onOtherThread(() -> GameRenderer.nativeSetLanguage("de-DE"));
+        launch();
+        assertEquals("de", GameRenderer.nativeDebugSceneLanguage());
+        frames(60);
+
+        onOtherThread(() -> GameRenderer.nativeSetLanguage("pt-PT"));
+        frames(1);
+        assertEquals(1, app.logCount("language: no words for \"pt-PT\"; \"pt-BR\" is used"),
+                String.join("\n", app.logs));
+        assertEquals("de", GameRenderer.nativeDebugSceneLanguage());
+        float[] play = viewPoint("playItem");
+        tap(0, play[0], play[1]);
+        assertEquals("CharacterSelect", GameRenderer.nativeDebugSceneName());
+        assertEquals("pt-BR", GameRenderer.nativeDebugSceneLanguage());
+
+        GameRenderer.nativeSetLanguage(null);
+        assertEquals(1, app.logCount("language: no language given; \"en\" is used"));
+        GameRenderer.nativeSetLanguage("ru_RU");
+        GameRenderer.nativeShutdown();
+        app.clear();
+        launch();
+        assertEquals("ru", GameRenderer.nativeDebugSceneLanguage());
+        assertEquals(0, app.logCount("language:"), String.join("\n", app.logs));
     }
 
     // A touch the system took away is no tap on the gate: a cancel (ACTION_CANCEL), an end at a
