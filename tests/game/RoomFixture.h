@@ -24,6 +24,9 @@
 
 namespace gametest {
 
+// The room's window unless a test gives another.
+constexpr float kRoomW = 768, kRoomH = 1024;
+
 // A point of the room on no tool, germ, dish or patient: where a drag lets go of nothing.
 const engine::Vec2 kAway{600, 80};
 
@@ -31,7 +34,7 @@ struct OpenRoom {
     // `launched`: the library launches first (the main menu comes and goes), so the room runs
     // under the game's application object and its settings.
     explicit OpenRoom(int scenario = 1, int patient = 1, bool sound = true,
-                      engine::Size window = {768, 1024}, bool launched = false)
+                      engine::Size window = {kRoomW, kRoomH}, bool launched = false)
         : host(window) {
         if (launched) host.launch();
         host.defaults().values["characerSelect"] = int32_t{patient};

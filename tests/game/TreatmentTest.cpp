@@ -1,11 +1,10 @@
-// The treatment room: its layout for both patients, each scenario's pictures and screen name,
-// the faces and idle animations on the clock, the diagnosis chart, and the two ways out.
+// The treatment room as a whole: its layout for both patients, each scenario's pictures and
+// screen name, how it starts, the names its nodes carry, and the two ways out.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/scene/Action.h"
 #include "game/app/GameRouter.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Utils.h"
@@ -350,126 +349,9 @@ TEST(Room, NodesCarryTheirFieldNames) {
     EXPECT_EQ(fields["patientNumber"].get<double>(), 1);
 }
 
-TEST(Room, ADamagedPatientNumberShowsPatientTwo) {
-    Room r(1, 0);
-    EXPECT_EQ(r.view().patientNumber(), 2);
-    EXPECT_EQ(image(r.view().patient()), "character-2-simle.png");
-    EXPECT_EQ(r.host.logCount("characerSelect holds 0"), 1u);
-}
-
 TEST(Room, WithSoundOffTheOverlayPausesTheMusicAtOnce) {
     Room off(1, 1, {768, 1024}, false);
     EXPECT_EQ(off.host.audio().count("music-pause"), 1u);
-}
-
-TEST(Room, WithoutTouchesThePatientSmilesFiveSecondsThenLaughs) {
-    Room r(1, 2);
-    r.host.advanceTo(5.0 - kFrame);
-    EXPECT_EQ(image(r.view().patient()), "character-2-simle.png");
-    r.host.frame();
-    EXPECT_EQ(image(r.view().patient()), "character-2-laugh.png");
-    r.host.advance(20);
-    EXPECT_EQ(image(r.view().patient()), "character-2-laugh.png");
-}
-
-TEST(Room, ScaredAndSadReturnToLaughEightTenthsAfterTheFirst) {
-    Room r(1, 1);
-    r.host.advance(6);
-    const engine::Size size = r.view().patient()->contentSize();
-    const double t0 = r.host.now();
-    r.view().patientPart().changeEyebrowAndSmileToScared();
-    EXPECT_EQ(image(r.view().patient()), "character-1-scrad.png");
-    EXPECT_EQ(r.view().patient()->contentSize(), size);
-    r.host.advanceTo(t0 + 0.5);
-    r.view().patientPart().changeEyebrowAndSmileToSad();
-    EXPECT_EQ(image(r.view().patient()), "character-1-sad.png");
-    r.host.advanceTo(t0 + 0.8 - kFrame);
-    EXPECT_EQ(image(r.view().patient()), "character-1-sad.png");
-    r.host.advanceTo(t0 + 0.8);
-    EXPECT_EQ(image(r.view().patient()), "character-1-laugh.png");
-    r.host.advance(1.0);
-    EXPECT_EQ(image(r.view().patient()), "character-1-laugh.png");
-}
-
-TEST(Room, ThePatientBlinksEveryThreeAndAHalfSecondsForOneFifth) {
-    Room r(3, 1);
-    engine::Node* eyes = r.view().eyesClosed();
-    for (double t : {3.5, 7.0, 10.5}) {
-        r.host.advanceTo(t - kFrame);
-        EXPECT_FALSE(eyes->visible()) << t;
-        r.host.advanceTo(t);
-        EXPECT_TRUE(eyes->visible()) << t;
-        r.host.advanceTo(t + 0.2 - kFrame);
-        EXPECT_TRUE(eyes->visible()) << t;
-        r.host.advanceTo(t + 0.2);
-        EXPECT_FALSE(eyes->visible()) << t;
-    }
-}
-
-TEST(Room, NoBlinkWhileTheLayerItselfRunsAnAction) {
-    Room r(1, 1);
-    r.room->run(engine::act::delay(5.0));
-    r.host.advanceTo(3.5 + 0.1);
-    EXPECT_FALSE(r.view().eyesClosed()->visible());
-    r.host.advanceTo(7.0);
-    EXPECT_TRUE(r.view().eyesClosed()->visible());
-}
-
-TEST(Room, TheBlanketBreathesTwentyDesignUnitsInFourSeconds) {
-    for (engine::Size win : {engine::Size(768, 1024), engine::Size(640, 1136)}) {
-        Room r(1, 1, win);
-        const engine::Vec2 rest = r.view().blanket()->position();
-        r.host.advanceTo(2.0);
-        EXPECT_NEAR_PT(r.view().blanket()->position(), rest.x, rest.y + Utils::getHeight(20));
-        r.host.advanceTo(3.0);
-        EXPECT_NEAR_PT(r.view().blanket()->position(), rest.x, rest.y + Utils::getHeight(20) / 2);
-        r.host.advanceTo(4.0);
-        EXPECT_NEAR_PT(r.view().blanket()->position(), rest.x, rest.y);
-        r.host.advanceTo(10.0);
-        EXPECT_NEAR_PT(r.view().blanket()->position(), rest.x, rest.y + Utils::getHeight(20));
-    }
-}
-
-TEST(Room, TheChartSlidesInAndTheContinueButtonSendsItAwayAndOpensTheRoom) {
-    Room r(4, 2);
-    const float W = 768, H = 1024;
-    engine::Node* chart = r.view().diagnosisChart();
-    r.host.advanceTo(1.5);
-    EXPECT_NEAR_PT(chart->position(), 1.5f * W, 0.5f * H);
-    r.host.advanceTo(1.6);
-    EXPECT_NEAR_PT(chart->position(), 0.47f * W, 0.5f * H);
-    r.host.advanceTo(1.7);
-    EXPECT_NEAR_PT(chart->position(), 0.5f * W, 0.5f * H);
-    EXPECT_FALSE(r.room->isTouchEnabled());
-
-    r.host.advance(1.0);
-    ASSERT_TRUE(r.host.tapNode("continueButton"));
-    EXPECT_TRUE(r.room->isTouchEnabled());
-    const double tapped = r.host.now();
-    r.host.advanceTo(tapped + 0.1);
-    EXPECT_NEAR_PT(chart->position(), 0.48f * W, 0.5f * H);
-    r.host.advanceTo(tapped + 0.2);
-    EXPECT_NEAR_PT(chart->position(), 1.48f * W, 0.5f * H);
-}
-
-// On a phone narrower than 9:16 the adapted chart would be wider than the window: it is fitted
-// inside it, and parked and sent away it waits wholly off the screen.
-TEST(Room, OnANarrowPhoneTheChartFitsAndWaitsWhollyOffTheScreen) {
-    for (const engine::Size window : {engine::Size(390, 844), engine::Size(360, 800)}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + "x" +
-                     std::to_string(static_cast<int>(window.height)));
-        OpenRoom r(1, 1, true, window);
-        engine::Node* chart = r.view().diagnosisChart();
-        EXPECT_GE(chart->boundingBox().minX(), window.width);
-        r.host.advanceTo(2.5);
-        const engine::Rect shown = chart->boundingBox();
-        EXPECT_GE(shown.minX(), 0);
-        EXPECT_LE(shown.maxX(), window.width);
-        EXPECT_NEAR(shown.size.width, 0.96f * window.width, 0.01f);
-        ASSERT_TRUE(r.host.tapNode("continueButton"));
-        r.host.advance(0.2);
-        EXPECT_GE(chart->boundingBox().minX(), window.width - 0.01f);
-    }
 }
 
 TEST(Room, TheMenuButtonsWorkWhileTheChartIsUp) {

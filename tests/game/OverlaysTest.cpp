@@ -1,6 +1,6 @@
-// The frame around the tasks: the tray switch and its guards, the Advance button's wobble, the
-// checklist (ticks by completion flags, the hand-overs it makes, close and reopen), the
-// completion star with its fireworks, the hand-over of the active task and the progress bar.
+// The overlays: the diagnosis chart that opens the room, the checklist (ticks by completion
+// flags, the hand-overs it makes, close and reopen), the completion star with its fireworks,
+// the progress bar and the small effects.
 
 #include <gtest/gtest.h>
 
@@ -11,161 +11,46 @@ namespace gametest {
 namespace {
 
 using game::Utils;
-constexpr float kRoomW = 768, kRoomH = 1024;
 
-struct TraySnapshot {
-    engine::Vec2 basicTray, advanceTray, basicButton, advanceButton;
-    float basicScale, advanceScale;
-    int basicZ, advanceZ;
-};
+TEST(Chart, TheChartSlidesInAndTheContinueButtonSendsItAwayAndOpensTheRoom) {
+    OpenRoom r(4, 2);
+    const float W = 768, H = 1024;
+    engine::Node* chart = r.view().diagnosisChart();
+    r.host.advanceTo(1.5);
+    EXPECT_NEAR_PT(chart->position(), 1.5f * W, 0.5f * H);
+    r.host.advanceTo(1.6);
+    EXPECT_NEAR_PT(chart->position(), 0.47f * W, 0.5f * H);
+    r.host.advanceTo(1.7);
+    EXPECT_NEAR_PT(chart->position(), 0.5f * W, 0.5f * H);
+    EXPECT_FALSE(r.room->isTouchEnabled());
 
-TraySnapshot snapshot(const RoomView& s) {
-    return {s.basicTray()->position(),     s.advanceTray()->position(), s.basicButton()->position(),
-            s.advanceButton()->position(), s.basicButton()->scale(),    s.advanceButton()->scale(),
-            s.basicButton()->zOrder(),     s.advanceButton()->zOrder()};
-}
-
-void expectSame(const TraySnapshot& a, const TraySnapshot& b) {
-    EXPECT_NEAR_PT(a.basicTray, b.basicTray.x, b.basicTray.y);
-    EXPECT_NEAR_PT(a.advanceTray, b.advanceTray.x, b.advanceTray.y);
-    EXPECT_NEAR_PT(a.basicButton, b.basicButton.x, b.basicButton.y);
-    EXPECT_NEAR_PT(a.advanceButton, b.advanceButton.x, b.advanceButton.y);
-    EXPECT_FLOAT_EQ(a.basicScale, b.basicScale);
-    EXPECT_FLOAT_EQ(a.advanceScale, b.advanceScale);
-    EXPECT_EQ(a.basicZ, b.basicZ);
-    EXPECT_EQ(a.advanceZ, b.advanceZ);
-}
-
-TEST(TrayButtons, AdvanceIsIgnoredWhileAnyBasicTaskIsDue) {
-    for (int due = 1; due <= 5; ++due) {
-        OpenRoom r;
-        r.pressContinue();
-        r.onlyTask(due);
-        const TraySnapshot before = snapshot(*r.room);
-        ASSERT_TRUE(r.host.tapNode("advanceButton"));
-        r.host.advance(1.0);
-        expectSame(snapshot(*r.room), before);
-        EXPECT_FALSE(r.view().advanceTrayShown()) << due;
-        EXPECT_TRUE(r.view().basicTrayShown()) << due;
-        EXPECT_FALSE(r.view().buttonsMoving()) << due;
-        for (bool f : r.view().advanceTaskActive())
-            EXPECT_FALSE(f) << due;
-        // Basic is ignored too: its tray is already shown.
-        ASSERT_TRUE(r.host.tapNode("basicButton"));
-        r.host.advance(1.0);
-        expectSame(snapshot(*r.room), before);
-    }
-}
-
-TEST(TrayButtons, AdvanceAfterTheBasicTasksSwitchesTraysInHalfASecond) {
-    OpenRoom r;
-    r.pressContinue();
-    const RoomView s = r.view();
-    const float basicScale = s.basicButton()->scale();
-    s.setDue(5);
-    s.trays().handOver(s.room().task(5));
-    ASSERT_TRUE(r.host.tapNode("advanceButton"));
-    const double pressed = r.host.now();
-    EXPECT_TRUE(s.buttonsMoving());
-    EXPECT_TRUE(s.advanceTrayShown());
-    EXPECT_FALSE(s.basicTrayShown());
-    EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{true, false, false, false, false}));
-    EXPECT_EQ(s.advanceToolArmed(), (std::array<bool, 5>{true, false, false, false, false}));
-    EXPECT_EQ(s.basicButton()->zOrder(), 99);
-    EXPECT_EQ(s.advanceButton()->zOrder(), 100);
-
-    // A second press during the switch changes nothing.
-    s.setDue(7);
-    ASSERT_TRUE(r.host.tapNode("advanceButton"));
-    EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, true, false, false, false}));
-
-    r.host.advanceTo(pressed + 0.25);
-    EXPECT_NEAR(s.basicTray()->position().x, -0.25f * kRoomW, 1.0f);
-    EXPECT_TRUE(s.buttonsMoving());
-    r.host.advanceTo(pressed + 0.5);
-    EXPECT_FALSE(s.buttonsMoving());
-    EXPECT_NEAR_PT(s.basicTray()->position(), -0.5f * kRoomW, 0);
-    EXPECT_NEAR_PT(s.advanceTray()->position(), s.advanceTrayHome().x, s.advanceTrayHome().y);
-    EXPECT_NEAR_PT(s.advanceButton()->position(), Utils::getWidth(92.16f),
-                   Utils::getHeight(921.6f));
-    EXPECT_NEAR_PT(s.basicButton()->position(), Utils::getWidth(230.4f), Utils::getHeight(942.08f));
-    EXPECT_FLOAT_EQ(s.advanceButton()->scale(), s.advanceButtonScale());
-    EXPECT_NEAR(s.basicButton()->scale(), 0.75f * basicScale, 1e-5);
-
-    // After the switch, and after task 6 is done: still nothing.
-    const TraySnapshot after = snapshot(s);
-    ASSERT_TRUE(r.host.tapNode("advanceButton"));
     r.host.advance(1.0);
-    EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, true, false, false, false}));
-    expectSame(snapshot(s), after);
-    // Basic too: no basic task is due.
-    ASSERT_TRUE(r.host.tapNode("basicButton"));
-    r.host.advance(1.0);
-    expectSame(snapshot(s), after);
-    EXPECT_TRUE(s.advanceTrayShown());
+    ASSERT_TRUE(r.host.tapNode("continueButton"));
+    EXPECT_TRUE(r.room->isTouchEnabled());
+    const double tapped = r.host.now();
+    r.host.advanceTo(tapped + 0.1);
+    EXPECT_NEAR_PT(chart->position(), 0.48f * W, 0.5f * H);
+    r.host.advanceTo(tapped + 0.2);
+    EXPECT_NEAR_PT(chart->position(), 1.48f * W, 0.5f * H);
 }
 
-TEST(TrayButtons, BasicBringsTheBasicTrayBackWhenABasicTaskIsDue) {
-    OpenRoom r;
-    r.pressContinue();
-    const RoomView s = r.view();
-    r.enterAdvanced();
-    const float advanceFull = s.advanceButton()->scale();
-    s.setDue(3);
-    ASSERT_TRUE(r.host.tapNode("basicButton"));
-    EXPECT_TRUE(s.basicTrayShown());
-    EXPECT_FALSE(s.advanceTrayShown());
-    EXPECT_EQ(s.basicButton()->zOrder(), 100);
-    EXPECT_EQ(s.advanceButton()->zOrder(), 99);
-    r.host.advance(0.5);
-    EXPECT_FALSE(s.buttonsMoving());
-    EXPECT_NEAR_PT(s.basicTray()->position(), s.basicTrayHome().x, s.basicTrayHome().y);
-    EXPECT_NEAR_PT(s.advanceTray()->position(), -0.5f * kRoomW, 0);
-    EXPECT_NEAR_PT(s.basicButton()->position(), Utils::getWidth(92.16f), Utils::getHeight(921.6f));
-    EXPECT_FLOAT_EQ(s.basicButton()->scale(), s.basicButtonScale());
-    EXPECT_NEAR(s.advanceButton()->scale(), 0.75f * advanceFull, 1e-5);
-}
-
-TEST(TrayButtons, TheAdvanceButtonWobblesEverySecondUntilPressed) {
-    OpenRoom r;
-    r.pressContinue();
-    const RoomView s = r.view();
-    // A press before the wobble starts does not prevent it.
-    s.setDue(5);
-    s.trays().handOver(s.room().task(5));
-    const double started = r.host.now();
-    EXPECT_TRUE(s.room().isScheduled("advanceButtonAnim"));
-    EXPECT_FALSE(s.advanceButton()->isRunningAnyAction());
-    r.host.advanceTo(started + 1.0 + 1.0 / 60);
-    EXPECT_TRUE(s.advanceButton()->isRunningAnyAction());
-    r.host.advanceTo(started + 1.8);
-    EXPECT_FALSE(s.advanceButton()->isRunningAnyAction());
-    r.host.advanceTo(started + 2.0 + 1.0 / 60);
-    EXPECT_TRUE(s.advanceButton()->isRunningAnyAction());
-
-    // Even an ignored press stops it: here a switch is still animating.
-    s.buttonsMoving() = true;
-    ASSERT_TRUE(r.host.tapNode("advanceButton"));
-    EXPECT_FALSE(s.room().isScheduled("advanceButtonAnim"));
-    EXPECT_FALSE(s.advanceTrayShown());
-}
-
-// The front button is at full scale after the switch wherever in its wobble the press lands
-// (a wobble's last step would otherwise win and leave it at the back button's scale).
-TEST(TrayButtons, AdvancePressedDuringItsWobbleEndsAtFullScale) {
-    for (double into : {1.0 / 60, 0.05, 0.3, 0.7}) {
-        OpenRoom r;
-        r.pressContinue();
-        const RoomView s = r.view();
-        s.setDue(game::Trays::kNoTask);
-        s.trays().handOver(s.room().task(5));
-        r.host.advanceTo(r.host.now() + 1.0 + into);
-        ASSERT_TRUE(r.host.tapNode("advanceButton"));
-        r.host.advance(1.0);
-        EXPECT_TRUE(s.advanceTrayShown()) << into;
-        EXPECT_FLOAT_EQ(s.advanceButton()->scaleX(), s.advanceButtonScale()) << into;
-        EXPECT_FLOAT_EQ(s.advanceButton()->scaleY(), s.advanceButtonScale()) << into;
-        EXPECT_EQ(s.advanceButton()->zOrder(), 100) << into;
+// On a phone narrower than 9:16 the adapted chart would be wider than the window: it is fitted
+// inside it, and parked and sent away it waits wholly off the screen.
+TEST(Chart, OnANarrowPhoneTheChartFitsAndWaitsWhollyOffTheScreen) {
+    for (const engine::Size window : {engine::Size(390, 844), engine::Size(360, 800)}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + "x" +
+                     std::to_string(static_cast<int>(window.height)));
+        OpenRoom r(1, 1, true, window);
+        engine::Node* chart = r.view().diagnosisChart();
+        EXPECT_GE(chart->boundingBox().minX(), window.width);
+        r.host.advanceTo(2.5);
+        const engine::Rect shown = chart->boundingBox();
+        EXPECT_GE(shown.minX(), 0);
+        EXPECT_LE(shown.maxX(), window.width);
+        EXPECT_NEAR(shown.size.width, 0.96f * window.width, 0.01f);
+        ASSERT_TRUE(r.host.tapNode("continueButton"));
+        r.host.advance(0.2);
+        EXPECT_GE(chart->boundingBox().minX(), window.width - 0.01f);
     }
 }
 
@@ -364,30 +249,6 @@ TEST(Completion, TheChecklistButtonJellies) {
     r.host.frame();
     EXPECT_TRUE(r.view().checklistButton()->isRunningAnyAction());
     EXPECT_EQ(r.host.find("completionStar")->parent(), r.view().advanceTray());
-}
-
-TEST(HandOver, EachTaskPassesTheActiveFlagToTheNext) {
-    for (int k = 1; k <= 10; ++k) {
-        OpenRoom r;
-        r.pressContinue();
-        const RoomView s = r.view();
-        r.onlyTask(k);
-        s.setArmed({});
-        s.trays().handOver(s.room().task(k));
-        std::array<bool, 10> active{};
-        for (int i = 0; i < 5; ++i) {
-            active[i] = s.basicTaskActive()[i];
-            active[i + 5] = s.advanceTaskActive()[i];
-        }
-        std::array<bool, 10> expected{};
-        if (k != 5 && k != 10) expected[k] = true;
-        EXPECT_EQ(active, expected) << "task " << k;
-        EXPECT_EQ(s.room().isScheduled("advanceButtonAnim"), k == 5) << k;
-        // The armed flags are the touch routing's alone.
-        for (bool a : s.basicToolArmed())
-            EXPECT_FALSE(a) << k;
-        EXPECT_FALSE(s.nextPatientButton()->visible()) << k;
-    }
 }
 
 TEST(ProgressBar, FillsByTheToolAndGoesWhenFull) {

@@ -1,6 +1,6 @@
-// The room's touches: which tool button gives a tool (and when nothing happens at all), the
-// tool under the finger with its picture, tag and hint arrow, the faces, the drag, the release
-// rules, one finger at a time, and touch switched off under a finger.
+// The hand, which takes the room's touches: which tool button gives a tool (and when nothing
+// happens at all), the tool under the finger with its picture, tag and hint arrow, the faces,
+// the drag, the release rules, one finger at a time, and touch switched off under a finger.
 
 #include <gtest/gtest.h>
 
