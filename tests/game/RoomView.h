@@ -14,7 +14,7 @@ namespace gametest {
 class RoomView {
   public:
     // Not explicit: the task helpers of the fixture take a room or a view alike.
-    RoomView(game::TreatmentScene& room) : room_(room) {}  // NOLINT(google-explicit-constructor)
+    RoomView(game::TreatmentScene& room) : room_(room) {}
 
     game::TreatmentScene& room() const { return room_; }
     game::Patient& patientPart() const { return room_.patient_; }
