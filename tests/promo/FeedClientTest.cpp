@@ -12,6 +12,7 @@
 #include "engine/backends/png/PngCodec.h"
 #include "engine/base/Utf8.h"
 #include "engine/scene/Label.h"
+#include "game/app/GameRouter.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/HelloWorld.h"
@@ -247,9 +248,9 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
     EXPECT_FALSE(fs::exists(path + ".tmp" + std::to_string(getpid())));
 
     // Later main menus of the run ask nothing.
-    host.engine().replaceScene(game::HelloWorld::scene());
+    host.engine().replaceScene(game::gameRouter().build(game::ScreenName::MainMenu));
     host.frame();
-    host.engine().replaceScene(game::HelloWorld::scene());
+    host.engine().replaceScene(game::gameRouter().build(game::ScreenName::MainMenu));
     host.frame();
     EXPECT_EQ(host.bridge().count("getInformationOfDevice"), 1u);
     EXPECT_EQ(host.http().requests.size(), 2u);
