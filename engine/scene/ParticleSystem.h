@@ -33,7 +33,7 @@ struct ParticleLimits {
     // areas their squares cover at their largest. What a frame draws of particles stays within
     // about twice the busiest frame the game's own effects make (bench/particles.cpp).
     static constexpr size_t kMaxLiveParticles = 2000;
-    static constexpr double kMaxLiveCover = 2.0;
+    static constexpr double kMaxLiveCover = 1.0;
 };
 
 struct EmitterConfig {
