@@ -24,6 +24,8 @@ namespace engine {
 namespace {
 
 const char* const kStepKey = "ParticleSystem::step";
+// The game's files hold under 200 nodes, three deep.
+const XmlLimits kXmlLimits{ParticleSystem::kMaxFileBytes, 10000, 64};
 // Cover is counted in 65536ths of the window's area; one particle holds at most 4 windows.
 constexpr double kCoverUnit = 65536;
 constexpr double kMaxCoverOfOne = 4;
@@ -218,9 +220,12 @@ bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::strin
     const XmlReader* reader = xmlReader();
     if (!reader) return fail("no XML reader");
     XmlError xmlError;
-    const std::optional<XmlDocument> doc = reader->read(
-        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &xmlError);
-    if (!doc) return fail("malformed XML: " + xmlError.description);
+    const std::optional<XmlDocument> doc =
+        reader->read(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                     kXmlLimits, &xmlError);
+    if (!doc)
+        return fail((xmlError.overLimit ? "over the reader's limits: " : "malformed XML: ") +
+                    xmlError.description);
     const XmlNode dict = doc->root().child("plist").child("dict");
     if (!dict) return fail("no <plist><dict>");
     EmitterConfig c;

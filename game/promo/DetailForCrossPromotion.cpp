@@ -26,6 +26,10 @@ constexpr char kFeedQuery[] =
     "&bundle_id=com.kidsdoctor.dentist&platform=Android&brand_id=WVX";
 constexpr char kFeedTag[] = "GET test1";
 constexpr char kPictureName[] = "img%d.png";
+// What a feed may hold: as many bytes as the HTTP client takes, and nodes and nesting for
+// thousands of games (each is nine nodes, five deep) but not for the millions of empty elements
+// a hostile server can pack into those bytes.
+const engine::XmlLimits kFeedLimits{size_t{8} << 20, 100000, 64};
 
 // Entry i of a list, or "" when a "$" inside some value left that list shorter.
 std::string entryOf(const std::vector<std::string>& list, size_t i, const char* key) {
@@ -122,9 +126,12 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
         return -1;
     }
     engine::XmlError error;
-    const std::optional<engine::XmlDocument> doc = reader->read(bytes, &error);
+    const std::optional<engine::XmlDocument> doc = reader->read(bytes, kFeedLimits, &error);
     if (!doc) {
-        if (error.offset)
+        if (error.overLimit)
+            engine::log("promotion feed is over the reader's limits (%s); the stored list stays",
+                        error.description.c_str());
+        else if (error.offset)
             engine::log("promotion feed is not XML (%s at offset %td); the stored list stays",
                         error.description.c_str(), *error.offset);
         else

@@ -153,6 +153,47 @@ TEST(FeedParsing, ReadsTheGamesIntoFourListsOrLeavesTheOldOnes) {
 
 // A feed name with bytes that are not UTF-8 is repaired once, in the client: what the store
 // keeps, the promoted app drawn from it and the pop-up's labels are all valid text.
+// A feed past the reader's limits (more bytes than the HTTP client takes, more nodes or deeper
+// nesting than thousands of games need) is refused before its tree is built, with one log line
+// that says so, and the lists stored before stay.
+TEST(FeedParsing, AFeedPastTheReadersLimitsLeavesTheOldListsWithOneLine) {
+    const std::string game = "<game><name>Real Game</name><url>u</url></game>";
+    std::string empties, deep, padded = "<xml><games>" + game + "</games></xml>";
+    for (int i = 0; i < 100001; ++i)
+        empties += "<e/>";
+    for (int i = 0; i < 65; ++i)
+        deep = "<d>" + deep + "</d>";
+    padded.resize((size_t{8} << 20) + 1, ' ');
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* why;
+    } cases[] = {
+        {"empty elements beside a game", "<xml><games>" + game + empties + "</games></xml>",
+         "more than 100000 nodes"},
+        {"nested too deep", "<xml><games>" + game + deep + "</games></xml>",
+         "elements nested more than 64 deep"},
+        {"a byte over the cap", padded, "8388609 bytes, over the limit of 8388608"},
+    };
+    PromoHost host;
+    host.launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeOldValues(host.defaults());
+        host.clearTrace();
+        const size_t requests = host.http().requests.size();
+        EXPECT_EQ(DetailForCrossPromotion::create()->mainParsing(bytesOf(c.xml)), -1);
+        for (const char* k : kLists)
+            EXPECT_EQ(host.str(k), std::string("old ") + k) << k;
+        for (const char* k : kShown)
+            EXPECT_EQ(host.str(k), std::string("old ") + k) << k;
+        EXPECT_EQ(host.http().requests.size(), requests);
+        ASSERT_EQ(host.logs().size(), 1u);
+        EXPECT_EQ(host.logs()[0], std::string("promotion feed is over the reader's limits (") +
+                                      c.why + "); the stored list stays");
+    }
+}
+
 TEST(FeedParsing, TextThatIsNotUtf8ReachesTheStoreAndThePopUpRepaired) {
     PromoHost host(true);
     host.launch();

@@ -2,37 +2,56 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <string>
+
 namespace engine {
 
-std::optional<XmlDocument> PugiXmlReader::read(std::span<const uint8_t> bytes,
-                                               XmlError* error) const {
+std::optional<XmlDocument> PugiXmlReader::parse(std::span<const uint8_t> bytes,
+                                                const XmlLimits& limits, size_t nodes,
+                                                XmlError* error) const {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
     if (!parsed) {
         if (error) *error = XmlError{parsed.description(), parsed.offset};
         return std::nullopt;
     }
-    // Walked without recursion: a document may nest as deep as its bytes allow.
+    // Walked without recursion: a document may nest as deep as its limits allow. The first
+    // look counted the nodes; they are counted again as they come, which pugixml's tree of the
+    // same bytes cannot pass, but the limits hold here whatever the count said.
     XmlDocument out;
+    out.reserve(std::min(nodes, limits.maxNodes));
+    auto over = [&](std::string why) -> std::optional<XmlDocument> {
+        if (error) *error = XmlError{std::move(why), std::nullopt, true};
+        return std::nullopt;
+    };
     int32_t parent = 0;  // the index of `node`'s parent in `out`
+    size_t depth = 1;    // of `node`
     pugi::xml_node node = doc.first_child();
     while (node) {
         const pugi::xml_node_type type = node.type();
-        if (type == pugi::node_element) {
-            const int32_t index = out.add(parent, true, node.name(), "");
-            if (node.first_child()) {
+        const bool element = type == pugi::node_element;
+        if (element || type == pugi::node_pcdata || type == pugi::node_cdata) {
+            if (out.size() > limits.maxNodes)
+                return over("more than " + std::to_string(limits.maxNodes) + " nodes");
+            const int32_t index = element ? out.add(parent, true, node.name(), "")
+                                          : out.add(parent, false, "", node.value());
+            if (element && depth > limits.maxDepth)
+                return over("elements nested more than " + std::to_string(limits.maxDepth) +
+                            " deep");
+            if (element && node.first_child()) {
                 parent = index;
                 node = node.first_child();
+                ++depth;
                 continue;
             }
-        } else if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            out.add(parent, false, "", node.value());
         }
         // Up to the nearest ancestor with a next sibling.
         while (!node.next_sibling()) {
             node = node.parent();
             if (!node || node.type() == pugi::node_document) return out;
             parent = out.parentOf(parent);
+            --depth;
         }
         node = node.next_sibling();
     }

@@ -7,9 +7,10 @@
 namespace engine {
 
 class PugiXmlReader final : public XmlReader {
-  public:
+  protected:
     // The error's offset is pugixml's, in bytes of the input.
-    std::optional<XmlDocument> read(std::span<const uint8_t> bytes, XmlError* error) const override;
+    std::optional<XmlDocument> parse(std::span<const uint8_t> bytes, const XmlLimits& limits,
+                                     size_t nodes, XmlError* error) const override;
 };
 
 }  // namespace engine

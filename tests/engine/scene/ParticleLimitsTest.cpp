@@ -1,8 +1,8 @@
 // A particle file can ask for no more than the game's effects could ever need: numbers no field
 // can hold, and counts, sizes, lifespans and emission rates past the limits, are held at a
 // limit with one log line naming the file and the key; however many effects a screen piles up,
-// their particles stay within one budget per engine; and a file too large (or no file at all)
-// is refused unread.
+// their particles stay within one budget per engine; a file too large (or no file at all) is
+// refused unread, and one busier than any the game has before its tree is built.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -323,6 +323,14 @@ TEST_F(ParticleLimitsTest, AFileTooLargeOrNotAFileIsRefusedUnread) {
         std::ofstream(asset("huge.plist")) << plistWith("speed", "1");
         fs::resize_file(asset("huge.plist"), 200u << 20);
     }
+    {
+        // Small, but busier than any particle file: refused before its tree is built.
+        std::ofstream busy(asset("busy.plist"));
+        busy << "<plist><dict>";
+        for (int i = 0; i < 10001; ++i)
+            busy << "<k/>";
+        busy << "</dict></plist>";
+    }
     fs::create_directories(asset("folder.plist"));
     ASSERT_EQ(::mkfifo(asset("pipe.plist").c_str(), 0600), 0);
     struct Case {
@@ -331,6 +339,7 @@ TEST_F(ParticleLimitsTest, AFileTooLargeOrNotAFileIsRefusedUnread) {
     };
     for (const Case& c :
          {Case{"huge.plist", "is 209715200 bytes, over the limit of 1048576"},
+          Case{"busy.plist", "over the reader's limits: more than 10000 nodes"},
           Case{"folder.plist", "not a regular file"}, Case{"pipe.plist", "not a regular file"},
           Case{"missing.plist", "cannot read"}}) {
         SCOPED_TRACE(c.file);

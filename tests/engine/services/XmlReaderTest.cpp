@@ -1,14 +1,17 @@
 // The XML reader the particle files and the promotion feed are read with: the tree it makes
-// (tests/fixtures/xml/reader-cases.json, which the browser's reader is held to as well), and
-// inputs nested deeper than any stack could walk.
+// (tests/fixtures/xml/reader-cases.json, which the browser's reader is held to as well), the
+// limits it reads within (counted on the bytes before any tree is built), and inputs nested
+// deeper than any stack could walk.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/backends/pugixml/PugiXmlReader.h"
 #include "engine/base/Json.h"
+#include "engine/base/XmlScan.h"
 
 namespace {
 
@@ -51,6 +54,87 @@ TEST(XmlReaderTest, MakesTheTreeOfEveryCase) {
     }
 }
 
+// The count of the first look is the tree's for every document that parses, whatever markup
+// holds the characters of other markup.
+TEST(XmlReaderTest, TheFirstLookCountsTheNodesAndDepthOfTheTree) {
+    std::ifstream file(KD_TEST_FIXTURES_DIR "/xml/reader-cases.json");
+    std::stringstream fixture;
+    fixture << file.rdbuf();
+    std::vector<std::string> documents;
+    for (const engine::Json& c : engine::Json::parse(fixture.str()).at("cases"))
+        if (!c.contains("error")) documents.push_back(c.at("xml").get<std::string>());
+    documents.insert(documents.end(),
+                     {"<a><!-- <b><c/> --><d x='>' y=\"/>\"/><![CDATA[<e>]]></a>",
+                      "<!DOCTYPE a [<!ENTITY e \"<b>\"> <!-- ]> --> <?pi > ?>]><a>&amp;<f/></a>",
+                      "<?xml version='1.0'?>\n<a>\n  <b>\n    <c>deep</c>\n  </b>\n</a>\n",
+                      "<a><b/><b></b><b>t</b>  <b />\t</a>", "\xef\xbb\xbf<a>x</a>"});
+    const engine::PugiXmlReader reader;
+    for (const std::string& text : documents) {
+        SCOPED_TRACE(text);
+        const auto doc = reader.read(xmlBytesOf(text), nullptr);
+        ASSERT_TRUE(doc);
+        const engine::XmlScan scan = engine::scanXml(xmlBytesOf(text), 1000, 1000);
+        EXPECT_TRUE(scan.withinLimits);
+        EXPECT_EQ(scan.nodes, doc->size() - 1);
+    }
+    // Depth, and wide encodings (pugixml reads them by their first bytes too).
+    EXPECT_EQ(engine::scanXml(xmlBytesOf("<a><b><c/></b><d/></a>"), 9, 9).depth, 2u);
+    const std::string wide[] = {std::string("\xff\xfe<\0a\0>\0x\0<\0/\0a\0>\0", 18),
+                                std::string("\0<\0a\0>\0x\0<\0/\0a\0>", 16)};
+    for (const std::string& text : wide) {
+        const auto doc = reader.read(xmlBytesOf(text), nullptr);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(engine::scanXml(xmlBytesOf(text), 9, 9).nodes, doc->size() - 1);
+        EXPECT_EQ(engine::scanXml(xmlBytesOf(text), 9, 9).nodes, 2u);
+    }
+}
+
+TEST(XmlReaderTest, InputPastTheLimitsIsRefusedBeforeATreeIsBuilt) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    struct Case {
+        std::string what, xml;
+        engine::XmlLimits limits;
+        const char* problem;  // null: it reads
+    };
+    const Case cases[] = {
+        {"bytes at the limit", "<a>1234</a>", {11, 9, 9}, nullptr},
+        {"a byte over", "<a>12345</a>", {11, 9, 9}, "12 bytes, over the limit of 11"},
+        {"nodes at the limit", "<a><b/>t<c>u</c></a>", {99, 5, 9}, nullptr},
+        {"a node over", "<a><b/>t<c>u</c><d/></a>", {99, 5, 9}, "more than 5 nodes"},
+        {"depth at the limit", "<a><b><c/></b></a>", {99, 9, 3}, nullptr},
+        {"a level over",
+         "<a><b><c><d/></c></b></a>",
+         {99, 9, 3},
+         "elements nested more than 3 deep"},
+        {"an 8 MiB feed of empty elements",
+         "<xml><l>" + repeat("<a/>", 2097146) + "</l></xml>",
+         {},
+         "more than 100000 nodes"},
+        {"text between empty elements",
+         "<l>" + repeat("<a/>x", 60000) + "</l>",
+         {},
+         "more than 100000 nodes"},
+    };
+    const engine::PugiXmlReader reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::XmlError error;
+        const auto doc = reader.read(xmlBytesOf(c.xml), c.limits, &error);
+        if (!c.problem) {
+            EXPECT_TRUE(doc) << error.description;
+            continue;
+        }
+        EXPECT_FALSE(doc);
+        EXPECT_TRUE(error.overLimit);
+        EXPECT_EQ(error.description, c.problem);
+    }
+}
+
 TEST(XmlReaderTest, LooksUpByNameAndReadsTheFirstTextChild) {
     engine::PugiXmlReader reader;
     const auto doc =
@@ -80,7 +164,8 @@ TEST(XmlReaderTest, ReadsAndFreesADocumentNestedTooDeeplyForAnyStack) {
     for (int i = 0; i < kDepth; ++i)
         text += "</a>";
     engine::PugiXmlReader reader;
-    const auto doc = reader.read(xmlBytesOf(text), nullptr);
+    const engine::XmlLimits deepEnough{size_t{8} << 20, kDepth + 1, kDepth};
+    const auto doc = reader.read(xmlBytesOf(text), deepEnough, nullptr);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->size(), static_cast<size_t>(kDepth) + 2);  // document, elements, text
     engine::XmlNode n = doc->root();
