@@ -120,6 +120,8 @@ bool Engine::frame() {
     Node::currentFrame_ = frames_;
     const double dt = interval_;
 
+    // Documents first: one asked for by a response handler below waits for the next frame.
+    if (services_.xml) services_.xml->deliverPending();
     if (services_.http) services_.http->deliverPending();
     if (services_.bridge) services_.bridge->deliverPending();
     deliverInput();

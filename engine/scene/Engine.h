@@ -4,9 +4,9 @@
 // touches it delivers the touch dispatcher's (TouchDispatcher.h). Code that only needs the
 // services includes ServiceAccess.h instead.
 //
-// Each frame, in this order: deliver queued HTTP responses and bridge calls; deliver input; run
-// timers; step actions; (the host then draws). Stopping the loop stops all of it; starting it
-// again resumes without a time jump.
+// Each frame, in this order: deliver documents read in the background, queued HTTP responses
+// and bridge calls; deliver input; run timers; step actions; (the host then draws). Stopping the
+// loop stops all of it; starting it again resumes without a time jump.
 
 #include <cstdint>
 #include <optional>

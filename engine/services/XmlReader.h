@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -91,6 +93,8 @@ struct XmlLimits {
 
 class XmlReader {
   public:
+    using Done = std::function<void(std::optional<XmlDocument> doc, const XmlError& error)>;
+
     virtual ~XmlReader() = default;
     // The document in `bytes` (the encoding detected as the library does), or nullopt with
     // *error filled in (error may be null). Comments, processing instructions and the doctype
@@ -103,7 +107,31 @@ class XmlReader {
         return read(bytes, XmlLimits{}, error);
     }
 
+    // For a document that may take longer than a frame to read: read as read() reads it, but off
+    // the main thread or in slices between frames, as the reader can. `done` runs on the main
+    // thread from deliverPending() at the start of a later frame, never within this call;
+    // requests finish in the order they were made. This base reads each at the start of the
+    // next frame.
+    virtual void readLater(std::vector<uint8_t> bytes, const XmlLimits& limits, Done done);
+    // Called by the engine at the start of every frame: works on the requests under way and
+    // runs the handlers of those that are done.
+    virtual void deliverPending();
+    // Requests not delivered yet.
+    size_t pendingCount() const { return requests_.size(); }
+    // Blocks until every request made so far will be delivered by the next deliverPending()
+    // (the headless player, before each frame, so its traces repeat however slow the machine).
+    virtual void waitForPending() {}
+
   protected:
+    struct Request {
+        std::vector<uint8_t> bytes;
+        XmlLimits limits;
+        Done done;
+    };
+    // Delivers the oldest request with its result and forgets it.
+    void deliverFirst(std::optional<XmlDocument> doc, const XmlError& error);
+    std::deque<Request> requests_;
+
     // The library's reading of bytes that passed the first look, which counted `nodes` in them.
     // It stops at the limits too while it builds, for what the bytes alone did not show (an
     // entity's replacement text).
@@ -125,6 +153,26 @@ inline std::optional<XmlDocument> XmlReader::read(std::span<const uint8_t> bytes
     const XmlScan scan = scanXml(bytes, limits.maxNodes, limits.maxDepth);
     if (!scan.withinLimits) return refuse(scan.problem, scan.stoppedAt);
     return parse(bytes, limits, scan.nodes, error);
+}
+
+inline void XmlReader::readLater(std::vector<uint8_t> bytes, const XmlLimits& limits, Done done) {
+    requests_.push_back(Request{std::move(bytes), limits, std::move(done)});
+}
+
+inline void XmlReader::deliverPending() {
+    // Only what was asked before this frame: a handler that asks again waits for the next.
+    for (size_t n = requests_.size(); n > 0; --n) {
+        XmlError error;
+        std::optional<XmlDocument> doc =
+            read(requests_.front().bytes, requests_.front().limits, &error);
+        deliverFirst(std::move(doc), error);
+    }
+}
+
+inline void XmlReader::deliverFirst(std::optional<XmlDocument> doc, const XmlError& error) {
+    Done done = std::move(requests_.front().done);
+    requests_.pop_front();
+    if (done) done(std::move(doc), error);
 }
 
 inline int32_t XmlDocument::add(int32_t parent, bool element, std::string name, std::string text) {

@@ -30,6 +30,9 @@ constexpr char kPictureName[] = "img%d.png";
 // thousands of games (each is nine nodes, five deep) but not for the millions of empty elements
 // a hostile server can pack into those bytes.
 const engine::XmlLimits kFeedLimits{size_t{8} << 20, 100000, 64};
+// A larger feed is read in the background (its reading and the lists' storing would together
+// hold up a frame past 50 ms); a smaller one within its frame, as it always was.
+constexpr size_t kReadInFrameBytes = size_t{1} << 20;
 
 // Entry i of a list, or "" when a "$" inside some value left that list shorter.
 std::string entryOf(const std::vector<std::string>& list, size_t i, const char* key) {
@@ -116,7 +119,16 @@ void DetailForCrossPromotion::onHttpRequestCompleted(const engine::HttpResponse*
         engine::log("error buffer: %s", response->error.c_str());
         return;
     }
-    mainParsing(response->body);
+    engine::XmlReader* reader = engine::xmlReader();
+    if (response->body.size() <= kReadInFrameBytes || !reader) {
+        mainParsing(response->body);
+        return;
+    }
+    // Read while the frames go on; the lists are taken when it is done.
+    engine::Ref<DetailForCrossPromotion> self(this);
+    reader->readLater(response->body, kFeedLimits,
+                      [self](std::optional<engine::XmlDocument> doc,
+                             const engine::XmlError& error) { self->takeFeed(doc, error); });
 }
 
 int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
@@ -127,6 +139,11 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
     }
     engine::XmlError error;
     const std::optional<engine::XmlDocument> doc = reader->read(bytes, kFeedLimits, &error);
+    return takeFeed(doc, error);
+}
+
+int DetailForCrossPromotion::takeFeed(const std::optional<engine::XmlDocument>& doc,
+                                      const engine::XmlError& error) {
     if (!doc) {
         if (error.overLimit)
             engine::log("promotion feed is over the reader's limits (%s); the stored list stays",
@@ -173,21 +190,28 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
     store.setString(keys::kCpAppUrl, urls);
     store.setString(keys::kCpAppPromo, promos);
     store.setString(keys::kCpAppImageUrl, images);
-    setNextItemtoShow();
+    // Drawn from the lists just stored, as they read back: a large feed is not read back out of
+    // the store in the same frame.
+    drawFrom(names, urls, promos, images);
     return 0;
 }
 
 void DetailForCrossPromotion::setNextItemtoShow() {
     engine::UserDefaults& store = engine::defaults();
-    const std::string joinedNames = store.getString(keys::kCpAppName);
+    drawFrom(store.getString(keys::kCpAppName), store.getString(keys::kCpAppUrl),
+             store.getString(keys::kCpAppPromo), store.getString(keys::kCpAppImageUrl));
+}
+
+void DetailForCrossPromotion::drawFrom(const std::string& joinedNames,
+                                       const std::string& joinedUrls,
+                                       const std::string& joinedPromos,
+                                       const std::string& joinedImages) {
+    engine::UserDefaults& store = engine::defaults();
     if (joinedNames.size() <= 4) return;
     const std::vector<std::string> names = splitstring::androidSpliteString(joinedNames);
-    const std::vector<std::string> urls =
-        splitstring::androidSpliteString(store.getString(keys::kCpAppUrl));
-    const std::vector<std::string> promos =
-        splitstring::androidSpliteString(store.getString(keys::kCpAppPromo));
-    const std::vector<std::string> images =
-        splitstring::androidSpliteString(store.getString(keys::kCpAppImageUrl));
+    const std::vector<std::string> urls = splitstring::androidSpliteString(joinedUrls);
+    const std::vector<std::string> promos = splitstring::androidSpliteString(joinedPromos);
+    const std::vector<std::string> images = splitstring::androidSpliteString(joinedImages);
 
     std::vector<std::string> shuffled = names;
     helping::randomArray(shuffled);

@@ -8,6 +8,7 @@
 // HTTP handler hold a reference, so a client lives until its last response has arrived.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/scene/Node.h"
 #include "engine/services/HttpClient.h"
 #include "engine/services/JavaBridge.h"
+#include "engine/services/XmlReader.h"
 
 namespace game {
 
@@ -37,13 +39,20 @@ class DetailForCrossPromotion : public engine::Node {
     void getInformationOfDevice(engine::Node* sender, const engine::BridgeParams& data);
     // GET of the feed, tag "GET test1".
     void downloadFile(const std::string& url);
-    // The feed's answer; null (no response at all) is ignored.
+    // The feed's answer; null (no response at all) is ignored. A feed of over a megabyte is read
+    // in the background and its lists taken in a later frame.
     void onHttpRequestCompleted(const engine::HttpResponse* response);
     // Reads the feed into the game list and draws the promoted app: 0 when at least one game was
-    // stored, -1 when the bytes are not XML or hold no game (nothing is stored then).
+    // stored, -1 when the bytes are not XML, are over the reader's limits or hold no game
+    // (nothing is stored then, with one log line).
     int mainParsing(std::span<const uint8_t> bytes);
+    // The same from a feed already read (doc), or from why it could not be (error).
+    int takeFeed(const std::optional<engine::XmlDocument>& doc, const engine::XmlError& error);
     // Draws the promoted app from the stored game list, stores it and requests its picture.
     void setNextItemtoShow();
+    // The same draw from the four "$"-joined lists as given.
+    void drawFrom(const std::string& joinedNames, const std::string& joinedUrls,
+                  const std::string& joinedPromos, const std::string& joinedImages);
     // GET of the picture under a fresh "img<1..100>.png" name, which is also its tag.
     void downLoadImage(const std::string& pictureUrl);
     // Saves the picture as <writable folder>/<fileName> and stores that path, even when the bytes

@@ -308,6 +308,62 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
     EXPECT_EQ(host.http().requests.size(), 2u);
 }
 
+// A feed of over a megabyte is read in the background: the frame its answer arrives in stores
+// nothing, and the first frame after the reading is done takes the lists, draws the app and asks
+// for its picture; one past the limits leaves the old lists, with one line, just the same.
+TEST(FeedClient, ALargeFeedIsReadInTheBackgroundAndTakenInALaterFrame) {
+    std::vector<Game> games;
+    const std::string longText(900, 'p');
+    for (int i = 0; i < 1500; ++i)
+        games.push_back({"Game " + std::to_string(i), "https://s.test/" + std::to_string(i),
+                         longText, "http://i.test/" + std::to_string(i) + ".png"});
+    std::string busy = "<xml><games>";
+    for (int i = 0; i < 400000; ++i)
+        busy += "<e/>";
+    busy += "</games></xml>";
+    const struct {
+        const char* what;
+        std::string feed;
+        bool taken;
+    } cases[] = {{"1500 games", feedOf(games), true}, {"empty elements", busy, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.feed.size(), size_t{1} << 20);
+        PromoHost host;
+        host.launch();
+        storeOldValues(host.defaults());
+        host.bridge().callSelector("HelloWorldSelectors", "getInformationOfDevice", std::nullopt);
+        host.frame();
+        ASSERT_EQ(host.http().requests.size(), 1u);
+        host.clearTrace();
+        testing::internal::CaptureStdout();
+        host.http().respondOk(0, c.feed);
+        host.frame();
+        EXPECT_EQ(host.str("cp_app_name"), "old cp_app_name");
+        EXPECT_EQ(host.engine().services().xml->pendingCount(), 1u);
+        host.engine().services().xml->waitForPending();
+        host.frame();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(host.engine().services().xml->pendingCount(), 0u);
+        if (c.taken) {
+            EXPECT_EQ(out, "TotalApp    1500\n");
+            EXPECT_EQ(host.str("cp_app_name").rfind("Game 0$Game 1$", 0), 0u);
+            EXPECT_EQ(host.str("cp_app_promo").size(), 1500 * 901 - 1);
+            EXPECT_EQ(host.str("APPP_TO_SHOW_NAME").rfind("Game ", 0), 0u);
+            ASSERT_EQ(host.http().requests.size(), 2u);
+            EXPECT_EQ(host.http().requests[1].url.rfind("http://i.test/", 0), 0u);
+        } else {
+            EXPECT_EQ(out, "");
+            for (const char* k : kLists)
+                EXPECT_EQ(host.str(k), std::string("old ") + k) << k;
+            EXPECT_EQ(host.logCount("promotion feed is over the reader's limits (more than "
+                                    "100000 nodes); the stored list stays"),
+                      1u);
+            EXPECT_EQ(host.http().requests.size(), 1u);
+        }
+    }
+}
+
 TEST(FeedClient, ACallBackAfterTheMenuHasLeftIsDroppedAndNothingIsFetched) {
     PromoHost host;
     host.launch();

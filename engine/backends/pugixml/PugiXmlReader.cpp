@@ -3,9 +3,39 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace engine {
+
+PugiXmlReader::~PugiXmlReader() {
+    waitForPending();
+}
+
+void PugiXmlReader::readLater(std::vector<uint8_t> bytes, const XmlLimits& limits, Done done) {
+    requests_.push_back(Request{{}, limits, std::move(done)});
+    // read() touches nothing of the reader but its (const) parse: reads may run side by side.
+    reads_.push_back(std::async(std::launch::async, [this, bytes = std::move(bytes), limits] {
+        Result r;
+        r.doc = read(bytes, limits, &r.error);
+        return r;
+    }));
+}
+
+void PugiXmlReader::deliverPending() {
+    // In order, and only what was asked before this frame.
+    for (size_t n = reads_.size(); n > 0; --n) {
+        if (reads_.front().wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        Result r = reads_.front().get();
+        reads_.pop_front();
+        deliverFirst(std::move(r.doc), r.error);
+    }
+}
+
+void PugiXmlReader::waitForPending() {
+    for (auto& read : reads_)
+        read.wait();
+}
 
 std::optional<XmlDocument> PugiXmlReader::parse(std::span<const uint8_t> bytes,
                                                 const XmlLimits& limits, size_t nodes,
