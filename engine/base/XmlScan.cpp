@@ -47,10 +47,21 @@ bool isSpace(uint32_t c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// An element as the outline records it (byte offsets).
+struct Outlined {
+    size_t depth = 0;
+    size_t node = 0;          // its index among the nodes, in document order (1-based)
+    size_t tagStart = 0;      // its '<'
+    size_t contentStart = 0;  // after its start tag
+    size_t contentEnd = 0;    // its end tag's '<' (contentStart for an empty element)
+    size_t parent = 0;        // index in the outline + 1; 0 for the root
+    size_t elementChildren = 0;
+};
+
 class Scanner {
   public:
-    Scanner(Units u, size_t maxNodes, size_t maxDepth)
-        : u_(u), maxNodes_(maxNodes), maxDepth_(maxDepth) {}
+    Scanner(Units u, size_t maxNodes, size_t maxDepth, std::vector<Outlined>* outline = nullptr)
+        : u_(u), maxNodes_(maxNodes), maxDepth_(maxDepth), outline_(outline) {}
 
     XmlScan run() {
         // A byte order mark is no text.
@@ -71,6 +82,10 @@ class Scanner {
                 i = declaration(i + 2);
             } else if (at(i, "</")) {
                 if (open_ > 0) --open_;
+                if (outline_ && !openOutlined_.empty()) {
+                    (*outline_)[openOutlined_.back()].contentEnd = bytesAt(i);
+                    openOutlined_.pop_back();
+                }
                 i = past(i + 2, ">");
             } else {
                 i = startTag(i);
@@ -96,9 +111,10 @@ class Scanner {
         if (++out_.nodes <= maxNodes_) return;
         stop(i, "more than " + std::to_string(maxNodes_) + " nodes");
     }
+    size_t bytesAt(size_t i) const { return i * static_cast<size_t>(u_.width); }
     void stop(size_t i, std::string problem) {
         out_.withinLimits = false;
-        out_.stoppedAt = i * static_cast<size_t>(u_.width);
+        out_.stoppedAt = bytesAt(i);
         out_.problem = std::move(problem);
     }
     // A run of text up to the next markup: a node unless it is only white space.
@@ -154,6 +170,17 @@ class Scanner {
             if (!isSpace(c)) last = c;
         }
         if (i >= u_.count) return i;  // cut short: the parser says so
+        if (outline_) {
+            Outlined o;
+            o.depth = open_ + 1;
+            o.node = out_.nodes;
+            o.tagStart = bytesAt(start);
+            o.contentStart = o.contentEnd = bytesAt(i + 1);
+            o.parent = openOutlined_.empty() ? 0 : openOutlined_.back() + 1;
+            if (o.parent) ++(*outline_)[o.parent - 1].elementChildren;
+            outline_->push_back(o);
+            if (last != '/') openOutlined_.push_back(outline_->size() - 1);
+        }
         if (last != '/') {
             ++open_;
             if (open_ > out_.depth) out_.depth = open_;
@@ -168,12 +195,54 @@ class Scanner {
     size_t maxDepth_;
     size_t open_ = 0;  // elements open at this point
     XmlScan out_;
+    std::vector<Outlined>* outline_;
+    std::vector<size_t> openOutlined_;  // the outline's open elements
 };
 
 }  // namespace
 
 XmlScan scanXml(std::span<const uint8_t> bytes, size_t maxNodes, size_t maxDepth) {
     return Scanner(unitsOf(bytes), maxNodes, maxDepth).run();
+}
+
+XmlPieces cutXml(std::span<const uint8_t> bytes, size_t maxNodes, size_t maxDepth,
+                 size_t pieceBytes) {
+    std::vector<Outlined> outline;
+    XmlPieces out;
+    const Units units = unitsOf(bytes);
+    out.scan = Scanner(units, maxNodes, maxDepth, &outline).run();
+    if (!out.scan.withinLimits || outline.empty()) return out;
+    // Down from the root through elements with a single child element.
+    size_t e = 0;
+    for (;;) {
+        if (outline[e].elementChildren != 1) break;
+        size_t child = e + 1;
+        while (child < outline.size() && outline[child].parent != e + 1)
+            ++child;
+        if (child >= outline.size()) break;
+        e = child;
+    }
+    const Outlined& element = outline[e];
+    if (element.elementChildren < 2 || element.contentEnd <= element.contentStart) return out;
+    out.contentStart = element.contentStart;
+    out.contentEnd = element.contentEnd;
+    out.elementIndex = element.node;
+    if (units.width == 1) {
+        size_t end = element.tagStart + 1;
+        while (end < bytes.size() && !isSpace(bytes[end]) && bytes[end] != '>' && bytes[end] != '/')
+            ++end;
+        out.elementName.assign(reinterpret_cast<const char*>(bytes.data()) + element.tagStart + 1,
+                               end - element.tagStart - 1);
+    }
+    out.cuts.push_back(element.contentStart);
+    for (size_t k = e + 1; k < outline.size() && outline[k].tagStart < element.contentEnd; ++k) {
+        if (outline[k].parent != e + 1) continue;
+        if (outline[k].tagStart - out.cuts.back() >= pieceBytes)
+            out.cuts.push_back(outline[k].tagStart);
+    }
+    if (out.cuts.back() != element.contentEnd) out.cuts.push_back(element.contentEnd);
+    if (out.cuts.size() < 3) out.cuts.clear();  // one piece: nothing to cut
+    return out;
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,5 +26,24 @@ struct XmlScan {
 };
 
 XmlScan scanXml(std::span<const uint8_t> bytes, size_t maxNodes, size_t maxDepth);
+
+// Where a large document may be cut into smaller ones that a parser reads one at a time: the
+// element whose children hold the bulk of it (below the root, down through elements that have a
+// single child element), and the byte offsets of its children. Document k of the pieces is the
+// bytes before the element's content, then the children [cuts[k], cuts[k + 1]), then the bytes
+// from the element's end tag on; each parses to the same tree but for that element's children,
+// which are the pieces' children in turn. Empty `cuts` when the document has no such element.
+struct XmlPieces {
+    XmlScan scan;              // the same first look, limits and all
+    size_t contentStart = 0;   // just after the element's start tag
+    size_t contentEnd = 0;     // where its end tag starts
+    size_t elementIndex = 0;   // the element's place among the tree's nodes, in document order
+    std::string elementName;   // as the bytes spell it (UTF-8 documents; else empty)
+    std::vector<size_t> cuts;  // contentStart, where children begin, ..., contentEnd
+};
+
+// The pieces of at least `pieceBytes` each (a child larger than that is a piece of its own).
+XmlPieces cutXml(std::span<const uint8_t> bytes, size_t maxNodes, size_t maxDepth,
+                 size_t pieceBytes);
 
 }  // namespace engine

@@ -120,6 +120,10 @@ bool Engine::frame() {
     Node::currentFrame_ = frames_;
     const double dt = interval_;
 
+    runningNow_.swap(nextFrame_);
+    for (auto& work : runningNow_)
+        work();
+    runningNow_.clear();
     // Documents first: one asked for by a response handler below waits for the next frame.
     if (services_.xml) services_.xml->deliverPending();
     if (services_.http) services_.http->deliverPending();

@@ -8,6 +8,7 @@
 // HTTP handler hold a reference, so a client lives until its last response has arrived.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,14 +41,13 @@ class DetailForCrossPromotion : public engine::Node {
     // GET of the feed, tag "GET test1".
     void downloadFile(const std::string& url);
     // The feed's answer; null (no response at all) is ignored. A feed of over a megabyte is read
-    // in the background and its lists taken in a later frame.
+    // in the background; its lists are then made, stored a list a frame, and drawn from.
     void onHttpRequestCompleted(const engine::HttpResponse* response);
     // Reads the feed into the game list and draws the promoted app: 0 when at least one game was
     // stored, -1 when the bytes are not XML, are over the reader's limits or hold no game
     // (nothing is stored then, with one log line).
     int mainParsing(std::span<const uint8_t> bytes);
-    // The same from a feed already read (doc), or from why it could not be (error).
-    int takeFeed(const std::optional<engine::XmlDocument>& doc, const engine::XmlError& error);
+
     // Draws the promoted app from the stored game list, stores it and requests its picture.
     void setNextItemtoShow();
     // The same draw from the four "$"-joined lists as given.
@@ -65,6 +65,20 @@ class DetailForCrossPromotion : public engine::Node {
     // The promotion server's address as the host configured it, without a trailing '/' ("" when
     // none).
     static std::string serverAddress();
+
+  private:
+    // A feed's four "$"-joined lists.
+    struct FeedLists {
+        std::string names, urls, promos, images;
+    };
+    // The feed's games into `out`; false, with one log line, when it was not read (`error` says
+    // why) or holds none.
+    static bool listsOf(const std::optional<engine::XmlDocument>& doc,
+                        const engine::XmlError& error, FeedLists& out);
+    static void storeLists(const FeedLists& lists);
+    // From the next frame on: list `next` (0 to 3) stored, a list a frame, then the draw.
+    void storeInTurns(std::shared_ptr<const FeedLists> lists, int next);
+    void drawFrom(const FeedLists& lists);
 };
 
 }  // namespace game

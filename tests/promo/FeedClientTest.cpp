@@ -309,8 +309,9 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
 }
 
 // A feed of over a megabyte is read in the background: the frame its answer arrives in stores
-// nothing, and the first frame after the reading is done takes the lists, draws the app and asks
-// for its picture; one past the limits leaves the old lists, with one line, just the same.
+// nothing; once the reading is done its lists are made in one frame, stored in the next and the
+// app drawn (and its picture asked for) in the one after. One past the limits leaves the old
+// lists, with one line, just the same.
 TEST(FeedClient, ALargeFeedIsReadInTheBackgroundAndTakenInALaterFrame) {
     std::vector<Game> games;
     const std::string longText(900, 'p');
@@ -345,6 +346,11 @@ TEST(FeedClient, ALargeFeedIsReadInTheBackgroundAndTakenInALaterFrame) {
         host.frame();
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(host.engine().services().xml->pendingCount(), 0u);
+        EXPECT_EQ(host.str("cp_app_name"), "old cp_app_name");
+        host.frame();
+        EXPECT_EQ(host.str("APPP_TO_SHOW_NAME"), "old APPP_TO_SHOW_NAME");
+        EXPECT_EQ(host.http().requests.size(), 1u);
+        host.frame();
         if (c.taken) {
             EXPECT_EQ(out, "TotalApp    1500\n");
             EXPECT_EQ(host.str("cp_app_name").rfind("Game 0$Game 1$", 0), 0u);
