@@ -212,15 +212,20 @@ XmlPieces cutXml(std::span<const uint8_t> bytes, size_t maxNodes, size_t maxDept
     const Units units = unitsOf(bytes);
     out.scan = Scanner(units, maxNodes, maxDepth, &outline).run();
     if (!out.scan.withinLimits || outline.empty()) return out;
-    // Down from the root through elements with a single child element.
+    // Down from the root into the child element that holds more than half of its content, while
+    // there is one.
     size_t e = 0;
     for (;;) {
-        if (outline[e].elementChildren != 1) break;
-        size_t child = e + 1;
-        while (child < outline.size() && outline[child].parent != e + 1)
-            ++child;
-        if (child >= outline.size()) break;
-        e = child;
+        const size_t content = outline[e].contentEnd - outline[e].contentStart;
+        size_t largest = 0, span = 0;
+        for (size_t k = e + 1; k < outline.size() && outline[k].tagStart < outline[e].contentEnd;
+             ++k) {
+            if (outline[k].parent != e + 1) continue;
+            const size_t s = outline[k].contentEnd - outline[k].tagStart;
+            if (s > span) largest = k, span = s;
+        }
+        if (span * 2 <= content) break;
+        e = largest;
     }
     const Outlined& element = outline[e];
     if (element.elementChildren < 2 || element.contentEnd <= element.contentStart) return out;

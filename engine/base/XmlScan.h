@@ -28,8 +28,8 @@ struct XmlScan {
 XmlScan scanXml(std::span<const uint8_t> bytes, size_t maxNodes, size_t maxDepth);
 
 // Where a large document may be cut into smaller ones that a parser reads one at a time: the
-// element whose children hold the bulk of it (below the root, down through elements that have a
-// single child element), and the byte offsets of its children. Document k of the pieces is the
+// element whose children hold the bulk of it (from the root down into the child that holds more
+// than half of an element's content, while there is one), and the byte offsets of its children. Document k of the pieces is the
 // bytes before the element's content, then the children [cuts[k], cuts[k + 1]), then the bytes
 // from the element's end tag on; each parses to the same tree but for that element's children,
 // which are the pieces' children in turn. Empty `cuts` when the document has no such element.

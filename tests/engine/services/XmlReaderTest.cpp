@@ -135,6 +135,74 @@ TEST(XmlReaderTest, InputPastTheLimitsIsRefusedBeforeATreeIsBuilt) {
     }
 }
 
+// The n-th node of a tree in document order (1-based), as the first look counts them.
+engine::XmlNode nodeAt(const engine::XmlDocument& doc, size_t n) {
+    std::vector<engine::XmlNode> stack;
+    for (engine::XmlNode c = doc.root().firstChild(); c; c = c.nextSibling())
+        stack.insert(stack.begin(), c);
+    while (!stack.empty()) {
+        const engine::XmlNode node = stack.back();
+        stack.pop_back();
+        if (--n == 0) return node;
+        std::vector<engine::XmlNode> children;
+        for (engine::XmlNode c = node.firstChild(); c; c = c.nextSibling())
+            children.push_back(c);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return {};
+}
+
+// A large document read in pieces (the page's way): each piece is a document of its own, and
+// the element's children of all pieces in turn are the whole document's.
+TEST(XmlReaderTest, APieceEachTimeMakesTheSameTreeAsTheWhole) {
+    std::string games;
+    for (int i = 0; i < 40; ++i)
+        games += "<game n='" + std::to_string(i) + "'><name>G" + std::to_string(i) +
+                 "</name></game>" + (i % 7 == 0 ? "<!-- <game> -->loose text" : "\n  ") +
+                 (i % 11 == 0 ? "<![CDATA[<game>]]>" : "");
+    const std::string documents[] = {
+        "<?xml version='1.0'?><!DOCTYPE xml [<!ENTITY a 'b'>]><xml><before>x</before><list>" +
+            games + "</list><after/></xml>\n",
+        "<plist><dict>" + games + "</dict></plist>",
+        "<a><b><c>" + games + "</c></b></a>",
+    };
+    const engine::PugiXmlReader reader;
+    for (const std::string& text : documents) {
+        SCOPED_TRACE(text.substr(0, 60));
+        const auto whole = reader.read(xmlBytesOf(text), nullptr);
+        ASSERT_TRUE(whole);
+        const engine::XmlPieces pieces = engine::cutXml(xmlBytesOf(text), 1000, 64, 100);
+        ASSERT_TRUE(pieces.scan.withinLimits);
+        ASSERT_GE(pieces.cuts.size(), 4u) << "cut into several pieces";
+        EXPECT_EQ(pieces.cuts.front(), pieces.contentStart);
+        EXPECT_EQ(pieces.cuts.back(), pieces.contentEnd);
+        const engine::XmlNode element = nodeAt(*whole, pieces.elementIndex);
+        ASSERT_TRUE(element.isElement());
+        EXPECT_EQ(element.name(), pieces.elementName);
+        std::string joined;
+        for (size_t k = 0; k + 1 < pieces.cuts.size(); ++k) {
+            const std::string piece =
+                text.substr(0, pieces.contentStart) +
+                text.substr(pieces.cuts[k], pieces.cuts[k + 1] - pieces.cuts[k]) +
+                text.substr(pieces.contentEnd);
+            const auto doc = reader.read(xmlBytesOf(piece), nullptr);
+            ASSERT_TRUE(doc) << piece;
+            const engine::XmlNode same = nodeAt(*doc, pieces.elementIndex);
+            ASSERT_EQ(same.name(), pieces.elementName);
+            for (engine::XmlNode c = same.firstChild(); c; c = c.nextSibling())
+                joined += (joined.empty() ? "" : ",") + shape(c);
+        }
+        std::string expected;
+        for (engine::XmlNode c = element.firstChild(); c; c = c.nextSibling())
+            expected += (expected.empty() ? "" : ",") + shape(c);
+        EXPECT_EQ(joined, expected);
+    }
+    // Nothing to cut: one element of the bulk has no siblings to cut between.
+    EXPECT_TRUE(engine::cutXml(xmlBytesOf("<a><b>" + games + "</b></a>"), 1000, 64, 100 * 1000)
+                    .cuts.empty());
+    EXPECT_TRUE(engine::cutXml(xmlBytesOf("<a><b/></a>"), 1000, 64, 1).cuts.empty());
+}
+
 TEST(XmlReaderTest, LooksUpByNameAndReadsTheFirstTextChild) {
     engine::PugiXmlReader reader;
     const auto doc =
