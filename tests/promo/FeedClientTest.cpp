@@ -309,8 +309,8 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
 }
 
 // A feed of over a megabyte is read in the background: the frame its answer arrives in stores
-// nothing; once the reading is done its lists are made in one frame, stored in the next and the
-// app drawn (and its picture asked for) in the one after. One past the limits leaves the old
+// nothing; once the reading is done its lists are made in one frame, stored a list a frame, and
+// the app drawn (and its picture asked for) in the frame after. One past the limits leaves the old
 // lists, with one line, just the same.
 TEST(FeedClient, ALargeFeedIsReadInTheBackgroundAndTakenInALaterFrame) {
     std::vector<Game> games;
@@ -347,7 +347,11 @@ TEST(FeedClient, ALargeFeedIsReadInTheBackgroundAndTakenInALaterFrame) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(host.engine().services().xml->pendingCount(), 0u);
         EXPECT_EQ(host.str("cp_app_name"), "old cp_app_name");
-        host.frame();
+        // A list a frame, then the draw.
+        for (const char* k : kLists) {
+            host.frame();
+            if (c.taken) EXPECT_NE(host.str(k), std::string("old ") + k) << k;
+        }
         EXPECT_EQ(host.str("APPP_TO_SHOW_NAME"), "old APPP_TO_SHOW_NAME");
         EXPECT_EQ(host.http().requests.size(), 1u);
         host.frame();
