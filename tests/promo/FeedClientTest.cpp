@@ -350,7 +350,9 @@ TEST(FeedClient, ALargeFeedIsReadInTheBackgroundAndTakenInALaterFrame) {
         // A list a frame, then the draw.
         for (const char* k : kLists) {
             host.frame();
-            if (c.taken) EXPECT_NE(host.str(k), std::string("old ") + k) << k;
+            if (c.taken) {
+                EXPECT_NE(host.str(k), std::string("old ") + k) << k;
+            }
         }
         EXPECT_EQ(host.str("APPP_TO_SHOW_NAME"), "old APPP_TO_SHOW_NAME");
         EXPECT_EQ(host.http().requests.size(), 1u);
