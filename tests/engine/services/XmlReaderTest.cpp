@@ -61,7 +61,8 @@ TEST(XmlReaderTest, TheFirstLookCountsTheNodesAndDepthOfTheTree) {
     std::stringstream fixture;
     fixture << file.rdbuf();
     std::vector<std::string> documents;
-    for (const engine::Json& c : engine::Json::parse(fixture.str()).at("cases"))
+    const engine::Json parsed = engine::Json::parse(fixture.str());
+    for (const engine::Json& c : parsed.at("cases"))
         if (!c.contains("error")) documents.push_back(c.at("xml").get<std::string>());
     documents.insert(documents.end(),
                      {"<a><!-- <b><c/> --><d x='>' y=\"/>\"/><![CDATA[<e>]]></a>",
