@@ -24,6 +24,9 @@ The window:
                       this build's asset folder
   --promo-server URL  the cross-promotion server (http or https); default $KD_PROMO_SERVER,
                       else none (no network)
+  --parental-gate     a grown-ups' gate before every way out of the game
+  --language TAG      the game's language (en, es, fr, de, pt-BR, ru; a BCP 47 tag or a locale
+                      name such as de_DE.UTF-8); default the locale's: LC_ALL, LC_MESSAGES, LANG
   --frames N          quit after N frames (tests)
   --shot FILE         with --frames: save the last frame as a PNG
   Exit codes: 0; 1 a failure (files, renderer); 2 a bad command line; 3 no window or GLES2
@@ -38,6 +41,8 @@ The headless player:
   --data DIR          the writable folder; default a fresh temporary one, removed after the run
   --assets DIR        as for the window
   --promo-server URL  as for the window
+  --parental-gate     as for the window
+  --language TAG      as for the window, but English unless given (the environment is not read)
   --draw-every-frame  draw every frame, not only those a shot asks for (renderer tests,
                       benchmarks)
   --verbose           log lines on stderr too (they are always in the trace)

@@ -57,20 +57,33 @@ TEST(DesktopWindow, OptionsAreCheckedBeforeAWindowOpens) {
     EXPECT_EQ(o.height, 800);
     EXPECT_EQ(o.frames, 5);
     EXPECT_FALSE(o.parentalGate);  // off unless asked for
+    EXPECT_FALSE(o.language);      // the locale's unless given
     desktop::DesktopOptions gated;
-    ASSERT_TRUE(desktop::parseDesktopOptions({"--parental-gate"}, &gated, &error));
+    ASSERT_TRUE(
+        desktop::parseDesktopOptions({"--parental-gate", "--language=pt-BR"}, &gated, &error));
     EXPECT_TRUE(gated.parentalGate);
+    EXPECT_EQ(gated.language, "pt-BR");
     for (std::vector<std::string> bad : {std::vector<std::string>{"--size", "600"},
                                          {"--parental-gate=yes"},
                                          {"--size", "0x800"},
                                          {"--size", "600x800x2"},
                                          {"--frames", "-1"},
                                          {"--shot", "a.png"},
+                                         {"--language"},
                                          {"--fullscreen"}}) {
         desktop::DesktopOptions ignored;
         EXPECT_FALSE(desktop::parseDesktopOptions(bad, &ignored, &error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The window speaks the locale's language, picked as POSIX picks the messages' one.
+TEST(DesktopWindow, TheLocaleLanguageIsTheFirstOfLcAllLcMessagesAndLangThatIsSet) {
+    EXPECT_EQ(desktop::localeLanguage("fr_FR.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8"), "fr_FR.UTF-8");
+    EXPECT_EQ(desktop::localeLanguage("", "de_DE.UTF-8", "ru_RU.UTF-8"), "de_DE.UTF-8");
+    EXPECT_EQ(desktop::localeLanguage(nullptr, nullptr, "pt_BR"), "pt_BR");
+    EXPECT_EQ(desktop::localeLanguage(nullptr, "", ""), std::nullopt);
+    EXPECT_EQ(desktop::localeLanguage(nullptr, nullptr, nullptr), std::nullopt);
 }
 
 // The real window on a virtual X display: the game draws, prints its bridge messages and quits
