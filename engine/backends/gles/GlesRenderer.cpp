@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/backends/gles/PixelClamp.h"
 #include "engine/base/Log.h"
 #include "engine/services/TextureCache.h"
 
@@ -228,8 +229,8 @@ unsigned GlesRenderer::textureFor(Texture* texture) {
 }
 
 void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear) {
-    render(list, viewport, clear, static_cast<int>(viewport.width + 0.5f),
-           static_cast<int>(viewport.height + 0.5f));
+    render(list, viewport, clear, clampToInt(viewport.width + 0.5f, 0, kPixelLimit),
+           clampToInt(viewport.height + 0.5f, 0, kPixelLimit));
 }
 
 void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int pixelWidth,
@@ -249,7 +250,8 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
     glClear(GL_COLOR_BUFFER_BIT);
 
     stats_.batches = static_cast<uint32_t>(list.batches().size());
-    if (!ok() || list.vertices().empty() || viewport.width <= 0 || viewport.height <= 0) {
+    // Written so that a viewport of no number (NaN) draws nothing too.
+    if (!ok() || list.vertices().empty() || !(viewport.width > 0) || !(viewport.height > 0)) {
         evictStale();
         stats_.texturesResident = static_cast<uint32_t>(textures_.size());
         return;
