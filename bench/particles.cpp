@@ -169,7 +169,7 @@ struct Wash {
         engine = std::make_unique<Engine>(services->take(),
                                           Size(static_cast<float>(w), static_cast<float>(h)));
         game::onLibraryLoaded();
-        game::nativeInit(w, h);
+        game::nativeInit(*engine, w, h);
         wait(2);
         tap("playItem");
         wait(1.5);

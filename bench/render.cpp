@@ -165,7 +165,7 @@ struct BenchScene {
             s->setScale(window.width / 768 * 1.5f);
             layer->addChild(s, 10);
         }
-        ParticleSystem* sparks = ParticleSystem::create("sparks.plist");
+        ParticleSystem* sparks = ParticleSystem::create(*engine, "sparks.plist");
         if (!sparks) {
             std::fprintf(stderr, "bench: the particle effect does not load\n");
             std::exit(1);
@@ -423,7 +423,7 @@ struct GameFrames {
         engine = std::make_unique<Engine>(services->take(),
                                           Size(static_cast<float>(w), static_cast<float>(h)));
         game::onLibraryLoaded();
-        game::nativeInit(w, h);
+        game::nativeInit(*engine, w, h);
         wait(2);
         tap("playItem");
         wait(1.5);

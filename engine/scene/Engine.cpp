@@ -5,25 +5,21 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/ServiceAccess.h"
 
 namespace engine {
-namespace {
-
-Engine* currentEngine = nullptr;
-
-}  // namespace
 
 Engine::Engine(Services services, Size windowSize)
     : services_(std::move(services)),
       windowSize_(windowSize),
       touches_(scenes_),
-      scenes_([this] { touches_.cancelAll(); }) {
-    if (currentEngine) log("engine: a second engine replaces the current one");
-    currentEngine = this;
+      scenes_(*this, *this, [this] { touches_.cancelAll(); }) {
     Node::currentFrame_ = 0;
 }
 
 Engine::~Engine() {
+    // The scenes' nodes may call the game's code as they go.
+    ContextScope scope(*this);
     touches_.cancelAll();
     input_.clear();
     snapshot_.clear();
@@ -39,11 +35,6 @@ Engine::~Engine() {
     services_.defaults.reset();
     services_.random.reset();
     ReleaseQueue::drain();
-    if (currentEngine == this) currentEngine = nullptr;
-}
-
-Engine* Engine::current() {
-    return currentEngine;
 }
 
 void Engine::createView(Size frameSize) {
@@ -65,17 +56,30 @@ void Engine::takeUpLanguage() {
 }
 
 void Engine::runApplication(Application* app) {
+    ContextScope scope(*this);
     takeUpLanguage();
     app_ = app;
-    if (app_ && !app_->onLaunch()) log("engine: the application's launch failed");
+    if (app_ && !app_->onLaunch(*this)) log("engine: the application's launch failed");
 }
 
 void Engine::enterBackground() {
-    if (app_) app_->onBackground();
+    ContextScope scope(*this);
+    if (app_) app_->onBackground(*this);
 }
 
 void Engine::enterForeground() {
-    if (app_) app_->onForeground();
+    ContextScope scope(*this);
+    if (app_) app_->onForeground(*this);
+}
+
+void Engine::runScene(Scene* scene) {
+    ContextScope scope(*this);
+    scenes_.run(scene);
+}
+
+void Engine::replaceScene(Scene* scene, Transition transition) {
+    ContextScope scope(*this);
+    scenes_.replace(scene, transition, frames_);
 }
 
 // --- loop -------------------------------------------------------------------------------------
@@ -130,6 +134,7 @@ void Engine::collectRunning(Node* node, std::vector<Ref<Node>>& out) {
 
 bool Engine::frame() {
     if (!loopRunning_ || ended_) return false;
+    ContextScope scope(*this);
     ++frames_;
     ++framesSinceBase_;
     Node::currentFrame_ = frames_;

@@ -2,21 +2,21 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/Context.h"
 
 namespace engine {
 
 // --- MenuItem -----------------------------------------------------------------------------------
 
-MenuItem* MenuItem::create(const std::string& normalFile, const std::string& selectedFile,
-                           Callback callback) {
-    Sprite* normal = Sprite::create(normalFile);
+MenuItem* MenuItem::create(Context& context, const std::string& normalFile,
+                           const std::string& selectedFile, Callback callback) {
+    Sprite* normal = Sprite::create(context, normalFile);
     if (!normal) {
         log("menu item: normal picture '%s' missing; no item", normalFile.c_str());
         return nullptr;
     }
-    Sprite* selected = selectedFile.empty() ? nullptr : Sprite::create(selectedFile);
+    Sprite* selected = selectedFile.empty() ? nullptr : Sprite::create(context, selectedFile);
     return make<MenuItem>(normal, selected, std::move(callback));
 }
 
@@ -106,12 +106,15 @@ void MenuItem::dump(Json& out) const {
 
 bool Menu::init(std::vector<MenuItem*> items) {
     setIgnoresAnchorForPosition(true);
-    setContentSize(windowSize());
     setAnchor({0.5f, 0.5f});
     setPosition(0, 0);
     for (MenuItem* item : items)
         addItem(item);
     return true;
+}
+
+void Menu::onContext(Context& context) {
+    setContentSize(context.windowSize());
 }
 
 void Menu::addItem(MenuItem* item, int zOrder, int tag) {

@@ -167,6 +167,11 @@ Scene* Node::scene() const {
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
+Stage* Node::stage() const {
+    const Scene* s = scene();
+    return s ? s->stage() : nullptr;
+}
+
 void Node::setZOrder(int z) {
     if (z == zOrder_) return;
     zOrder_ = z;
@@ -240,6 +245,9 @@ Rect Node::boundingBox() const {
 
 void Node::onEnter() {
     running_ = true;
+    // The scene's context reaches every node that enters it.
+    if (parent_ && parent_->context_) context_ = parent_->context_;
+    if (context_) onContext(*context_);
     // A copy: an onEnter override may add or remove children.
     std::vector<Ref<Node>> kids = children_;
     for (auto& c : kids)

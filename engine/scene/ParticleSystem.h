@@ -13,7 +13,6 @@
 
 namespace engine {
 
-class Engine;
 class Texture;
 
 // What a particle file may ask for. The game's own effects need a small part of each (at most 56
@@ -77,11 +76,13 @@ struct Particle {
 
 class ParticleSystem : public Node {
   public:
-    // Null, with a log line, when the file is missing or malformed.
-    static ParticleSystem* create(const std::string& plistFile) {
-        return make<ParticleSystem>(plistFile);
+    // Null, with a log line, when the file (in the context's assets folder, unless the path is
+    // absolute) is missing or malformed. The effect draws from the context's particle random
+    // source and counts against its budget.
+    static ParticleSystem* create(Context& context, const std::string& plistFile) {
+        return make<ParticleSystem>(context, plistFile);
     }
-    bool init(const std::string& plistFile);
+    bool init(Context& context, const std::string& plistFile);
     const char* typeName() const override { return "ParticleSystem"; }
     ~ParticleSystem() override;
 
@@ -122,7 +123,7 @@ class ParticleSystem : public Node {
     double elapsed_ = 0;
     double emitCarry_ = 0;
     bool active_ = true;
-    const Engine* budgetOf_ = nullptr;  // whose budget the particles count against
+    const Context* budgetOf_ = nullptr;  // whose budget the particles count against
     bool overBudgetLogged_ = false;
 };
 

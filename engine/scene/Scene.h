@@ -12,17 +12,32 @@
 
 namespace engine {
 
+class Stage;
+
+// Scenes, layers and menus cover the window: they take its size when they enter a scene (the
+// scene itself when it is run), and place their children from their own origin.
 class Scene : public Node {
   public:
     static Scene* create() { return make<Scene>(); }
     Scene() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
-    bool init();  // window-sized, placed at the origin; speaks the engine's language
+    bool init();  // placed at the origin
     const char* typeName() const override { return "Scene"; }
-    // The language of the words its screens were built with (the engine's when it was made).
+    // The language of the words its screens were built with: the engine's when it was run (the
+    // engine takes up a new language only when a frame starts, so the screens a frame builds
+    // and runs all speak it).
     const std::string& language() const { return language_; }
+
+    // The frame loop that runs the scene, with its context; handed over by the loop as it runs
+    // the scene, before the scene's nodes enter it.
+    void enterStage(Stage& stage, Context& context);
+    Stage* stage() const { return stage_; }
+
+  protected:
+    void onContext(Context& context) override;
 
   private:
     std::string language_;
+    Stage* stage_ = nullptr;
 };
 
 // A layer shares the touches no menu claimed with every other touch-enabled layer, as sets of
@@ -31,7 +46,7 @@ class Layer : public Node, public TouchReceiver {
   public:
     static Layer* create() { return make<Layer>(); }
     Layer() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
-    bool init();  // window-sized, placed at the origin
+    bool init();  // placed at the origin; window-sized when it enters a scene
     const char* typeName() const override { return "Layer"; }
 
     // Touches reach the layer only while enabled and running. Disabling ends the delivery of
@@ -76,6 +91,9 @@ class Layer : public Node, public TouchReceiver {
     void touchEnded(const Touch& touch) override { touchesEnded({touch}); }
     void touchCancelled(const Touch& touch) override { touchesCancelled({touch}); }
     bool takesBackKey() const override { return isRunning() && backKeyEnabled_; }
+
+  protected:
+    void onContext(Context& context) override;
 
   private:
     bool touchEnabled_ = false;

@@ -40,7 +40,7 @@ constexpr float kShadowShare = 0.08f;
 void addShadow(engine::Label* label, engine::Color3 color) {
     const engine::TextStyle& style = label->style();
     engine::Label* shadow =
-        engine::Label::create(label->text(), style.font, style.size,
+        engine::Label::create(*engine::currentContext(), label->text(), style.font, style.size,
                               {style.boxWidth, style.boxHeight}, style.align, style.valign);
     if (!shadow) return;
     const engine::Size c = label->contentSize();

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/ServiceAccess.h"
+#include "engine/scene/Stage.h"
 #include "game/support/FittedLabel.h"
 #include "game/support/GateSetting.h"
 #include "game/support/Nodes.h"
@@ -14,8 +16,6 @@
 #include "game/support/helping.h"
 
 namespace game {
-
-using engine::Engine;
 
 namespace {
 
@@ -70,27 +70,28 @@ std::vector<ParentalGate*> gatesOver(engine::Node* scene) {
 }  // namespace
 
 void ParentalGate::guard(engine::Node* owner, std::function<void()> leave) {
-    GateSetting* setting = runningGateSetting();
+    GateSetting* setting = runningGateSetting(owner);
     if (!setting || !setting->isOn()) {
         if (leave) leave();
         return;
     }
-    Engine* e = Engine::current();
-    if (setting->isLocked(e->time())) {
+    const double now = engine::clockTime();
+    if (setting->isLocked(now)) {
         // A gate that cannot be answered is not shown: the way out does nothing until the
         // pause is over.
         engine::log("parental gate: the ways out stay shut for another %d s; nothing is sent",
-                    static_cast<int>(std::ceil(setting->lockLeft(e->time()))));
+                    static_cast<int>(std::ceil(setting->lockLeft(now))));
         return;
     }
-    engine::Scene* scene = e->runningScene();
+    // A setting was found through the owner's stage.
+    engine::Scene* scene = owner->stage()->runningScene();
     if (!scene) {
         engine::log("parental gate: no running scene to open over; nothing is sent");
         return;
     }
     // In the words of the screen it opens over, the language it was built in.
     GateQuestion question =
-        GateQuestion::draw(e->random(), setting->lastQuestion(),
+        GateQuestion::draw(engine::random(), setting->lastQuestion(),
                            languageOfCode(scene->language()).value_or(Language::English));
     setting->asked(question.text);
     // Above everything the scene holds, the pop-up included.
@@ -125,7 +126,7 @@ bool ParentalGate::init(engine::Node* owner, std::function<void()> leave, GateQu
     setTouchEnabled(true);
     setBackKeyEnabled(true);
     setModal(true);
-    winSize = Engine::current()->windowSize();
+    winSize = engine::windowSize();
     createScreen();
     return true;
 }
@@ -285,9 +286,9 @@ void ParentalGate::close(Outcome outcome) {
     engine::Ref<engine::Node> owner = std::move(owner_);
     engine::Ref<engine::Node> scene(parent());
     removeFromParent();
-    GateSetting* setting = runningGateSetting();
+    GateSetting* setting = runningGateSetting(scene.get());
     if (outcome != Outcome::Closed && setting &&
-        setting->answered(outcome == Outcome::Passed, Engine::current()->time())) {
+        setting->answered(outcome == Outcome::Passed, engine::clockTime())) {
         engine::log("parental gate: locked");
         // Gates still open beneath would let the guessing go on through the pause.
         for (ParentalGate* other : gatesOver(scene.get()))

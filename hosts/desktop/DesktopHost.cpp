@@ -273,7 +273,7 @@ int runDesktop(const DesktopOptions& options) {
                          : localeLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                           std::getenv("LANG"));
     if (language) game::setLanguage(*engine, *language);
-    game::nativeInit(width, height);
+    game::nativeInit(*engine, width, height);
 
     Input input(loop, width, height);
     hosts::FramePacer pacer;

@@ -46,10 +46,10 @@ std::string folderProblem(const HostSettings& settings);
 
 class Host {
   public:
-    // Makes the engine (it becomes engine::Engine::current()) and its services: sound and HTTP
-    // through the app's GameSound and GameHttp where GameRenderer holds them (the library-only
-    // build always: silence without a GameSound, UrlConnectionHttp without a GameHttp; the full
-    // build falls back to SDL_mixer and libcurl). Null, with a Java exception pending, when the
+    // Makes the engine and its services: sound and HTTP through the app's GameSound and
+    // GameHttp where GameRenderer holds them (the library-only build always: silence without a
+    // GameSound, UrlConnectionHttp without a GameHttp; the full build falls back to SDL_mixer
+    // and libcurl). Null, with a Java exception pending, when the
     // Java side lacks the bridge's callbacks or a method of those interfaces.
     static std::unique_ptr<Host> create(JNIEnv* env, const HostSettings& settings);
     ~Host();

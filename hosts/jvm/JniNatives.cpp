@@ -86,10 +86,6 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
         engine::log("jni: nativeConfigure again; the running game is kept as it is");
         return;
     }
-    if (engine::Engine::current()) {
-        engine::log("jni: nativeConfigure: another host's engine is running; ignored");
-        return;
-    }
     if (const std::string problem = jvm::folderProblem(settings); !problem.empty()) {
         engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
         return;

@@ -135,7 +135,7 @@ int Runner::launch(const Command& c) {
     game::onLibraryLoaded();
     game::setParentalGate(options_.parentalGate);
     if (options_.language) game::setLanguage(*engine_, *options_.language);
-    game::nativeInit(width_, height_);
+    game::nativeInit(*engine_, width_, height_);
     return kContinue;
 }
 
@@ -228,7 +228,7 @@ int Runner::execute(const Command& c) {
         case Op::Launch:
             return launch(c);
         case Op::Init:
-            game::nativeInit(c.width, c.height);
+            game::nativeInit(*engine_, c.width, c.height);
             return kContinue;
         case Op::Wait:
             wait(c.seconds);

@@ -144,7 +144,7 @@ bool WebHost::start() {
     game::onLibraryLoaded();
     game::setParentalGate(settings_.parentalGate);
     if (!settings_.languages.empty()) game::setLanguage(*engine_, settings_.languages);
-    game::nativeInit(settings_.width, settings_.height);
+    game::nativeInit(*engine_, settings_.width, settings_.height);
     return true;
 }
 

@@ -292,8 +292,9 @@ TEST(GateQuestion, FitsTheBoardInEveryLanguageAndWindow) {
             ASSERT_TRUE(label);
             EXPECT_EQ(label->text(), widest);
             const engine::TextStyle& style = label->style();
-            engine::Label* wrapped = engine::Label::create(
-                widest, style.font, style.size, {style.boxWidth, 0}, engine::TextAlign::Center);
+            engine::Label* wrapped =
+                engine::Label::create(host.engine(), widest, style.font, style.size,
+                                      {style.boxWidth, 0}, engine::TextAlign::Center);
             ASSERT_TRUE(wrapped);
             EXPECT_LE(wrapped->contentSize().height, style.boxHeight);
             const engine::Affine m = label->nodeToWorld();

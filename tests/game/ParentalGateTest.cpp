@@ -601,7 +601,7 @@ struct Popup : Menu {
             {"APPP_TO_SHOW_IMAGE_BUFFER", picture}};
         for (const auto& [k, v] : keys)
             host.defaults().values[k] = v;
-        app()->callToScene();
+        app()->callToScene(host.engine());
         host.advance(1.0);  // slid in
     }
     game::KidsDoctorApp* app() {
@@ -656,7 +656,7 @@ TEST(ParentalGate, APopupThatComesWhileTheGateIsOpenStaysBeneathIt) {
     p.host.tapNode("moreGamesItem");
     ParentalGate* gate = openGate(p.host);
     ASSERT_NE(gate, nullptr);
-    p.app()->callToScene();
+    p.app()->callToScene(p.host.engine());
     ASSERT_NE(p.popup(), nullptr);
     EXPECT_LT(p.popup()->zOrder(), gate->zOrder());
     p.host.advance(1.0);

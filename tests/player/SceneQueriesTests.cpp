@@ -170,7 +170,7 @@ TEST(SceneFields, DumpBoxesAddWorldBoxesShownTappableAndFontHeight) {
     Node* hidden = named("hidden", {0, 0}, {1, 1}, 0, scene);
     hidden->setVisible(false);
     named("under", {0, 0}, {1, 1}, 0, hidden);
-    engine::Label* label = engine::Label::create("Hi", "bold", 10);
+    engine::Label* label = engine::Label::create(host.engine(), "Hi", "bold", 10);
     label->setScale(1.5f);
     scene->addChild(label);
     engine::MenuItem* item = engine::MenuItem::create(nullptr, nullptr, nullptr);

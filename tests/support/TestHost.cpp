@@ -102,11 +102,14 @@ TestHost::TestHost(Options options) {
     engine::setLogToStderr(!options.quiet);
     logSink_ = engine::addLogSink([this](std::string_view line) { logs_.emplace_back(line); });
     engine_ = std::make_unique<engine::Engine>(std::move(s), options.window);
+    // Tests call the game's code directly, outside the engine's own calls.
+    scope_ = std::make_unique<engine::ContextScope>(*engine_);
     engine::Trace::setClock([this] { return engine_ ? engine_->time() : 0.0; });
     engine::Trace::setSink([this](const engine::Json& e) { trace_.push_back(e); });
 }
 
 TestHost::~TestHost() {
+    scope_.reset();
     engine_.reset();
     engine::Trace::setSink(nullptr);
     engine::Trace::setClock(nullptr);

@@ -219,13 +219,13 @@ TEST_F(ParticleLimitsTest, TheHostileFilesRunCappedAndExtremeValuesSimulateSafel
                "<key>textureFileName</key><string>dot8.png</string></dict></plist>");
     engine::Layer* layer = runLayer();
     host().clearTrace();
-    auto* first = engine::ParticleSystem::create("plist-emittertype-1e30.plist");
+    auto* first = engine::ParticleSystem::create(ctx(), "plist-emittertype-1e30.plist");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->config().maxParticles, ParticleLimits::kMaxParticles);
     EXPECT_TRUE(host().logged(
         "particles 'plist-emittertype-1e30.plist': maxParticles 1e+30 is out of range 0..1000"));
     EXPECT_TRUE(host().logged("emitter type 1e+30 is simulated as gravity"));
-    auto* many = engine::ParticleSystem::create("plist-10000-of-1500.plist");
+    auto* many = engine::ParticleSystem::create(ctx(), "plist-10000-of-1500.plist");
     ASSERT_NE(many, nullptr);
     EXPECT_TRUE(
         host().logged("particles 'plist-10000-of-1500.plist': startParticleSize 1500 is "
@@ -233,7 +233,7 @@ TEST_F(ParticleLimitsTest, TheHostileFilesRunCappedAndExtremeValuesSimulateSafel
     std::vector<engine::ParticleSystem*> systems = {first, many};
     for (const char* name :
          {"plist-size-1e30.plist", "plist-size-1e30-opaque.plist", "extreme.plist"}) {
-        auto* system = engine::ParticleSystem::create(name);
+        auto* system = engine::ParticleSystem::create(ctx(), name);
         ASSERT_NE(system, nullptr) << name;
         systems.push_back(system);
     }
@@ -280,7 +280,7 @@ TEST_F(ParticleLimitsTest, EffectsPiledUpStayWithinTheEnginesBudget) {
         host().clearTrace();
         std::vector<engine::ParticleSystem*> systems;
         for (int i = 0; i < 12; ++i) {
-            auto* system = engine::ParticleSystem::create(c.file);
+            auto* system = engine::ParticleSystem::create(ctx(), c.file);
             ASSERT_NE(system, nullptr);
             system->setPosition(50.0f + i * 20, 100);
             system->setScale(c.scale);
@@ -307,7 +307,7 @@ TEST_F(ParticleLimitsTest, EffectsPiledUpStayWithinTheEnginesBudget) {
         for (auto* system : systems)
             system->removeFromParent();
         host().frame();
-        auto* fresh = engine::ParticleSystem::create(c.file);
+        auto* fresh = engine::ParticleSystem::create(ctx(), c.file);
         ASSERT_NE(fresh, nullptr);
         fresh->setScale(c.scale);
         runLayer()->addChild(fresh);
@@ -344,7 +344,7 @@ TEST_F(ParticleLimitsTest, AFileTooLargeOrNotAFileIsRefusedUnread) {
           Case{"missing.plist", "cannot read"}}) {
         SCOPED_TRACE(c.file);
         host().clearTrace();
-        EXPECT_EQ(engine::ParticleSystem::create(c.file), nullptr);
+        EXPECT_EQ(engine::ParticleSystem::create(ctx(), c.file), nullptr);
         ASSERT_EQ(host().logs().size(), 1u);
         EXPECT_TRUE(host().logged(std::string("particles '") + c.file + "': ")) << host().logs()[0];
         EXPECT_TRUE(host().logged(c.why)) << host().logs()[0];

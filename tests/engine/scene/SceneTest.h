@@ -53,6 +53,8 @@ class SceneTest : public ::testing::Test {
         std::ofstream(asset(name)) << text;
     }
     testhost::TestHost& host() { return *host_; }
+    // What the engine hands the nodes it shows; the factories that load take it.
+    engine::Context& ctx() { return host_->engine(); }
 
     // A running scene with one layer; returns the layer.
     engine::Layer* runLayer() {

@@ -41,7 +41,7 @@ class TouchTest : public SceneTest {
         scene->addChild(layer);
         menu = engine::Menu::create();
         item = engine::MenuItem::create(
-            asset("button80x40.png"), asset("button80x40-hover.png"),
+            ctx(), asset("button80x40.png"), asset("button80x40-hover.png"),
             [this](engine::MenuItem* sender) { senders.push_back(sender); });
         item->setPosition(200, 200);  // covers (160..240, 180..220)
         item->setName("item");
@@ -186,7 +186,7 @@ TEST_F(TouchTest, HiddenDisabledOrStoppedMenusDoNotClaim) {
 TEST_F(TouchTest, TheTopMostMenuClaimsFirst) {
     auto* upperMenu = engine::Menu::create();
     std::vector<std::string> got;
-    auto* over = engine::MenuItem::create(asset("button80x40.png"), "",
+    auto* over = engine::MenuItem::create(ctx(), asset("button80x40.png"), "",
                                           [&](engine::MenuItem*) { got.push_back("over"); });
     over->setPosition(220, 200);
     upperMenu->addItem(over);
@@ -269,7 +269,7 @@ TEST_F(TouchTest, AModalLayerTakesEveryNewTouchAndTheBackKeyWhileItRuns) {
     host().scene()->addChild(modal, 5);
     std::vector<std::string> inside;
     auto* own = engine::Menu::create();
-    auto* ownItem = engine::MenuItem::create(asset("button80x40.png"), "",
+    auto* ownItem = engine::MenuItem::create(ctx(), asset("button80x40.png"), "",
                                              [&](engine::MenuItem*) { inside.push_back("own"); });
     ownItem->setPosition(500, 500);
     own->addItem(ownItem);
@@ -326,8 +326,9 @@ TEST_F(TouchTest, NoTouchesReachTheIncomingSceneUntilTheFadeEnds) {
 TEST_F(TouchTest, CallbacksAndHandlersMayRemoveTheirMenuOrScene) {
     item->setCallback([&](engine::MenuItem* sender) {
         senders.push_back(sender);
+        engine::Stage* stage = sender->stage();
         sender->parent()->removeFromParent();  // the whole menu, item included
-        engine::Engine::current()->replaceScene(engine::Scene::create(), {0.2, {}});
+        stage->replaceScene(engine::Scene::create(), {0.2, {}});
     });
     host().tap({200, 200});
     EXPECT_EQ(senders.size(), 1u);
