@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/DrawList.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/ParticleDefinitions.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"

@@ -7,7 +7,6 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Action.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -160,16 +159,19 @@ Node* Node::childByName(std::string_view name) const {
     return nullptr;
 }
 
-Scene* Node::scene() const {
+const Node* Node::root() const {
     const Node* n = this;
     while (n->parent_)
         n = n->parent_;
-    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+    return n;
+}
+
+Scene* Node::scene() const {
+    return root()->asScene();
 }
 
 Stage* Node::stage() const {
-    const Scene* s = scene();
-    return s ? s->stage() : nullptr;
+    return root()->ownStage();
 }
 
 void Node::setZOrder(int z) {

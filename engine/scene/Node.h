@@ -155,12 +155,16 @@ class Node : public Object {
     void setIgnoresAnchorForPosition(bool v) { ignoreAnchor_ = v; }
     // For factories that are given the context.
     void setContext(Context& context) { context_ = &context; }
+    // A scene answers for itself at the root of its tree: what scene() and stage() find.
+    virtual Scene* asScene() const { return nullptr; }
+    virtual Stage* ownStage() const { return nullptr; }
     // The node enters a scene with this context, before its children do.
     virtual void onContext(Context& /*context*/) {}
 
   private:
     struct Timer;
     struct RunningAction;
+    const Node* root() const;
     void insertChild(Node* child);
     void detachChild(size_t index);
     void cleanup();  // stops timers and actions of the subtree

@@ -34,6 +34,8 @@ class Scene : public Node {
 
   protected:
     void onContext(Context& context) override;
+    Scene* asScene() const override { return const_cast<Scene*>(this); }
+    Stage* ownStage() const override { return stage_; }
 
   private:
     std::string language_;

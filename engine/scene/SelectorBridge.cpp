@@ -4,7 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 

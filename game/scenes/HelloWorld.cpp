@@ -1,7 +1,7 @@
 #include "game/scenes/HelloWorld.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Stage.h"
 #include "game/promo/DetailForCrossPromotion.h"

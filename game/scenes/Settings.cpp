@@ -1,6 +1,6 @@
 #include "game/scenes/Settings.h"
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Stage.h"
 #include "game/support/Keys.h"

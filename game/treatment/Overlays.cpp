@@ -1,7 +1,7 @@
 #include "game/treatment/Overlays.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ServiceAccess.h"
 #include "game/support/Nodes.h"

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "tests/game/RoomFixture.h"
 
 namespace gametest {

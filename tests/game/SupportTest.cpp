@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"

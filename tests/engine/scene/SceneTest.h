@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
