@@ -119,6 +119,14 @@ def tool_column(f):
             f.layout_y(TOOL_SLOTS_Y[-1]) + half)
 
 
+def tray_panel(f):
+    """(x0, y0, x1, y1) of the panel the tool buttons hang on, drawn into the treatment room's
+    background for frame f: just around the column."""
+    k = f.k
+    x0, y0, x1, y1 = tool_column(f)
+    return (x0 - 16 * k, y0 - 30 * k, x1 + 16 * k, y1 + 40 * k)
+
+
 def tabs(f):
     """(x0, y0, x1, y1) of the two tabs together (their drawn parts) in frame f."""
     s = f.fit_k()

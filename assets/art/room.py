@@ -158,8 +158,7 @@ def pegboard(f):
                 out += Circle(x, y, 3).el(fill=darken(board, 0.8))
         return out
     k = f.k
-    x0, y0, x1, y1 = L.tool_column(f)
-    x0, y0, x1, y1 = x0 - 16 * k, y0 - 30 * k, x1 + 16 * k, y1 + 40 * k
+    x0, y0, x1, y1 = L.tray_panel(f)
     out = soft_shadow((x0 + x1) / 2, y1 + 2 * k, 70 * k, 8 * k, 0.25)
     out += draw(Rect(x0, y0, x1 - x0, y1 - y0, 34 * k), board, sw=5 * k, dx=6 * k, dy=0)
     for x in (x0 + 10 * k, x1 - 10 * k):
