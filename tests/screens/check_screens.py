@@ -10,7 +10,7 @@
 - a button under a finger's size (44 px high or wide), or far larger than the design gives it:
   over 1.5 of its height at 768 x 1024 times the window's scale (the mean of W / 728 and
   H' / 1024);
-- a board (any picture but a full-window one) wider than the window;
+- a board (the modal boards, the logo) or a button wider than the window;
 - a full-window picture (a background) shown at a width-to-height scale outside 0.97..1.03 of
   the shape its art was drawn for (the dump's `drawnFor`): a stretched sun, squeezed words;
 - on a window 1080 px wide or more, a picture magnified more than 1.25 times its pixels either
@@ -173,9 +173,10 @@ def check_screen(dump, w, h, design=None):
         if min(ow, oh) > allowed:
             faults.append("buttons %s and %s overlap by %.0f x %.0f px" % (pair + (ow, oh)))
 
-    for _, n, b in buttons:
+    for level, n, b in buttons:
         width, height = b[2] - b[0], b[3] - b[1]
-        if min(width, height) < TAPPABLE_PX - 0.05:
+        # (A button under a dimming backdrop waits for it to go: its own screen shows it.)
+        if level == top and min(width, height) < TAPPABLE_PX - 0.05:
             faults.append("button %s: %.0f x %.0f px, under %d px" % (
                 n["name"], width, height, TAPPABLE_PX))
         ref = ref_heights.get(n["name"])
@@ -212,7 +213,7 @@ def picture_faults(dump, w, h):
                               "art (drawn for %.4f)" % (name, n["file"], scale, n["drawnFor"]))
             if n["image"] == "character1_bg.png":
                 panel = panel_box(n["file"], w, h)
-        elif b[2] - b[0] > w + 0.5:
+        elif (n["name"] in BOARDS or n["type"] == "MenuItem") and b[2] - b[0] > w + 0.5:
             faults.append("board %s: %.0f px wide on a %d px window (ink %s)" % (
                 name, b[2] - b[0], w, [round(v) for v in b]))
         if dense and "pxPerTexel" in n and max(n["pxPerTexel"]) > MAGNIFIED:
@@ -228,6 +229,8 @@ def picture_faults(dump, w, h):
     return faults
 
 
+# The boards that words and buttons stand on; scenery (a table, the bed) may run past the edges.
+BOARDS = {"gateBoard", "board", "logo", "checklistChart", "diagnosisChart"}
 TOOL_BUTTONS = {"foamButton", "dropperButton", "brushButton", "tweezerButton",
                 "nailCleanerButton", "injectionButton", "stethoscopeButton", "iceButton",
                 "bandageButton", "syrupButton", "emptySlot"}
@@ -265,6 +268,8 @@ def check(out):
         print("check_screens: no dumps in %s (scripts/screens OUT --dumps)" % out)
         return 2
     faults = 0
+    # Per kind of fault, the screens and sizes it is seen at, for the summary.
+    seen = {}
     design_folder = out / ("%dx%d" % DESIGN)
     for path in dumps:
         w, h = (int(v) for v in path.parent.name.split("x"))
@@ -277,6 +282,15 @@ def check(out):
         for fault in check_screen(dump, w, h, design):
             print("%s %s: %s" % (path.parent.name, path.stem, fault))
             faults += 1
+            what = fault.split(":")[0]
+            if what.startswith("buttons "):
+                what = " ".join(what.split()[:4])
+            seen.setdefault(what, set()).add(path.parent.name)
+    if seen:
+        print("faults by node, at the sizes they are seen at:")
+        for what in sorted(seen):
+            sizes = sorted(seen[what], key=lambda s: tuple(int(v) for v in s.split("x")))
+            print("  %s: %s" % (what, ", ".join(sizes)))
     print("%d screens checked, %d faults" % (len(dumps), faults))
     return 1 if faults else 0
 
