@@ -18,7 +18,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True  # keep the source tree clean
 
-import layout  # noqa: E402
 import svgkit  # noqa: E402
 
 VARIANTS = os.path.join(os.path.dirname(HERE), "variants.json")
@@ -26,6 +25,7 @@ VARIANTS = os.path.join(os.path.dirname(HERE), "variants.json")
 
 def frame_for(folder):
     """The layout.Frame of the shape whose folder is `folder` in variants.json."""
+    import layout  # only a shape's picture depends on it through here
     with open(VARIANTS) as f:
         table = json.load(f)
     for shape in table.get("shapes", []):
