@@ -119,12 +119,18 @@ def tool_column(f):
             f.layout_y(TOOL_SLOTS_Y[-1]) + half)
 
 
+def tray_panel_margin(f):
+    """The panel's margin beside the buttons: 16 units at the mean scale, less where the column
+    stands nearer the window's left edge (tall phones), so the panel stays whole on it."""
+    return min(16 * f.k, tool_column(f)[0] - 4 * f.k)
+
+
 def tray_panel(f):
     """(x0, y0, x1, y1) of the panel the tool buttons hang on, drawn into the treatment room's
     background for frame f: just around the column."""
-    k = f.k
+    k, m = f.k, tray_panel_margin(f)
     x0, y0, x1, y1 = tool_column(f)
-    return (x0 - 16 * k, y0 - 30 * k, x1 + 16 * k, y1 + 40 * k)
+    return (x0 - m, y0 - 30 * k, x1 + m, y1 + 40 * k)
 
 
 def tabs(f):

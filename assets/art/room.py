@@ -161,7 +161,8 @@ def pegboard(f):
     x0, y0, x1, y1 = L.tray_panel(f)
     out = soft_shadow((x0 + x1) / 2, y1 + 2 * k, 70 * k, 8 * k, 0.25)
     out += draw(Rect(x0, y0, x1 - x0, y1 - y0, 34 * k), board, sw=5 * k, dx=6 * k, dy=0)
-    for x in (x0 + 10 * k, x1 - 10 * k):
+    m = L.tray_panel_margin(f)
+    for x in (x0 + m * 0.6, x1 - m * 0.6):  # in the margins beside the buttons
         for y in steps(y0 + 36 * k, y1 - 26 * k, 26 * k):
             out += Circle(x, y, 3 * k).el(fill=darken(board, 0.8))
     return out
