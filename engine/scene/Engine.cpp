@@ -74,10 +74,12 @@ void Engine::passTime(double seconds) {
     const double intervals = std::round(seconds / interval_);
     if (intervals >= 1 && intervals < 1e15 && std::fabs(intervals * interval_ - seconds) < 1e-9) {
         framesSinceBase_ += static_cast<uint64_t>(intervals);
-        return;
+    } else {
+        timeBase_ = time() + seconds;
+        framesSinceBase_ = 0;
     }
-    timeBase_ = time() + seconds;
-    framesSinceBase_ = 0;
+    // The store's clock runs on while the loop is stopped (in the background).
+    if (services_.defaults) services_.defaults->retryPending(time());
 }
 
 void Engine::setAnimationInterval(double seconds) {
@@ -122,6 +124,8 @@ bool Engine::frame() {
 
     if (services_.http) services_.http->deliverPending();
     if (services_.bridge) services_.bridge->deliverPending();
+    if (services_.defaults) services_.defaults->retryPending(time());
+    if (services_.images) services_.images->deliverPending();
     deliverInput();
 
     // Timers, then actions, each over a snapshot of the running tree: callbacks may change it.

@@ -112,7 +112,8 @@ class Engine {
     // enabled item of a running, enabled menu whose ancestors are all visible goes to the
     // top-most such menu; any other goes to every touch-enabled layer of the running scene,
     // top-most first (visible or not). Touches that begin during a fade are dropped. A
-    // cancelled touch reaches layers as ended; a menu does not fire for it. A second began for
+    // cancelled touch reaches layers as cancelled (by default ended where it was last seen); a
+    // menu does not fire for it. A second began for
     // an id under way cancels the first. While a modal layer runs (Layer::setModal), only it
     // and what it holds are looked at.
     // The queue is bounded and merges a finger's consecutive moves (InputQueue.h).

@@ -26,8 +26,8 @@ struct TextStyle {
 
 // How every rasteriser reads a style, so that they all lay text out alike: the DejaVu face a
 // font name maps to ("bold" anywhere in it, in any case, takes the bold face), the largest font
-// size drawn, and a box side as an image may have it.
-inline constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// size drawn, and a box side as an image may have it. Both faces are files of the assets folder
+// (the asset build copies them there): no host reads a font from anywhere else.
 inline constexpr const char* kRegularFontFile = "DejaVuSans.ttf";
 inline constexpr const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
 inline constexpr int kMaxFontSize = 512;

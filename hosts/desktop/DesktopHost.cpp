@@ -239,6 +239,11 @@ int runDesktop(const DesktopOptions& options) {
         return 1;
     }
     config.paths.writable = hosts::withSlash(data);
+    // Without its fonts every label would be blank, and the grown-ups' gate could not be passed.
+    if (std::string problem = hosts::assetsFolderProblem(config.paths.assets); !problem.empty()) {
+        std::fprintf(stderr, "kids-doctor: %s\n", problem.c_str());
+        return 1;
+    }
     if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
         std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());
 

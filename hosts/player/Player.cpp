@@ -440,6 +440,12 @@ int runPlayer(const PlayerOptions& options) {
         }
         config.paths.writable = hosts::withSlash(options.data);
     }
+    // Without its fonts every label would be blank, and the grown-ups' gate could not be passed.
+    if (std::string problem = hosts::assetsFolderProblem(config.paths.assets); !problem.empty()) {
+        std::fprintf(stderr, "kids-doctor: %s\n", problem.c_str());
+        removeStaleTrace(options);
+        return kExitFailure;
+    }
     if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
         std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());
 

@@ -2,9 +2,10 @@
 """Packs the built assets into the web page's packages, so that a page downloads only what its
 window draws:
 
-  pack-assets.py ASSETS MANIFEST OUT FONT...
+  pack-assets.py ASSETS MANIFEST OUT
 
-- common: the sounds, particle files, fonts and the variant table (variants.json);
+- common: the sounds, particle files, fonts and the variant table (variants.json): every file of
+  the manifest but the pictures;
 - pictures, pictures-FOLDER: every picture at 1x, and at each density of variants.json, but the
   full-window ones, which come with the shapes instead;
 - shape-SHAPE, shape-SHAPE-FOLDER: the full-window pictures drawn for one window shape, at 1x
@@ -37,7 +38,7 @@ def manifest_entries(path):
     return out
 
 
-def packages(assets, manifest, fonts):
+def packages(assets, manifest):
     """{package: [(path in the page, file on disk)]} and the variant table."""
     with open(os.path.join(assets, "variants.json")) as f:
         table = json.load(f)
@@ -68,8 +69,6 @@ def packages(assets, manifest, fonts):
             add("pictures", name)
             for d in densities:
                 add("pictures-" + d, "%s/%s" % (d, name))
-    for font in fonts:
-        out["common"].append(("/fonts/" + os.path.basename(font), font))
     return out, table
 
 
@@ -97,11 +96,10 @@ def write_if_changed(path, data):
 
 
 def main():
-    if len(sys.argv) < 4:
-        sys.exit("usage: pack-assets.py ASSETS MANIFEST OUT FONT...")
+    if len(sys.argv) != 4:
+        sys.exit("usage: pack-assets.py ASSETS MANIFEST OUT")
     assets, manifest, out = sys.argv[1:4]
-    fonts = sys.argv[4:]
-    found, table = packages(assets, manifest, fonts)
+    found, table = packages(assets, manifest)
     missing = [source for files in found.values() for _, source in files
                if not os.path.isfile(source)]
     if missing:

@@ -48,6 +48,7 @@ import layout  # noqa: E402  (where the room's background puts the trays' panel)
 
 READABLE_PX = 12  # font height, in window pixels
 TAPPABLE_PX = 44  # a finger's height
+FINGER_PX = 48  # what the game grows a button to on a small phone, never too big
 DESIGN = (768, 1024)
 # What an overlap or a size may stray from the design's, in proportion.
 OVERLAP_SLACK, GROWN = 1.5, 1.5
@@ -180,7 +181,7 @@ def check_screen(dump, w, h, design=None):
             faults.append("button %s: %.0f x %.0f px, under %d px" % (
                 n["name"], width, height, TAPPABLE_PX))
         ref = ref_heights.get(n["name"])
-        if ref is not None and height > GROWN * ref * ratio:
+        if ref is not None and height > max(GROWN * ref * ratio, FINGER_PX):
             faults.append("button %s: %.0f px high, the design gives %.0f" % (
                 n["name"], height, ref * ratio))
     faults += picture_faults(dump, w, h)

@@ -2,7 +2,8 @@
 // loads clean, on a tablet's window and a phone's, downloading only the pictures its window
 // draws; the menus lead into a room, the first tool does its task, the settings outlive a
 // reload, the main menu looks as the headless player draws it, the promotion feed and its
-// picture come over HTTP, and Escape and the back gesture are the back key.
+// picture come over HTTP, Escape and the back gesture are the back key, and the grown-ups' gate
+// takes no cancelled or wandering pointer as a tap.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -204,7 +205,7 @@ test('the packages hold every file the game reads and nothing else', () => {
   const info = JSON.parse(script.slice(script.indexOf('{'), script.lastIndexOf('}') + 1));
   const densities = info.densities.map((d) => d.folder);
   const shapes = info.shapes.map((s) => s.folder);
-  const expected = new Set(['/fonts/DejaVuSans.ttf', '/fonts/DejaVuSans-Bold.ttf']);
+  const expected = new Set();
   for (const [name, , ...flags] of manifest) {
     const full = flags.includes('full-window');
     expected.add(`/assets/${name}`);
@@ -311,6 +312,76 @@ test('Escape and the browser\'s back gesture are the back key', async (t) => {
   await page.goBack();
   await page.waitForSelector('#message', {state: 'visible'});
   assert.match(await page.textContent('#message-text'), /closed/);
+});
+
+test('the grown-ups\' gate takes no cancelled or wandering pointer as a tap', async (t) => {
+  const {page, url, seen, game} = await open(t);
+  await page.goto(url + sizeQuery + '&parental-gate=1');
+  await game.ready();
+  await game.until(async () => (await game.info()).time > 2, 'the menu buttons');
+  await game.click('rateUsItem');
+  const gate = await game.until(async () => {
+    const s = await game.state();
+    return s.layer === 'ParentalGate' && s.fields;
+  }, 'the gate');
+  const [first, second] = gate.answer;
+  // 0 and 1 never start the answer: were any of these a tap, the gate would fail; on the close
+  // cross it would close.
+  const wrong = first === 0 ? 1 : 0;
+  const targets = [`gateKey${wrong}`, 'gateCloseButton', `gateKey${first}`];
+  // A touch pointer of the page's own making, as the browser sends them to the canvas.
+  const pointer = (type, id, p) => page.evaluate(([type, id, p]) => {
+    document.querySelector('canvas').dispatchEvent(new PointerEvent(type, {
+      pointerId: id, pointerType: 'touch', isPrimary: true, clientX: p.x, clientY: p.y,
+      bubbles: true, cancelable: true}));
+  }, [type, id, p]);
+  const frames = () => page.waitForTimeout(120);
+  const ways = {
+    'pointercancel': async (p) => {
+      await pointer('pointerdown', 41, p);
+      await frames();
+      await pointer('pointercancel', 41, p);
+    },
+    'lostpointercapture': async (p) => {
+      await pointer('pointerdown', 42, p);
+      await frames();
+      await pointer('lostpointercapture', 42, p);
+    },
+    'the tab hidden while the mouse is down': async (p) => {
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await frames();
+      await game.hideAndShow();
+      await page.mouse.up();
+    },
+    'the mouse lifted on another key': async (p) => {
+      const other = await game.point(`gateKey${(wrong + 5) % 10}`);
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await frames();
+      await page.mouse.move(other.x, other.y, {steps: 4});
+      await page.mouse.up();
+    },
+  };
+  for (const [way, act] of Object.entries(ways)) {
+    for (const target of targets) {
+      await act(await game.point(target));
+      await frames();
+      const s = await game.state();
+      assert.equal(s.layer, 'ParentalGate', `${way} on ${target}`);
+      assert.equal(s.fields.typed, '', `${way} on ${target}`);
+    }
+  }
+  assert.deepEqual(seen.logs.filter((l) => l.includes('parental gate:')), []);
+  // The right digits, clicked, pass it.
+  await game.click(`gateKey${first}`);
+  await game.until(async () => (await game.state()).fields.typed === String(first), 'a digit');
+  await game.click(`gateKey${second}`);
+  await game.until(async () => (await game.state()).layer === 'HelloWorld', 'the gate to pass');
+  await game.until(async () => seen.logs.some((l) => l.startsWith('bridge: showRatingAlert')),
+                   'the rating prompt');
+  assert.equal(seen.logs.filter((l) => l.includes('parental gate: passed')).length, 1);
+  assert.deepEqual(seen.errors, []);
 });
 
 test('the page\'s XML reader makes the tree every reader makes', async (t) => {

@@ -17,9 +17,9 @@ namespace engine {
 
 class StbTextRasterizer final : public TextRasterizer {
   public:
-    // The fonts are read from `fontFolder` (DejaVuSans.ttf, DejaVuSans-Bold.ttf) when first
-    // needed; "" is the system's DejaVu folder.
-    explicit StbTextRasterizer(std::string fontFolder = "");
+    // The fonts are read from `fontFolder` (the assets folder: DejaVuSans.ttf,
+    // DejaVuSans-Bold.ttf) when first needed.
+    explicit StbTextRasterizer(std::string fontFolder);
     ~StbTextRasterizer() override;
     StbTextRasterizer(const StbTextRasterizer&) = delete;
     StbTextRasterizer& operator=(const StbTextRasterizer&) = delete;

@@ -66,7 +66,7 @@
   }
 
   // A package: a little-endian uint32, the length of its JSON index ({"files": [[path, offset,
-  // size], ...]}), the index, the files' bytes. Its files go to the assets and fonts folders.
+  // size], ...]}), the index, the files' bytes. Its files go to the assets folder.
   function unpack(name, buffer) {
     var view = new DataView(buffer);
     var headLength = buffer.byteLength >= 4 ? view.getUint32(0, true) : -1;
@@ -75,7 +75,7 @@
     var start = 4 + headLength;
     head.files.forEach(function(file) {
       var path = String(file[0]), offset = file[1], length = file[2];
-      if (!/^\/(assets|fonts)\//.test(path) || path.indexOf('..') >= 0 ||
+      if (!/^\/assets\//.test(path) || path.indexOf('..') >= 0 ||
           start + offset + length > buffer.byteLength)
         throw new Error(name + ' is damaged');
       FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));

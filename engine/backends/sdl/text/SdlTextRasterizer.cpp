@@ -12,8 +12,12 @@
 
 namespace engine {
 
-SdlTextRasterizer::SdlTextRasterizer(std::string fontFolder)
-    : folder_(fontFolder.empty() ? kSystemFontFolder : std::move(fontFolder)) {
+SdlTextRasterizer::SdlTextRasterizer(std::string fontFolder) : folder_(std::move(fontFolder)) {
+    if (folder_.empty()) {
+        // A font found relative to whatever the working folder is would be a different font.
+        log("text: no font folder given; labels are drawn without text");
+        return;
+    }
     if (folder_.back() != '/') folder_ += '/';
     // TTF_Init counts its callers, so several rasterisers (and other code) can share it.
     if (TTF_Init() == 0) {

@@ -1,10 +1,10 @@
 package com.kidsdoctor.game;
 
 /**
- * The game's renderer: what the app's GL view calls. On a phone a GLSurfaceView.Renderer would
- * call these from onSurfaceChanged (nativeInit) and onDrawFrame (nativeRender) with its GLES2
- * context current; a JVM without a GL view calls them the same way and the library draws into
- * an offscreen context of its own.
+ * The game's renderer: what the app's GL view calls. On a phone a GLSurfaceView.Renderer calls
+ * these from onSurfaceChanged (nativeInit) and onDrawFrame (nativeRender) with its GLES2 context
+ * current; the library draws into whatever framebuffer is bound. A JVM without a GL view makes
+ * an offscreen context current itself (the JVM test does, with EGL).
  *
  * <p>Threads: every method on the GL thread (the thread that renders), except the touches and
  * the back key, which may come from any thread and take effect at the next frame, and
@@ -13,6 +13,28 @@ package com.kidsdoctor.game;
 public class GameRenderer {
     static {
         System.loadLibrary("kidsdoctor");
+    }
+
+    // Read by the library at nativeConfigure.
+    private static volatile GameSound sound;
+    private static volatile GameHttp http;
+
+    /**
+     * The app's sound (on Android SoundPool for the effects and MediaPlayer for the music), for
+     * the games configured after this call. Without one the library-only build is silent and the
+     * full build plays through SDL_mixer.
+     */
+    public static void setSound(GameSound s) {
+        sound = s;
+    }
+
+    /**
+     * The app's HTTP client, for the games configured after this call. Without one the library
+     * uses its own: {@link UrlConnectionHttp} in the library-only build, libcurl in the full
+     * build.
+     */
+    public static void setHttp(GameHttp h) {
+        http = h;
     }
 
     /**
@@ -94,4 +116,11 @@ public class GameRenderer {
 
     /** Quads the last drawn frame sent to the GPU. */
     public static native int nativeDebugQuadsDrawn();
+
+    /**
+     * The last drawn frame as the bound framebuffer holds it: RGBA bytes, rows top to bottom,
+     * the surface's width x height. Read right after nativeRender, before a GL view swaps its
+     * buffers (in onDrawFrame). Null before a frame is drawn, with no game or off the GL thread.
+     */
+    public static native byte[] nativeDebugReadPixels();
 }
