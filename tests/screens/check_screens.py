@@ -7,9 +7,9 @@
   badge on PLAY); buttons under a full-screen dimming backdrop drawn later (the checklist, the
   pop-up) count as behind it, not as seen with the buttons above it;
 - a label whose drawn font height is under the readable size (12 px);
-- a button under a finger's size (44 px high or wide), or far larger than the design gives it:
-  over 1.5 of its height at 768 x 1024 times the window's scale (the mean of W / 728 and
-  H' / 1024);
+- a button under a finger's size (44 px high or wide) on the screen in front, or far larger
+  than the design gives it: over 1.5 of its height at 768 x 1024 times the window's scale (the
+  mean of W / 728 and H' / 1024) and over the 48 px the game grows small buttons to;
 - a board (the modal boards, the logo) or a button wider than the window;
 - a full-window picture (a background) shown at a width-to-height scale outside 0.97..1.03 of
   the shape its art was drawn for (the dump's `drawnFor`): a stretched sun, squeezed words;
@@ -21,7 +21,8 @@
 The design size, 768 x 1024, is the reference: two buttons that overlap there (the Basic and
 Advance tabs, PLAY resting on MORE GAMES' corner) may overlap as much, in proportion, elsewhere,
 and the sizes of its buttons are the ones the others are held to. Without its dumps in OUT only
-overlaps of a few pixels are allowed and sizes are not checked.
+overlaps of a few pixels are allowed and buttons are not held to the design's sizes. Every fault
+is one line; a summary names each faulty node with the sizes it is seen at.
 
 Every box is of the picture's inked texels (`ink` of a --dump-boxes dump), so a picture's clear
 margins count for nothing.
