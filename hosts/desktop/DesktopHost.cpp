@@ -19,6 +19,7 @@
 #include "hosts/shared/FramePacer.h"
 #include "hosts/shared/HostLoop.h"
 #include "hosts/shared/HostPaths.h"
+#include "hosts/shared/HostServices.h"
 
 namespace desktop {
 
@@ -258,6 +259,7 @@ int runDesktop(const DesktopOptions& options) {
     hosts::HostLoop loop(*engine);
     game::onLibraryLoaded();
     game::setParentalGate(options.parentalGate);
+    hosts::prepareView(engine.get(), width, height);
     game::nativeInit(width, height);
 
     Input input(loop, width, height);

@@ -134,6 +134,7 @@ int Runner::launch(const Command& c) {
     loop_ = std::make_unique<hosts::HostLoop>(*engine_);
     game::onLibraryLoaded();
     game::setParentalGate(options_.parentalGate);
+    hosts::prepareView(engine_.get(), width_, height_);
     game::nativeInit(width_, height_);
     return kContinue;
 }
@@ -227,6 +228,7 @@ int Runner::execute(const Command& c) {
         case Op::Launch:
             return launch(c);
         case Op::Init:
+            hosts::prepareView(engine_.get(), c.width, c.height);
             game::nativeInit(c.width, c.height);
             return kContinue;
         case Op::Wait:

@@ -32,8 +32,9 @@ const rasteriserArgs = {
   llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
 };
 
-// A browser of its own for each caller: a new empty profile, no network but the machine's.
-export async function launchBrowser({rasteriser = 'swiftshader'} = {}) {
+// A browser of its own for each caller: a new empty profile, no network but the machine's; a
+// screen of `deviceScaleFactor` pixels a CSS pixel (a phone's is 2 or 3).
+export async function launchBrowser({rasteriser = 'swiftshader', deviceScaleFactor = 1} = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no chromium on the PATH (set KD_CHROMIUM)');
   if (!rasteriserArgs[rasteriser]) throw new Error(`no rasteriser named ${rasteriser}`);
@@ -45,7 +46,7 @@ export async function launchBrowser({rasteriser = 'swiftshader'} = {}) {
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--autoplay-policy=user-gesture-required'],
     viewport: {width: 768, height: 1024},
-    deviceScaleFactor: 1,
+    deviceScaleFactor,
   });
   const close = async () => {
     await context.close();
