@@ -85,6 +85,14 @@ void TreatmentScene::buildButtonsAndTrays() {
     // of the width: sized by it, they keep the design's overlap and margin on narrow windows.
     for (engine::MenuItem* item : {checklistButton, nextPatientButton, basicButton, advanceButton})
         Utils::fitToWidth(item);
+    // On a small phone both tabs grow so that even the one behind is a finger's size; the pair
+    // spreads with them.
+    const float fitted = basicButton->scale();
+    for (engine::MenuItem* tab : {basicButton, advanceButton})
+        Utils::growToFinger(tab, kBackTabScale);
+    const float grown = basicButton->scale() / fitted;
+    frontTabAt = tabPoint(kFrontButton, grown);
+    backTabAt = tabPoint(kBackButton, grown);
 
     std::vector<engine::MenuItem*> items{basicButton, nextPatientButton, checklistButton};
     items.insert(items.end(), taskItems.begin(), taskItems.end());
@@ -127,8 +135,8 @@ void TreatmentScene::placeRoom() {
     const float patientHeight = patient->boundingBox().size.height;
     blanket->setPosition(patient->position().x, patient->position().y - 0.45f * patientHeight);
 
-    basicButton->setPosition(Utils::designPoint(kFrontButton.x, kFrontButton.y));
-    advanceButton->setPosition(Utils::designPoint(kBackButton.x, kBackButton.y));
+    basicButton->setPosition(frontTabAt);
+    advanceButton->setPosition(backTabAt);
     for (const auto& t : tasks_)
         t->button->setPosition(Utils::designPoint(kToolColumnX, kToolSlotY[t->slot()]));
 
@@ -152,7 +160,7 @@ void TreatmentScene::buildChart() {
 
     basicButtonScale = basicButton->scale();
     advanceButtonScale = advanceButton->scale();
-    advanceButton->setScale(advanceButton->scale() * 0.75f);
+    advanceButton->setScale(advanceButton->scale() * kBackTabScale);
     basicTrayShown = true;
 
     patient->setScale(patient->scale() * 0.95f);

@@ -15,18 +15,16 @@ namespace act = engine::act;
 
 namespace {
 constexpr double kSwitchTime = 0.5;
-constexpr float kBackScale = 0.75f;
 constexpr int kFrontZ = 100;
 constexpr int kBackZ = 99;
 
-engine::IntervalPtr toFront(float fullScale) {
-    return act::spawn(act::moveTo(kSwitchTime, Utils::designPoint(kFrontButton.x, kFrontButton.y)),
-                      act::scaleTo(kSwitchTime, fullScale));
+engine::IntervalPtr toFront(engine::Vec2 at, float fullScale) {
+    return act::spawn(act::moveTo(kSwitchTime, at), act::scaleTo(kSwitchTime, fullScale));
 }
 
-engine::IntervalPtr toBack(const engine::Node* button) {
-    return act::spawn(act::moveTo(kSwitchTime, Utils::designPoint(kBackButton.x, kBackButton.y)),
-                      act::scaleTo(kSwitchTime, kBackScale * button->scale()));
+engine::IntervalPtr toBack(engine::Vec2 at, const engine::Node* button) {
+    return act::spawn(act::moveTo(kSwitchTime, at),
+                      act::scaleTo(kSwitchTime, kBackTabScale * button->scale()));
 }
 }  // namespace
 
@@ -60,8 +58,10 @@ void TreatmentScene::switchTrays(bool toBasic) {
     engine::Layer* out = toBasic ? advanceTray : basicTray;
     out->run(act::moveTo(kSwitchTime, {-0.5f * winSize.width, out->position().y}));
     in->run(act::moveTo(kSwitchTime, toBasic ? basicTrayHome : advanceTrayHome));
-    basicButton->run(toBasic ? toFront(basicButtonScale) : toBack(basicButton));
-    advanceButton->run(toBasic ? toBack(advanceButton) : toFront(advanceButtonScale));
+    basicButton->run(toBasic ? toFront(frontTabAt, basicButtonScale)
+                             : toBack(backTabAt, basicButton));
+    advanceButton->run(toBasic ? toBack(backTabAt, advanceButton)
+                               : toFront(frontTabAt, advanceButtonScale));
     basicButton->setZOrder(toBasic ? kFrontZ : kBackZ);
     advanceButton->setZOrder(toBasic ? kBackZ : kFrontZ);
     scheduleOnce("btnAniamtionComp", kSwitchTime, [this] { btnAniamtionComp(); });

@@ -137,6 +137,9 @@ class TreatmentScene : public ScreenLayer {
     engine::Vec2 advanceTrayHome;
     float basicButtonScale = 0;
     float advanceButtonScale = 0;
+    // Where the tab in front and the one behind stand on this window (TrayPlaces.h).
+    engine::Vec2 frontTabAt;
+    engine::Vec2 backTabAt;
 
     // --- frame overlays -----------------------------------------------------------------------
     engine::Sprite* diagnosisChart = nullptr;
