@@ -14,6 +14,7 @@
 #include "engine/backends/png/PngWriter.h"
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
+#include "hosts/desktop/BufferAge.h"
 #include "hosts/desktop/DesktopServices.h"
 #include "hosts/desktop/Input.h"
 #include "hosts/shared/FramePacer.h"
@@ -50,7 +51,7 @@ class Window {
     }
 
     // 0, or the exit code: kExitNoWindow when this display gives no window or GLES2 context.
-    int open(int width, int height, std::string* error) {
+    int open(int width, int height, bool fullRedraw, std::string* error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -77,14 +78,22 @@ class Window {
             *error = "the renderer's shader did not build (see the log)";
             return 1;
         }
+        engine::RenderOptions options = renderer_->options();
+        options.redrawDamageOnly = !fullRedraw;
+        renderer_->setOptions(options);
         return 0;
     }
 
-    // The drawable may have more pixels than the window has points (a high-density display).
-    void draw(hosts::HostLoop& loop) {
-        int pw = 0, ph = 0;
-        SDL_GL_GetDrawableSize(window_, &pw, &ph);
-        loop.draw(*renderer_, pw, ph);
+    // Draws what changed since the frame the back buffer holds (all of it where its age is
+    // unknown). False when nothing changed and `maySkip`: nothing to swap, the window still
+    // shows this frame. The drawable may have more pixels than the window has points (a
+    // high-density display).
+    bool draw(hosts::HostLoop& loop, bool maySkip) {
+        hosts::HostLoop::Surface surface;
+        SDL_GL_GetDrawableSize(window_, &surface.pixelWidth, &surface.pixelHeight);
+        surface.bufferAge = backBufferAge();
+        surface.maySkip = maySkip;
+        return loop.draw(*renderer_, surface);
     }
     // The frame just drawn, before it is swapped away.
     engine::Image pixels() const { return renderer_->readPixels(); }
@@ -131,7 +140,7 @@ class Sdl {
 
 const char* desktopUsage() {
     return "usage: kids-doctor [--size WxH] [--data DIR] [--assets DIR] [--promo-server URL]\n"
-           "                   [--parental-gate] [--frames N [--shot FILE]]\n"
+           "                   [--parental-gate] [--full-redraw] [--frames N [--shot FILE]]\n"
            "       kids-doctor --headless SCRIPT [options]\n";
 }
 
@@ -161,6 +170,8 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* o
         std::string v;
         if (arg == "--parental-gate" && !hasValue) {
             options->parentalGate = true;
+        } else if (arg == "--full-redraw" && !hasValue) {
+            options->fullRedraw = true;
         } else if (arg == "--size") {
             if (!next(&v)) return false;
             if (!parseSize(v, &options->width, &options->height)) {
@@ -242,7 +253,7 @@ int runDesktop(const DesktopOptions& options) {
         std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());
 
     Window window;
-    if (int code = window.open(width, height, &error); code != 0) {
+    if (int code = window.open(width, height, options.fullRedraw, &error); code != 0) {
         std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
         return code;
     }
@@ -259,6 +270,7 @@ int runDesktop(const DesktopOptions& options) {
     hosts::FramePacer pacer;
     bool quit = false;
     bool background = false;
+    bool uncovered = true;  // the window's pixels must be drawn whole (at first, once exposed)
     int exitCode = 0;
     while (!quit && !engine->hasEnded()) {
         SDL_Event e;
@@ -268,6 +280,10 @@ int runDesktop(const DesktopOptions& options) {
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == window.id()) {
                 uint8_t what = e.window.event;
+                if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // What the window showed may be gone (no compositor kept it).
+                    uncovered = true;
+                }
                 if (what == SDL_WINDOWEVENT_MINIMIZED && !background) {
                     background = true;
                     input.cancelAll();
@@ -302,14 +318,19 @@ int runDesktop(const DesktopOptions& options) {
         if (engine->hasEnded()) break;
         const bool lastFrame =
             options.frames > 0 && static_cast<int64_t>(engine->frameCount()) >= options.frames;
-        if (ran > 0 && !background) {
-            window.draw(loop);
-            if (lastFrame && !options.shot.empty() &&
-                !engine::writePng(window.pixels(), options.shot, true)) {
-                std::fprintf(stderr, "kids-doctor: cannot write %s\n", options.shot.c_str());
-                exitCode = 1;
+        if ((ran > 0 || uncovered) && !background) {
+            if (uncovered) loop.surfaceLost();
+            uncovered = false;
+            // A frame that changed nothing is not swapped: the window still shows it. The shot
+            // reads the back buffer, so that frame is always brought up to date.
+            const bool shot = lastFrame && !options.shot.empty();
+            if (window.draw(loop, !shot)) {
+                if (shot && !engine::writePng(window.pixels(), options.shot, true)) {
+                    std::fprintf(stderr, "kids-doctor: cannot write %s\n", options.shot.c_str());
+                    exitCode = 1;
+                }
+                window.swap();
             }
-            window.swap();
         }
         if (lastFrame) break;
         // Nothing was due (or vsync is missing): sleep rather than spin.

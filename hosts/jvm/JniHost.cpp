@@ -2,6 +2,8 @@
 
 #include <EGL/egl.h>
 
+#include "hosts/jvm/PartialUpdate.h"
+
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/jni/JniBridge.h"
 #include "engine/backends/jni/JniSupport.h"
@@ -195,12 +197,30 @@ void Host::draw() {
     if (!renderer_) {
         renderer_ = std::make_unique<engine::GlesRenderer>();
         rendererContext_ = current;
+        // A new context draws into a new surface: nothing of the last frame is in it.
+        loop_->surfaceLost();
     }
-    loop_->draw(*renderer_);
-    quadsDrawn_ = static_cast<int>(renderer_->stats().quads);
+    hosts::HostLoop::Surface surface;
+    const bool own = offscreen_ && current == offscreenContext_;
+    if (own) {
+        // Our framebuffer keeps its pixels, and nothing shows it: a frame that changed nothing
+        // is not drawn.
+        surface.bufferAge = 1;
+        surface.maySkip = true;
+    } else {
+        // The Java side's view swaps after every render, so every frame is presented; what it
+        // needs redrawn depends on its buffer (whole where the age is unknown).
+        surface.bufferAge = partialUpdateAge();
+        if (surface.bufferAge > 0) surface.beforeDrawing = setPartialUpdateDamage;
+    }
+    const bool presented = loop_->draw(*renderer_, surface);
+    if (renderer_->stats().redrawnRects > 0)
+        quadsDrawn_ = static_cast<int>(renderer_->stats().quads);
 #if KD_JNI_OFFSCREEN
     // Nothing swaps an offscreen frame; finishing it keeps the work of one render in it.
-    if (offscreen_ && current == offscreenContext_) offscreen_->finish();
+    if (own && presented) offscreen_->finish();
+#else
+    (void)presented;
 #endif
 }
 
