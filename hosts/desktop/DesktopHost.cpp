@@ -46,8 +46,7 @@ class Window {
     ~Window() {
         if (context_) SDL_GL_MakeCurrent(window_, context_);
         renderer_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
+        close();
     }
 
     // 0, or the exit code: kExitNoWindow when this display gives no window or GLES2 context.
@@ -59,18 +58,17 @@ class Window {
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        window_ = SDL_CreateWindow("Kids Doctor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
-        if (!window_) {
-            *error = std::string("cannot open a window: ") + SDL_GetError();
-            return kExitNoWindow;
+        // On X11, EGL tells the back buffer's age (EGL_EXT_buffer_age), so a frame redraws only
+        // what changed; GLX, SDL's default there, does not say. Where EGL gives no window or
+        // context, GLX is tried. SDL_VIDEO_X11_FORCE_EGL in the environment has the last word.
+        const bool egl = SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1") == SDL_TRUE;
+        bool made = create(width, height, error);
+        if (!made && egl) {
+            close();
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+            made = create(width, height, error);
         }
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            *error = std::string("cannot make an OpenGL ES 2.0 context: ") + SDL_GetError();
-            return kExitNoWindow;
-        }
+        if (!made) return kExitNoWindow;
         // Without vsync the loop sleeps until the next frame is due instead.
         vsync_ = SDL_GL_SetSwapInterval(1) == 0;
         renderer_ = std::make_unique<engine::GlesRenderer>();
@@ -102,6 +100,29 @@ class Window {
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
   private:
+    // The window and its GLES2 context; false, with *error, when either cannot be had.
+    bool create(int width, int height, std::string* error) {
+        window_ = SDL_CreateWindow("Kids Doctor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+        if (!window_) {
+            *error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            *error = std::string("cannot make an OpenGL ES 2.0 context: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    void close() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<engine::GlesRenderer> renderer_;
