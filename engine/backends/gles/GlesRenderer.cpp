@@ -523,7 +523,7 @@ void GlesRenderer::setMode(Mode mode) {
 void GlesRenderer::evictStale() {
     size_t bytes = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame_ - it->second.lastFrame > evictAfter_) {
+        if (evictAfter_ && frame_ - it->second.lastFrame > evictAfter_) {
             if (it->second.name) glDeleteTextures(1, &it->second.name);
             it = textures_.erase(it);
         } else {

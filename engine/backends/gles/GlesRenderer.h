@@ -87,7 +87,10 @@ class GlesRenderer {
     void setOptions(RenderOptions options) { options_ = options; }
     const RenderOptions& options() const { return options_; }
 
-    // GPU textures not drawn for this many frames are deleted after a frame (default 300).
+    // GPU textures not drawn for this many frames are deleted after a frame (0, the default:
+    // none is deleted for its age, only for the budget below). A picture deleted from the GPU
+    // is decoded again when it is drawn again, so the pictures of the screens that come and go
+    // stay on the GPU while the budget has room for them.
     void setEvictAfterFrames(uint32_t frames) { evictAfter_ = frames; }
     // GPU textures not drawn in the last frame are also deleted, least recently drawn first,
     // while all of them hold more than this many bytes (default 64 MiB), so however few frames
@@ -154,7 +157,7 @@ class GlesRenderer {
     unsigned white_ = 0;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     uint64_t frame_ = 0;
-    uint32_t evictAfter_ = 300;
+    uint32_t evictAfter_ = 0;
     size_t budget_ = size_t{64} << 20;
     int lastWidth_ = 0;
     int lastHeight_ = 0;
