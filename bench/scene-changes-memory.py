@@ -57,10 +57,10 @@ def main():
     for n in sorted(args.changes):
         mb = max_rss_mb(Path(args.binary), n, args.seed, args.extra)
         results.append((n, mb))
-        print("%4d scene changes: max RSS %.1f MB" % (n, mb), flush=True)
+        print("%4d scene changes: max RSS %.1f MiB" % (n, mb), flush=True)
     first = results[0][1]
     last_n, last = results[-1]
-    print("growth from %d to %d changes: %+.1f MB (LP_NUM_THREADS=%s; goal: within 10 MB)"
+    print("growth from %d to %d changes: %+.1f MiB (LP_NUM_THREADS=%s; goal: within 10 MB)"
           % (results[0][0], last_n, last - first, env_threads))
     return 0 if last - first <= 10 else 1
 
