@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <string>
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #endif
 #include <vector>
@@ -58,12 +58,13 @@ and trace event is in hosts/README.md in the source tree.
 }  // namespace
 
 int main(int argc, char** argv) {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     // Decoded pictures and the rasteriser's textures are large buffers that come and go with
     // the screens. Left to itself glibc raises its mmap threshold to the largest buffer freed,
     // so later ones come from the heap, and freed ones stay with the process for good (memory
     // grew by 50 MB over 400 scene changes). A fixed threshold keeps every large buffer mapped
-    // on its own and returned when freed.
+    // on its own and returned when freed. The sanitizer build allocates with its own allocator;
+    // waking glibc's beside it made the leak check's tracer crash at exit.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -244,7 +244,8 @@ void GlesRenderer::draw(const DrawList& list, Size viewport, Color4 clear, int p
     const int width = std::max(pixelWidth, 0), height = std::max(pixelHeight, 0);
     const PixelRect surface{0, 0, width, height};
     // Only what is on the surface; a damage that covers it all is a whole frame.
-    std::vector<PixelRect> clips;
+    std::vector<PixelRect>& clips = clips_;
+    clips.clear();
     const bool whole = !damage || damage->covers(surface);
     if (whole) {
         clips.push_back(surface);

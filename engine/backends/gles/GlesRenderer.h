@@ -22,7 +22,7 @@ namespace engine {
 
 struct RenderStats {
     uint32_t drawCalls = 0;         // glDrawElements calls of the last frame
-    uint32_t quads = 0;             // quads drawn in the last frame
+    uint32_t quads = 0;             // quads drawn in the last frame (once a rectangle redrawn)
     uint32_t batches = 0;           // batches of the last draw list
     uint32_t culledQuads = 0;       // quads wholly outside the viewport, not submitted
     uint32_t opaqueQuads = 0;       // quads drawn with blending off
@@ -169,6 +169,7 @@ class GlesRenderer {
     std::vector<PixelRect> pieces_;
     std::vector<std::pair<uint32_t, PixelRect>> occluders_;
     std::vector<PixelRect> scratch_;
+    std::vector<PixelRect> clips_;  // the rectangles a frame draws
     int boundMode_ = -1;
     bool scissorOn_ = false;
     PixelRect scissorRect_;
