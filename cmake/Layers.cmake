@@ -63,10 +63,10 @@ function(kd_check_headers target folder)
     file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${folder}/${header}\"\n" @ONLY)
     list(APPEND sources ${source})
   endforeach()
-  # The sanitizer build would only compile the same headers again: it keeps the targets (the
-  # layer probes read their include roots) but does not build them.
+  # The sanitizer build and the library profile would only compile the same headers again: they
+  # keep the targets (the layer probes read their include roots) but do not build them.
   set(exclude "")
-  if(KD_SANITIZE)
+  if(KD_SANITIZE OR KD_PROFILE STREQUAL "library")
     set(exclude EXCLUDE_FROM_ALL)
   endif()
   if(sources)

@@ -27,6 +27,9 @@ The window:
                       this build's asset folder
   --promo-server URL  the cross-promotion server (http or https); default $KD_PROMO_SERVER,
                       else none (no network)
+  --parental-gate     a grown-ups' gate before every way out of the game
+  --language TAG      the game's language (en, es, fr, de, pt-BR, ru; a BCP 47 tag or a locale
+                      name such as de_DE.UTF-8); default the locale's: LC_ALL, LC_MESSAGES, LANG
   --full-redraw       draw every frame whole, not only what changed since the last one
   --frames N          quit after N frames (tests)
   --shot FILE         with --frames: save the last frame as a PNG
@@ -42,6 +45,8 @@ The headless player:
   --data DIR          the writable folder; default a fresh temporary one, removed after the run
   --assets DIR        as for the window
   --promo-server URL  as for the window
+  --parental-gate     as for the window
+  --language TAG      as for the window, but English unless given (the environment is not read)
   --draw-every-frame  draw every frame, not only those a shot asks for (renderer tests,
                       benchmarks)
   --full-redraw       draw each frame whole, not only what changed since the last one drawn

@@ -4,8 +4,8 @@ The checklist's rows are where the game places the ticks: left column at x 0.4 f
 5, 4 from the top (y 0.82, 0.7, 0.58, 0.45, 0.3), right column at x 0.86 for tasks 6 to 10."""
 
 from svgkit import (CORAL, GREEN, LILAC, MINT, OUT, PINK, RED, SKY, STEEL, SUN, WHITE, WOOD,
-                    Circle, Path, Rect, darken, draw, group, heart_path, lighten, line, picture,
-                    rounded_star, soft_shadow, text)
+                    Circle, Path, Rect, clip, darken, draw, group, heart_path, lighten, line,
+                    picture, rounded_star, soft_shadow, text)
 import tools
 
 
@@ -90,21 +90,24 @@ LABELS = {1: ("foarm.png", "Wash"), 2: ("dropper", "Eye drops"), 3: ("brush.png"
 
 @picture("checklist-1.png", CL_W, CL_H)
 def checklist():
+    """Both columns laid out alike from their boxes: icon, word, box on one line, the icons
+    clear of the paper's edge and of the middle line. The rows stand where the ticks are."""
     out = clipboard(CL_W, CL_H)
     out += draw(Rect(120, 76, CL_W - 240, 44, 22), GREEN, sw=4.5, dx=0, dy=4)
     out += text("CHECKLIST", CL_W / 2, 98, 30)
     for task, fy in ROWS_Y.items():
         box_x = (0.4 if task <= 5 else 0.86) * CL_W
         y = (1 - fy) * CL_H
-        left = box_x - 226
+        icon_x = box_x - 194
         ic, words = LABELS[task]
-        out += draw(Circle(left + 24, y, 25), lighten([SKY, MINT, SUN, PINK, LILAC][task % 5], 0.3),
+        out += draw(Circle(icon_x, y, 23), lighten([SKY, MINT, SUN, PINK, LILAC][task % 5], 0.3),
                     sw=3, shade=False)
-        out += icon(ic, left + 24, y, 38, rot=-20 if ic in ("brush.png", "stethoscope.png") else 0)
-        out += text(words, left + 56, y, 22, fill=OUT, stroke=None, anchor="start")
+        out += icon(ic, icon_x, y, 36, rot=-20 if ic in ("brush.png", "stethoscope.png") else 0)
+        out += text(words, icon_x + 29, y, 22, fill=OUT, stroke=None, anchor="start")
         out += draw(Rect(box_x - 27, y - 27, 54, 54, 12), WHITE, sw=4, dx=0, dy=4,
                     shade_color="#e3e0ee")
-    out += line([(CL_W / 2 + 6, 130), (CL_W / 2 + 6, 640)], sw=3, opacity=0.2, dash="10 8")
+    middle = (0.4 * CL_W + 27 + 0.86 * CL_W - 194 - 23) / 2
+    out += line([(middle, 130), (middle, 640)], sw=3, opacity=0.2, dash="10 8")
     # A cheerful stamp at the bottom.
     out += draw(Path(heart_path(CL_W / 2 - 206, 730, 24)), CORAL, sw=4, dx=2, dy=3)
     out += draw(Path(heart_path(CL_W / 2 + 206, 730, 24)), CORAL, sw=4, dx=2, dy=3)
@@ -119,18 +122,26 @@ CP_W, CP_H = 600, 440
 
 @picture("cp_popup_bg.png", CP_W, CP_H)
 def promo_board():
+    """A white card in a sky frame with a pale sky header for the app's name, like the game's
+    other boards. The frame is thin on the left: the app's picture frame at (0.1, 0.82) lies
+    wholly on the card, with white around it, and holds the picture (the game fits it to 72
+    units) with room to spare."""
     out = soft_shadow(CP_W / 2, CP_H - 8, CP_W * 0.44, 10, 0.3)
-    out += draw(Rect(6, 6, CP_W - 12, CP_H - 18, 40), SKY, sw=5.5, dx=0, dy=8)
-    out += draw(Rect(20, 20, CP_W - 40, CP_H - 46, 30), WHITE, sw=4, dx=0, dy=5,
-                shade_color="#e6ecf5")
-    # The app's picture frame at (0.1, 0.82). The name hangs from (0.22, 0.91) in as many lines
-    # as it needs, so the dotted line that parts it from the text lies just above the text's top
-    # (0.63), below the two or three lines a long name takes.
-    fx, fy = 0.1 * CP_W, (1 - 0.82) * CP_H
-    out += draw(Rect(fx - 46, fy - 46, 92, 92, 22), lighten(SUN, 0.5), sw=4, shade=False)
+    out += draw(Rect(3, 3, CP_W - 6, CP_H - 15, 38), SKY, sw=5, dx=0, dy=8)
+    card = Rect(13, 13, CP_W - 26, CP_H - 35, 29)
+    # The name hangs from (0.22, 0.91) in as many lines as it needs; the header ends in a dotted
+    # line at 0.665, below the two or three lines a long name takes and above the text (0.63).
     rule_y = (1 - 0.665) * CP_H
-    out += line([(0.2 * CP_W, rule_y), (CP_W - 40, rule_y)], sw=3, color=SKY, opacity=0.6,
-                dash="8 8")
+    header = Rect(0, 0, CP_W, rule_y).el(fill=lighten(SKY, 0.72))
+    dots = "".join(Circle(x, y, 2.2).el(fill=WHITE, opacity=0.9)
+                   for x, y in ((300, 40), (352, 128), (470, 118), (150, 134), (520, 30)))
+    out += draw(card, WHITE, sw=4, dx=0, dy=5, shade_color="#e6ecf5",
+                extra=clip(card, header + dots))
+    out += line([(0.2 * CP_W, rule_y), (CP_W - 40, rule_y)], sw=3, color=darken(SKY, 0.8),
+                opacity=0.7, dash="2 9")
+    fx, fy = 0.1 * CP_W, (1 - 0.82) * CP_H
+    out += draw(Rect(fx - 42, fy - 42, 84, 84, 20), lighten(SUN, 0.5), sw=4, dx=2, dy=3,
+                shade_color=lighten(SUN, 0.25))
     out += draw(Path(rounded_star(CP_W - 58, 56, 24, 11)), SUN, sw=4, dx=2, dy=3)
     out += text("NEW!", CP_W - 58, 100, 18, fill=CORAL, stroke=None)
     return out

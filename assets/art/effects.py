@@ -141,16 +141,16 @@ picture("pd_work_todo_arrow.png", 72, 90)(arrow)
 
 
 def target_circle():
-    """A red dashed ring with a soft centre; its dashes show it turning."""
-    out = Circle(48, 48, 40).el(fill="#ff7a7a", opacity=0.18)
-    out += Circle(48, 48, 40).el(fill="none", stroke="#ffffff", stroke_width=11, opacity=0.8)
-    out += Circle(48, 48, 40).el(fill="none", stroke="#f24b5a", stroke_width=7,
-                                 stroke_dasharray="18 9", stroke_linecap="round")
-    out += Circle(48, 48, 10).el(fill="#f24b5a", opacity=0.6)
-    out += line([(48, 24), (48, 34)], sw=4, color="#f24b5a", opacity=0.8)
-    out += line([(48, 62), (48, 72)], sw=4, color="#f24b5a", opacity=0.8)
-    out += line([(24, 48), (34, 48)], sw=4, color="#f24b5a", opacity=0.8)
-    out += line([(62, 48), (72, 48)], sw=4, color="#f24b5a", opacity=0.8)
+    """Where the tool goes: a soft pink spot in a ring of round red dashes (they show it
+    turning) and a round dot in the middle; no cross-hair, nothing that looks like aiming."""
+    out = Circle(48, 48, 41).el(fill="#ffb3bd", opacity=0.35)
+    out += Circle(48, 48, 40).el(fill="none", stroke="#ffffff", stroke_width=12, opacity=0.85)
+    out += Circle(48, 48, 40).el(fill="none", stroke="#f24b5a", stroke_width=8,
+                                 stroke_dasharray="0.1 15.6", stroke_linecap="round")
+    out += Circle(48, 48, 24).el(fill="#ffffff", opacity=0.55)
+    out += Circle(48, 48, 24).el(fill="none", stroke="#ff8a96", stroke_width=3,
+                                 stroke_dasharray="5 6", stroke_linecap="round")
+    out += draw(Circle(48, 48, 10), "#f24b5a", sw=3, dx=1.5, dy=2, hl=(45, 45, 3.5, 2.5))
     return out
 
 
@@ -197,12 +197,12 @@ def bubble():
 
 
 def sparkle():
-    """A four-pointed twinkle in white with a thin dark rim: the particle's colour tints the white
-    and darkens the rim with it, so each sparkle stays a crisp shape on light walls and skin."""
-    star = Path("M32 3 Q35.5 28.5 61 32 Q35.5 35.5 32 61 Q28.5 35.5 3 32 Q28.5 28.5 32 3 Z")
-    out = star.el(fill="#ffffff", stroke=OUT, stroke_width=4, stroke_opacity=0.4,
-                  stroke_linejoin="round")
-    out += Circle(32, 32, 9).el(fill="#ffffff")
+    """A plump white star with a grey rim: the particle's colour tints the white to a clear,
+    full colour and the rim to a deeper shade of it, so every spark reads as a solid little
+    star on light walls and skin alike."""
+    star = Path(rounded_star(32, 34, 29, 15))
+    out = star.el(fill="#ffffff", stroke="#8c8c8c", stroke_width=3.5, stroke_linejoin="round")
+    out += Circle(26, 27, 4.5).el(fill="#ffffff")
     return out
 
 

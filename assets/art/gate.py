@@ -1,16 +1,37 @@
-"""The grown-ups' gate: its board, the six number buttons (one picture a number, 1 to 20, with
-its pressed twin) and the close cross.
+"""The grown-ups' gate: its board, the keypad's ten keys (each with its pressed twin) and the
+close key.
 
-The board's places match the game's fractions of it (origin bottom-left): the question's line at
-(0.5, 0.745) in a box of 0.88 x 0.17, the buttons at x 0.2 / 0.5 / 0.8 on rows 0.46 and 0.19, the
-cross at (0.935, 0.935) over the top right corner."""
+The gate is for the grown-ups, so it does not look like the children's bubbles: a slate card
+with a quiet title band, a white panel, and flat rounded keys in pale grey with dark digits, as
+on a phone's keypad.
 
-from svgkit import (LILAC, OUT, SKY, SUN, WHITE, CORAL, Rect, draw, lighten, line, picture,
-                    soft_shadow, stroke_path, text)
-from ui import LIP, button, cross_x, icon_button
+The board's places match the game's fractions of it (origin bottom-left, ParentalGate.cpp):
+the question's strip at (0.5, 0.7698) in a box of 0.88 x 0.09, the display's two places at
+x 0.4167 / 0.5833 on y 0.6605, the keys 1 2 3 / 4 5 6 / 7 8 9 / 0 at x 0.2333 / 0.5 / 0.7667 on
+rows 0.5372, 0.4047, 0.2721 and 0.1395 (0 in the middle), the close key at (0.8767, 0.9163)
+inside the title band, so nothing of it lies past the board.
 
-BOARD_W, BOARD_H = 600, 640
-ANSWER = 136  # the round button's width; its lip adds LIP below
+The keys are as small and the close key as large as a grown-up's finger wants them (keys
+136 x 100, close 120 x 120: at least 44 px on the smallest window, 320 x 480): a child's random
+taps over the board end an opening on the close key more often than on a right digit."""
+
+from svgkit import (OUT, STEEL, SUN, WHITE, Rect, draw, line, picture, soft_shadow, stroke_path,
+                    text)
+
+BOARD_W, BOARD_H = 600, 860
+SLATE = "#56607a"
+PANEL_SHADE = "#e6eaf1"
+KEY_W, KEY_H = 136, 100  # the key's canvas: its face, 14 units shorter, on a darker edge
+KEY_FACE = "#eef1f6"
+KEY_DOWN = "#d5dbe6"
+KEY_EDGE = "#b9c2d3"
+CLOSE = 120
+CROSS = "#d4574f"
+
+
+def y_of(fraction):
+    """SVG y (down) of a fraction of the board's height counted from its bottom."""
+    return (1 - fraction) * BOARD_H
 
 
 def padlock(cx, cy):
@@ -25,29 +46,52 @@ def padlock(cx, cy):
 @picture("gate_board.png", BOARD_W, BOARD_H)
 def gate_board():
     out = soft_shadow(BOARD_W / 2, BOARD_H - 8, BOARD_W * 0.44, 10, 0.3)
-    out += draw(Rect(6, 6, BOARD_W - 12, BOARD_H - 24, 44), LILAC, sw=5.5, dx=0, dy=8)
-    # The title band stays lilac; the answers sit on the white panel below it.
-    out += draw(Rect(22, 96, BOARD_W - 44, BOARD_H - 136, 30), WHITE, sw=4, dx=0, dy=5,
-                shade_color="#e6ecf5")
-    out += padlock(112, 50)
-    out += text("FOR GROWN-UPS", 318, 50, 34)
-    # Behind the question's line: (0.5, 0.745) of the board, 0.88 x 0.17 of it.
-    qy = (1 - 0.745) * BOARD_H
-    out += draw(Rect(40, qy - 52, BOARD_W - 80, 104, 24), lighten(SUN, 0.62), sw=3.5,
-                shade=False)
-    out += line([(70, 248), (BOARD_W - 70, 248)], sw=3, color=SKY, opacity=0.6, dash="8 8")
+    out += draw(Rect(6, 6, BOARD_W - 12, BOARD_H - 24, 36), SLATE, sw=4, shade=False)
+    out += draw(Rect(22, 140, BOARD_W - 44, BOARD_H - 168, 24), WHITE, sw=3, dx=0, dy=4,
+                shade_color=PANEL_SHADE)
+    out += padlock(62, 72)
+    out += text("FOR GROWN-UPS", 262, 72, 34)
+    # Behind the question's line: (0.5, 0.7698) of the board, 0.88 x 0.09 of it.
+    qy = y_of(0.7698)
+    out += draw(Rect(40, qy - 38, BOARD_W - 80, 76, 16), "#f3f5f9", sw=2.5, shade=False)
+    # The display: a well with a place for each digit of the answer, underlined.
+    dy = y_of(0.6605)
+    out += draw(Rect(186, dy - 42, 228, 84, 16), "#e9edf4", sw=2.5, shade=False)
+    for fx in (0.4167, 0.5833):
+        x = fx * BOARD_W
+        out += draw(Rect(x - 40, dy - 32, 80, 64, 10), WHITE, sw=2, shade=False)
+        out += line([(x - 22, dy + 24), (x + 22, dy + 24)], sw=3.5, color=STEEL, opacity=1)
     return out
 
 
-def answer_button(n, pressed):
-    size = ANSWER
-    label = text(str(n), size / 2, 2 + (size - 8) / 2, 62)
-    return lambda: button(size, size + LIP, SKY, label, pressed, round_=True)
+def key(w, h, content, pressed):
+    """A flat key in a w x h canvas: a pale face on a darker edge, pressed 3 units down."""
+    face_h = h - 14
+    off = 3 if pressed else 0
+    out = draw(Rect(3, 8, w - 6, face_h, 16), KEY_EDGE, sw=2.5, shade=False)
+    out += draw(Rect(3, 2 + off, w - 6, face_h, 16), KEY_DOWN if pressed else KEY_FACE, sw=2.5,
+                shade=False)
+    return out + '<g transform="translate(0 %g)">%s</g>' % (off, content)
 
 
-for _n in range(1, 21):
-    picture("gate_answer_%d.png" % _n, ANSWER, ANSWER + LIP)(answer_button(_n, False))
-    picture("gate_answer_%d_hover.png" % _n, ANSWER, ANSWER + LIP)(answer_button(_n, True))
+def digit_key(d, pressed):
+    face_cy = 2 + (KEY_H - 14) / 2
+    label = text(str(d), KEY_W / 2, face_cy, 52, fill=OUT, stroke=None)
+    return lambda: key(KEY_W, KEY_H, label, pressed)
 
-icon_button("gate_close_button.png", "gate_close_button_hover.png", 88, CORAL,
-            lambda x, y: cross_x(x, y, 17))
+
+for _d in range(10):
+    picture("gate_key_%d.png" % _d, KEY_W, KEY_H)(digit_key(_d, False))
+    picture("gate_key_%d_hover.png" % _d, KEY_W, KEY_H)(digit_key(_d, True))
+
+
+def close_key(pressed):
+    c = CLOSE / 2
+    cy = 2 + (CLOSE - 14) / 2
+    cross = "".join(line([(c + a, cy + b), (c - a, cy - b)], sw=9, color=CROSS, opacity=1)
+                    for a, b in ((-17, -17), (-17, 17)))
+    return lambda: key(CLOSE, CLOSE, cross, pressed)
+
+
+picture("gate_close_button.png", CLOSE, CLOSE)(close_key(False))
+picture("gate_close_button_hover.png", CLOSE, CLOSE)(close_key(True))

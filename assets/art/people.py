@@ -195,10 +195,17 @@ def head(k, face):
 
 
 def closed_eyes(k):
-    """Lids laid over the open eyes of any face: a skin patch and a closed, smiling lash line."""
+    """Lids laid over the open eyes of any face: a skin patch and a closed, smiling lash line.
+    The patch is solid only as far as the open eyes reach (the scared face's, the widest) and
+    fades out beyond, so no edge of it shows on the face or over the sore-eye marks' glow."""
+    from svgkit import radial
+    # The fade eases out to nothing: a patch that ends at a clear alpha leaves a faint dark ring
+    # where the renderer filters its last texels against the transparent ones beyond.
+    lid = radial([(0, k.skin, 1), (0.7, k.skin, 1), (0.8, k.skin, 0.65), (0.88, k.skin, 0.32),
+                  (0.94, k.skin, 0.12), (0.98, k.skin, 0.03), (1, k.skin, 0)])
     out = ""
     for i, (ex, ey) in enumerate(k.eyes):
-        out += Ellipse(ex, ey - 1, 21, 23).el(fill=k.skin)
+        out += Ellipse(ex, ey - 1, 28, 30).el(fill=lid)
         out += stroke_path("M%g %g Q%g %g %g %g" % (ex - 15, ey - 1, ex, ey + 11, ex + 15, ey - 1),
                            sw=5.5, opacity=1)
         if k.girl:

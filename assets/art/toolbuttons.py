@@ -35,7 +35,7 @@ BUTTONS = {
     "dropper_button_3.png": (MINT, lambda: eye_drop_bottle()),
     "brush_button.png": (MINT, lambda: icon("brush.png", 92, rot=-30)),
     "twizzer_button.png": (LILAC, lambda: icon("tweezer_1.png", 80)),
-    "nailcleaner_button.png": (PINK, lambda: icon("nail_cleaner.png", 82, rot=20)),
+    "nailcleaner_button.png": (PINK, lambda: icon("nail_cleaner.png", 92, rot=40)),
     "injection_button.png": (CORAL, lambda: icon("injection_1.png", 82, rot=35)),
     "stethoscope_button.png": (SKY, lambda: icon("stethoscope.png", 92, rot=-25)),
     "ice_button.png": (SKY, lambda: icon("ice.png", 78)),

@@ -10,8 +10,8 @@ to (w, h, draw-function) so the tool buttons and the charts can reuse the drawin
 """
 
 from svgkit import (BLUE, CORAL, GREY, LILAC, MINT, OUT, PINK, RED, SKY, STEEL, SUN, WHITE, WOOD,
-                    Circle, Ellipse, Path, Rect, clip, darken, draw, group, lighten, line, picture,
-                    smooth, stroke_path)
+                    Circle, Ellipse, Path, Rect, clip, darken, draw, group, heart_path, lighten,
+                    line, picture, smooth, stroke_path)
 import effects
 
 TOOLS = {}
@@ -126,21 +126,42 @@ def toothbrush():
 
 
 def tweezers(state):
-    """state: 'open', 'germ' (closed on a germ) or 'wide' (open after a drop)."""
-    gap = {"open": 12, "germ": 3, "wide": 22}[state]
+    """state: 'open', 'germ' (closed on a germ) or 'wide' (open after a drop). Two tapered steel
+    arms from a rounded coral end at the lower right to the tips at (0.2, 0.9), each with a
+    ridged grip; everything stays inside the picture, the tips' round ends too."""
+    import math
+    gap = {"open": 9, "germ": 1.5, "wide": 15}[state]
+    tip, end = (30.0, 15.0), (124.0, 124.0)
+    length = math.hypot(end[0] - tip[0], end[1] - tip[1])
+    ux, uy = (end[0] - tip[0]) / length, (end[1] - tip[1]) / length
+    nx, ny = -uy, ux  # across the tweezers
+
+    def at(t, side, edge):
+        """A point t of the way from the tips to the end on one arm (side -1, +1): on its middle
+        line (edge 0) or on its outer (+1) or inner (-1) edge. The arms part by the gap at the
+        tips and meet at the end; they widen from the tips to the grip."""
+        middle = side * ((gap / 2 + 3.2) * (1 - t) ** 1.3 + 5.6 * t)
+        half = 3.0 + 4.6 * min(1.0, t / 0.7)
+        offset = middle + side * edge * half
+        return (tip[0] + ux * length * t + nx * offset, tip[1] + uy * length * t + ny * offset)
+
     out = ""
-    hinge = (132, 132)
+    ts = [i / 10 for i in range(11)]
     for side in (-1, 1):
-        tip = (30 + side * gap * 0.6, 15 - side * gap * 0.6)
-        arm = Path(smooth([(tip[0] - 3, tip[1] + 3), (tip[0] + 3, tip[1] - 3),
-                           (hinge[0] + 6 + side * 6, hinge[1] - 10 - side * 6),
-                           (hinge[0] + 2, hinge[1] + 4), (hinge[0] - 8, hinge[1] - 2)],
-                          tension=0.35))
-        out += draw(arm, STEEL, sw=4, dx=2, dy=3, shade_color="#8e9ab3")
-    out += draw(Circle(hinge[0], hinge[1], 10), CORAL, sw=4, dx=2, dy=2)
-    out += draw(Rect(84, 70, 34, 16, 7, rot=45), CORAL, sw=3.5, dx=2, dy=2)
+        arm = Path(smooth([at(t, side, 1) for t in ts] + [at(t, side, -1) for t in ts[::-1]],
+                          tension=0.3))
+        shine = line([at(t, side, 0.2) for t in (0.08, 0.45)], sw=2, color="#ffffff",
+                     opacity=0.7)
+        grip = "".join(line([at(t, side, 0.8), at(t, side, -0.5)], sw=2, color="#8e9ab3",
+                            opacity=1) for t in (0.55, 0.62, 0.69))
+        out += draw(arm, STEEL, sw=3.2, dx=1.5, dy=2.5, shade_color="#8e9ab3",
+                    extra=shine + grip)
+    # The rounded end where the arms meet.
+    cx, cy = end[0] + ux * 4, end[1] + uy * 4
+    out += draw(Circle(cx, cy, 12.5), CORAL, sw=3.5, dx=2, dy=2, hl=(cx - 3, cy - 4, 4, 2.5))
     if state == "germ":
-        out += group(effects.germ(2), 8, -10, s=0.55)
+        # Held between the tips, wholly inside the picture.
+        out += group(effects.germ(2), tip[0] - 0.44 * 32, tip[1] + 1 - 0.44 * 34, s=0.44)
     return out
 
 
@@ -154,14 +175,32 @@ tool("tweezer_2.png", 150, 150)(lambda: tweezers("wide"))
 
 @tool("nail_cleaner.png", 90, 230)
 def nail_cleaner():
-    blade = Path("M63 2 Q70 20 66 60 L52 92 L40 88 Q50 50 63 2 Z")
-    handle = Path(smooth([(52, 84), (60, 92), (44, 210), (28, 226), (16, 220), (20, 198), (38, 86)],
-                         tension=0.4))
-    out = draw(blade, STEEL, sw=4, dx=2, dy=3, shade_color="#8e9ab3", hl=(58, 40, 2, 14))
-    out += draw(handle, LILAC, sw=4.5, dx=4, dy=5, hl=(40, 120, 3, 18))
-    for y in (120, 140, 160, 180):
-        out += line([(30 + (200 - y) * 0.1, y), (48 - (y - 100) * 0.08, y - 4)], sw=3,
-                    color=WHITE, opacity=0.7)
+    """A nail file: a gritty sand-coloured board, rounded at its narrow end, the cleaning point
+    at (0.7, 0.99), on a chubby lilac handle with a heart; nothing about it is sharp."""
+    import math
+    top, bottom = (63.0, 3.0), (27.0, 225.0)
+    length = math.hypot(bottom[0] - top[0], bottom[1] - top[1])
+    ux, uy = (bottom[0] - top[0]) / length, (bottom[1] - top[1]) / length
+    nx, ny = -uy, ux
+
+    def at(along, across):
+        return (top[0] + ux * along + nx * across, top[1] + uy * along + ny * across)
+
+    # The board: a round end at the point, widening to 22 units, into the handle.
+    board_pts = [at(0, 0), at(5, 5.5), at(20, 9.5), at(60, 11), at(118, 11), at(118, -11),
+                 at(60, -11), at(20, -9.5), at(5, -5.5)]
+    board = Path(smooth(board_pts, tension=0.45))
+    grit = "".join(Circle(*at(a, c), 1.3).el(fill="#b88a4e", opacity=0.55)
+                   for a in range(16, 116, 7) for c in (-6, 0, 6)
+                   if (a // 7 + c // 6) % 2 == 0)
+    out = draw(board, "#f2d29b", sw=3.8, dx=2, dy=3, shade_color="#e0b774", extra=grit)
+    out += line([at(14, -4.5), at(100, -6.5)], sw=2.2, color="#ffffff", opacity=0.6)
+    # The handle, rounder and softer than the board.
+    handle = Path(smooth([at(112, 14), at(150, 16), at(205, 15), at(length, 9), at(length, -9),
+                          at(205, -15), at(150, -16), at(112, -14)], tension=0.5))
+    out += draw(handle, LILAC, sw=4.2, dx=3, dy=4, hl=(*at(150, -7), 3, 12))
+    hx, hy = at(178, 0)
+    out += draw(Path(heart_path(hx, hy, 8)), PINK, sw=2.5, shade=False)
     return out
 
 

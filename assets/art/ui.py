@@ -183,15 +183,20 @@ picture("rate-us.png", 184, 120)(rate_us(False))
 picture("rate-us-hover.png", 184, 120)(rate_us(True))
 
 # The main menu puts the small privacy badge at (0.8 W, 0.1 H), over this button at about
-# (0.64, 0.65) of it: the word sits low and right, the arrow left, so the badge covers neither.
+# (0.65, 0.63) of it: the word sits low and right, the arrow left, so the badge covers neither.
+# The row's three buttons stand 0.28 W apart, centre to centre: the button is drawn from 32
+# clear units on its left, so its left edge lies as far from its centre as rate us's does from
+# its own and the gaps between the three are even.
 PLAY_W, PLAY_H = 250, 150
+PLAY_MARGIN = 32
 
 
 def play(pressed):
     def fn():
-        content = (draw(Circle(62, 88, 44), darken(GREEN, 0.85), sw=4, shade=False)
-                   + play_triangle(67, 88, 1.25) + text("PLAY", 172, 106, 50))
-        return button(PLAY_W, PLAY_H, GREEN, content, pressed)
+        content = (draw(Circle(48, 84, 37), darken(GREEN, 0.85), sw=4, shade=False)
+                   + play_triangle(53, 84, 1.05) + text("PLAY", 152, 108, 39))
+        return group(button(PLAY_W - PLAY_MARGIN, PLAY_H, GREEN, content, pressed),
+                     PLAY_MARGIN, 0)
     return fn
 
 

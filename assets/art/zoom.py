@@ -145,44 +145,79 @@ RIGHT_NAILS = [(0.335, 0.17, 0), (0.5, 0.11, 0), (0.67, 0.13, 0), (0.78, 0.27, 0
                (0.115, 0.56, -130)]
 
 
+def _finger(base, tip, wide, narrow):
+    """A finger from its root (inside the palm) to its round tip: it narrows from `wide` to
+    `narrow` and ends in a half circle, like a child's chubby finger."""
+    dx, dy = tip[0] - base[0], tip[1] - base[1]
+    length = math.hypot(dx, dy)
+    ux, uy = dx / length, dy / length
+    nx, ny = -uy, ux
+    r = narrow / 2
+    end = (tip[0] - ux * r * 0.2, tip[1] - uy * r * 0.2)  # the tip's centre
+
+    def side(t, s):
+        w = (wide + (narrow - wide) * t) / 2
+        # A slight bulge at the middle knuckle.
+        w += 1.5 * math.sin(math.pi * t)
+        x = base[0] + (end[0] - base[0]) * t
+        y = base[1] + (end[1] - base[1]) * t
+        return x + nx * w * s, y + ny * w * s
+
+    pts = [side(t, 1) for t in (0, 0.35, 0.7, 0.92)]
+    for k in range(1, 6):  # the rounded tip
+        a = math.pi * k / 6
+        pts.append((end[0] + nx * r * math.cos(a) + ux * r * math.sin(a),
+                    end[1] + ny * r * math.cos(a) + uy * r * math.sin(a)))
+    pts += [side(t, -1) for t in (0.92, 0.7, 0.35, 0)]
+    return Path(smooth(pts, tension=0.45))
+
+
 def hand(nails, mirror):
-    """A hand seen from above, fingers pointing down, each nail under its dirt spot."""
+    """A child's hand seen from above, fingers pointing down and a little apart, each nail under
+    its dirt spot: a rounded palm like a mitten, tapered fingers with round tips parted by their
+    outlines only below the knuckles, dimpled knuckles, and a plump thumb from the palm's side."""
     pts = [(fx * HAND_W, (1 - fy) * HAND_H, rot) for fx, fy, rot in nails]
     fingers, (tx, ty, _) = pts[:4], pts[4]
     s = -1 if mirror else 1  # the thumb's side
     skin = HAND_SKIN
-    widths = [40, 46, 48, 46] if not mirror else [46, 48, 46, 40]
+    shade = darken(skin, 0.9)
+    # Little finger to index (viewer's left to right on the left hand), thinner at the edge.
+    widths = [38, 44, 46, 43] if not mirror else [43, 46, 44, 38]
     mid = sum(x for x, _, _ in fingers) / 4
-    palm_pts = [(mid - 104, 64), (mid + 104, 64), (mid + 116, 150), (mid + 98, 222),
-                (mid - 98, 222), (mid - 116, 150)]
-    palm = Path(smooth(palm_pts, tension=0.45))
-    inner = Path(smooth([(x + (mid - x) * 0.07, y + (150 - y) * 0.06) for x, y in palm_pts],
-                        tension=0.45))
-    out = draw(palm, skin, sw=4.5, dx=0, dy=6)
-    # The thumb leaves the palm on its side and points down and out, its nail on the spot.
-    root = (mid + s * 84, 128)
-    tip = (tx + (tx - root[0]) * 0.18, ty + (ty - root[1]) * 0.18)
-    # Its round end (25 units and the outline) stays inside the picture, not cut by its edge.
-    reach = 25 + 6
-    tip = (min(max(tip[0], reach), HAND_W - reach), tip[1])
-    out += tube([root, ((root[0] + tx) / 2 + s * 6, (root[1] + ty) / 2 - 4), tip], 50, skin)
+    palm = Path(smooth([(mid - 76, 56), (mid + 76, 56), (mid + 104, 118), (mid + 108, 168),
+                        (mid + 88, 204), (mid + 40, 215), (mid - 40, 215), (mid - 88, 204),
+                        (mid - 108, 168), (mid - 104, 118)], tension=0.5))
+    # The palm's outline first: the fingers and the thumb go over it, and the palm's own fill
+    # goes over their roots, so only the palm's outer edge and the partings show.
+    out = palm.el(fill="none", stroke=OUT, stroke_width=9, stroke_opacity=0.85,
+                  stroke_linejoin="round")
+    root = (mid + s * 80, 112)
+    tip = (tx + (tx - root[0]) * 0.22, ty + (ty - root[1]) * 0.22)
+    tip = (min(max(tip[0], 30), HAND_W - 30), tip[1])
+    out += draw(_finger(root, tip, 62, 46), skin, sw=4.5, dx=-s * 2, dy=4, shade_color=shade)
+    roots = []
     for (x, y, _), w in zip(fingers, widths):
-        base = (x + (mid - x) * 0.1, 170)
-        out += tube([base, (x, (base[1] + y) / 2), (x, y + 10)], w, skin)
-    # Hide the roots of the fingers and the thumb inside the palm.
-    out += inner.el(fill=skin)
-    out += clip(palm, Ellipse(mid + 30, 200, 150, 40).el(fill=darken(skin, 0.93), opacity=0.6))
-    for (x, y, _), w in zip(fingers, widths):
-        out += stroke_path("M%g %g q%g 7 %g 0" % (x - w * 0.28, y - 62, w * 0.28, w * 0.56),
-                           sw=3, opacity=0.4)
+        # Roots closer together than the tips: the fingers fan out a little.
+        r = (mid + (x - mid) * 0.82, 180)
+        roots.append(r)
+        out += draw(_finger(r, (x, y + 18), w, w * 0.86), skin, sw=4.5, dx=3, dy=2,
+                    shade_color=shade)
+    out += draw(palm, skin, sw=0, dx=-s * 9, dy=0, shade_color=shade)
+    for ((x, y, _), w), r in zip(zip(fingers, widths), roots):
+        # A dimple over each knuckle and a crease at the finger's middle joint.
+        out += stroke_path("M%g %g q%g -5 %g 0" % (r[0] - w * 0.2, 192, w * 0.2, w * 0.4),
+                           sw=2.6, opacity=0.3)
+        kx, ky = r[0] + (x - r[0]) * 0.55, 214 + (y - 214) * 0.45
+        out += stroke_path("M%g %g q%g 5 %g 0" % (kx - w * 0.2, ky, w * 0.2, w * 0.4), sw=2.6,
+                           opacity=0.3)
     # Sleeve cuff at the wrist.
-    out += draw(Rect(mid - 112, 0, 224, 72, 20), WHITE, sw=5, dx=0, dy=6)
-    out += line([(mid - 98, 38), (mid + 98, 38)], sw=3, color=SKY, opacity=0.7, dash="10 8")
-    # Nails.
+    out += draw(Rect(mid - 100, 0, 200, 68, 24), WHITE, sw=5, dx=0, dy=6)
+    out += line([(mid - 84, 34), (mid + 84, 34)], sw=3, color=SKY, opacity=0.7, dash="10 8")
+    # Nails: rounded, with a shine.
     for x, y, rot in pts:
-        size = 30 if rot == 0 else 32
-        out += draw(Rect(x - size / 2, y - size / 2 + 1, size, size - 2, size * 0.42, rot=rot),
-                    "#ffe6e6", sw=3, shade=False, hl=(x - 5, y - 4, 4, 5))
+        size = 28 if rot == 0 else 32
+        nail = Rect(x - size / 2, y - size / 2, size, size, size * 0.46, rot=rot)
+        out += draw(nail, "#ffe6e6", sw=2.8, shade=False, hl=(x - 5, y - 5, 4, 5))
     return out
 
 

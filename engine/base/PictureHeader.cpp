@@ -1,5 +1,9 @@
 #include "engine/base/PictureHeader.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -88,6 +92,24 @@ std::optional<std::pair<int, int>> readPictureFileSize(const std::string& path, 
         header->height > maxSide)
         return std::nullopt;
     return std::pair{header->width, header->height};
+}
+
+bool writePictureFile(std::span<const uint8_t> bytes, const std::string& path) {
+    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        log("image: cannot write %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int error = written ? 0 : errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        log("image: cannot write %s: %s", path.c_str(), std::strerror(error ? error : errno));
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -36,6 +36,11 @@ std::optional<PictureHeader> checkPictureBytes(std::span<const uint8_t> bytes,
 // ("cannot read" it, or "refused" it with its size).
 std::optional<std::vector<uint8_t>> readPictureFile(const std::string& path, size_t maxBytes);
 
+// Writes `bytes` as they are to a temporary file beside `path`, renamed over it once whole, so a
+// reader never sees half a picture. False, with one log line, when it cannot (nothing is left
+// behind then; an older file at `path` stays as it was).
+bool writePictureFile(std::span<const uint8_t> bytes, const std::string& path);
+
 // A picture file's width and height from its header alone. A size a decoder would refuse (under
 // 1, over `maxSide`) is no size: that picture will never have pixels.
 std::optional<std::pair<int, int>> readPictureFileSize(const std::string& path, int maxSide);

@@ -52,7 +52,20 @@ void Engine::createView(Size frameSize) {
     windowSize_ = frameSize;
 }
 
+void Engine::setLanguage(std::string language) {
+    std::lock_guard lock(languageMutex_);
+    askedLanguage_ = std::move(language);
+    languageAsked_.store(true);
+}
+
+void Engine::takeUpLanguage() {
+    if (!languageAsked_.exchange(false)) return;
+    std::lock_guard lock(languageMutex_);
+    language_ = askedLanguage_;
+}
+
 void Engine::runApplication(Application* app) {
+    takeUpLanguage();
     app_ = app;
     if (app_ && !app_->onLaunch()) log("engine: the application's launch failed");
 }
@@ -74,10 +87,12 @@ void Engine::passTime(double seconds) {
     const double intervals = std::round(seconds / interval_);
     if (intervals >= 1 && intervals < 1e15 && std::fabs(intervals * interval_ - seconds) < 1e-9) {
         framesSinceBase_ += static_cast<uint64_t>(intervals);
-        return;
+    } else {
+        timeBase_ = time() + seconds;
+        framesSinceBase_ = 0;
     }
-    timeBase_ = time() + seconds;
-    framesSinceBase_ = 0;
+    // The store's clock runs on while the loop is stopped (in the background).
+    if (services_.defaults) services_.defaults->retryPending(time());
 }
 
 void Engine::setAnimationInterval(double seconds) {
@@ -119,9 +134,12 @@ bool Engine::frame() {
     ++framesSinceBase_;
     Node::currentFrame_ = frames_;
     const double dt = interval_;
+    takeUpLanguage();
 
     if (services_.http) services_.http->deliverPending();
     if (services_.bridge) services_.bridge->deliverPending();
+    if (services_.defaults) services_.defaults->retryPending(time());
+    if (services_.images) services_.images->deliverPending();
     deliverInput();
 
     // Timers, then actions, each over a snapshot of the running tree: callbacks may change it.

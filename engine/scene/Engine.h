@@ -8,7 +8,9 @@
 // timers; step actions; (the host then draws). Stopping the loop stops all of it; starting it
 // again resumes without a time jump.
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +63,15 @@ class Engine {
     std::optional<Size> viewFrame() const { return viewFrame_; }
     void setShowStats(bool show) { showStats_ = show; }
 
+    // --- language ---------------------------------------------------------------------------
+    // The language of the game's words, as the game names it ("en", "de", "pt-BR"); English
+    // until a host sets another. Any thread: the engine takes it up when the next frame starts
+    // (or the application launches), so the screens built in one frame all speak one language.
+    static constexpr const char* kDefaultLanguage = "en";
+    void setLanguage(std::string language);
+    // The language taken up: what a screen built now speaks (main thread).
+    const std::string& language() const { return language_; }
+
     // --- application ------------------------------------------------------------------------
     // Calls the application's launch handler (the engine does not own the application).
     void runApplication(Application* app);
@@ -112,7 +123,8 @@ class Engine {
     // enabled item of a running, enabled menu whose ancestors are all visible goes to the
     // top-most such menu; any other goes to every touch-enabled layer of the running scene,
     // top-most first (visible or not). Touches that begin during a fade are dropped. A
-    // cancelled touch reaches layers as ended; a menu does not fire for it. A second began for
+    // cancelled touch reaches layers as cancelled (by default ended where it was last seen); a
+    // menu does not fire for it. A second began for
     // an id under way cancels the first. While a modal layer runs (Layer::setModal), only it
     // and what it holds are looked at.
     // The queue is bounded and merges a finger's consecutive moves (InputQueue.h).
@@ -137,6 +149,7 @@ class Engine {
 
   private:
     void deliverInput();
+    void takeUpLanguage();
     void collectRunning(Node* node, std::vector<Ref<Node>>& out);
 
     Services services_;
@@ -154,6 +167,11 @@ class Engine {
     // The dispatcher reads the switcher; the switcher ends the dispatcher's touches at a replace.
     TouchDispatcher touches_;
     SceneSwitcher scenes_;
+
+    std::string language_ = kDefaultLanguage;
+    std::mutex languageMutex_;   // guards askedLanguage_
+    std::string askedLanguage_;  // set by any thread, taken up by the main thread
+    std::atomic<bool> languageAsked_{false};
 
     InputQueue input_;
     std::vector<InputEvent> delivering_;  // reused every frame

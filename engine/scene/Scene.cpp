@@ -17,6 +17,7 @@ void makeWindowSized(Node& node) {
 bool Scene::init() {
     setIgnoresAnchorForPosition(true);
     makeWindowSized(*this);
+    language_ = engine::language();
     return true;
 }
 

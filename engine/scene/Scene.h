@@ -3,6 +3,7 @@
 // touches and the back key.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/JsonFwd.h"
@@ -15,8 +16,13 @@ class Scene : public Node {
   public:
     static Scene* create() { return make<Scene>(); }
     Scene() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
-    bool init();  // window-sized, placed at the origin
+    bool init();  // window-sized, placed at the origin; speaks the engine's language
     const char* typeName() const override { return "Scene"; }
+    // The language of the words its screens were built with (the engine's when it was made).
+    const std::string& language() const { return language_; }
+
+  private:
+    std::string language_;
 };
 
 // A layer shares the touches no menu claimed with every other touch-enabled layer, as sets of
@@ -42,11 +48,15 @@ class Layer : public Node, public TouchReceiver {
     void setModal(bool modal) { modal_ = modal; }
     bool isModal() const { return modal_; }
 
-    // The set holds the touch first (the engine delivers one touch per call). A cancelled
-    // touch ends.
+    // The set holds the touch first (the engine delivers one touch per call).
     virtual void touchesBegan(const std::vector<Touch>& touches);
     virtual void touchesMoved(const std::vector<Touch>& touches);
     virtual void touchesEnded(const std::vector<Touch>& touches);
+    // The host took the touch away (a system cancel, a finger that began anew, an end at no
+    // point, a finger pushed out by the finger limit); its location is where it was last seen.
+    // By default it ends as if lifted there; a layer for which a lift means a tap (the
+    // grown-ups' gate) overrides this to let it go instead.
+    virtual void touchesCancelled(const std::vector<Touch>& touches) { touchesEnded(touches); }
     void backKeyPressed() override;
 
     // The layer's fields by their names, for the headless player's `state` command (game screens
@@ -64,7 +74,7 @@ class Layer : public Node, public TouchReceiver {
     bool touchBegan(const Touch& touch) override;
     void touchMoved(const Touch& touch) override { touchesMoved({touch}); }
     void touchEnded(const Touch& touch) override { touchesEnded({touch}); }
-    void touchCancelled(const Touch& touch) override { touchesEnded({touch}); }
+    void touchCancelled(const Touch& touch) override { touchesCancelled({touch}); }
     bool takesBackKey() const override { return isRunning() && backKeyEnabled_; }
 
   private:

@@ -14,6 +14,11 @@ Size windowSize() {
     return engine ? engine->windowSize() : Size{};
 }
 
+std::string language() {
+    Engine* engine = Engine::current();
+    return engine ? engine->language() : Engine::kDefaultLanguage;
+}
+
 UserDefaults& defaults() {
     return *currentServices()->defaults;
 }

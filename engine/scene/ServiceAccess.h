@@ -2,6 +2,8 @@
 // The running engine's services and window size, for code that needs nothing else of the
 // engine (Engine.h is the frame loop, the scenes and the input).
 
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/services/Services.h"
 
@@ -11,6 +13,9 @@ namespace engine {
 Services* currentServices();
 // The window's size in points; zero when no engine runs.
 Size windowSize();
+// The language the screens built now speak (Engine::language()); the engine's default when no
+// engine runs.
+std::string language();
 
 // The running engine's services by kind, for code that runs inside a game: the engine and the
 // service must exist.

@@ -25,7 +25,8 @@ class TouchDispatcher {
     // begins again without having ended cancels its touch first.
     void began(const Touch& touch, Size window);
     void moved(const Touch& touch);
-    // A cancelled touch reaches layers as ended; a menu does not fire for it.
+    // A cancelled touch reaches layers as cancelled (Layer::touchesCancelled); a menu does not
+    // fire for it.
     void ended(const Touch& touch, bool cancelled);
     void backKey();
     // Every touch under way ends here and reaches nothing again (the scene is replaced).

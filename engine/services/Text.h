@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/services/Image.h"
 
 namespace engine {
@@ -26,8 +28,8 @@ struct TextStyle {
 
 // How every rasteriser reads a style, so that they all lay text out alike: the DejaVu face a
 // font name maps to ("bold" anywhere in it, in any case, takes the bold face), the largest font
-// size drawn, and a box side as an image may have it.
-inline constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// size drawn, and a box side as an image may have it. Both faces are files of the assets folder
+// (the asset build copies them there): no host reads a font from anywhere else.
 inline constexpr const char* kRegularFontFile = "DejaVuSans.ttf";
 inline constexpr const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
 inline constexpr int kMaxFontSize = 512;
@@ -59,6 +61,21 @@ inline Image labelCanvas(int boxWidth, int boxHeight, int textWidth, int textHei
     }
     return image;
 }
+
+// Says once per face that a text asked for a character the face has no glyph for, which the
+// face's missing-glyph box then stands in for. Every word of the game's own is in DejaVu; a
+// promoted app's name from the feed may be in any script, and is drawn again with each pop-up.
+class MissingGlyphs {
+  public:
+    void found(const std::string& face, char32_t c) {
+        if (!told_.insert(face).second) return;
+        log("text: %s has no glyph for U+%04X; its missing-glyph box stands in (said once a face)",
+            face.c_str(), static_cast<unsigned>(c));
+    }
+
+  private:
+    std::set<std::string> told_;
+};
 
 class TextRasterizer {
   public:

@@ -16,6 +16,9 @@ class UserDefaults {
     virtual void setInt(const std::string& key, int32_t value) = 0;
     virtual void setString(const std::string& key, const std::string& value) = 0;
     virtual void flush() = 0;
+    // The engine's clock in seconds, once a frame: a store that holds values it could not write
+    // (a full disk, say) tries them again when its time has come. Most stores have nothing to do.
+    virtual void retryPending(double now) { (void)now; }
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "game/app/KidsDoctorApp.h"
+#include "game/support/Languages.h"
 
 namespace game {
 
@@ -20,6 +21,21 @@ void onLibraryLoaded() {}
 
 void setParentalGate(bool on) {
     application().gateSetting().setOn(on);
+}
+
+namespace {
+void take(engine::Engine& engine, const LanguageChoice& choice) {
+    if (!choice.fallback.empty()) engine::log("%s", choice.fallback.c_str());
+    engine.setLanguage(std::string(languageCode(choice.language)));
+}
+}  // namespace
+
+void setLanguage(engine::Engine& engine, const std::string& tag) {
+    take(engine, chooseLanguage(tag));
+}
+
+void setLanguage(engine::Engine& engine, const std::vector<std::string>& preferred) {
+    take(engine, chooseLanguage(preferred));
 }
 
 void nativeInit(int width, int height) {

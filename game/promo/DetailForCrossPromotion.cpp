@@ -228,10 +228,12 @@ void DetailForCrossPromotion::onImageDownLoaded(const engine::HttpResponse* resp
     }
     const std::string path = engine::paths().writable + fileName;
     // The codec takes PNG only, checked by its signature before any decoding, and refuses what
-    // is over its limits or damaged, each time with one log line of its own that says why.
-    const std::optional<engine::Image> image = engine::images().decode(response->body);
+    // is over its limits or damaged, each time with one log line of its own that says why. The
+    // file is the checked bytes as they came: decoding and encoding again would only cost time
+    // and memory (the pop-up decodes it, at the size it shows it).
     bool saved = false;
-    if (image && !image->empty() && !(saved = engine::images().savePng(*image, path, true)))
+    if (engine::images().check(response->body) &&
+        !(saved = engine::images().savePicture(response->body, path)))
         engine::log("promo picture could not be saved to %s", path.c_str());
     if (!saved) {
         // An older picture of the same name would be shown for the new app: take it away, so

@@ -46,8 +46,9 @@ class DetailForCrossPromotion : public engine::Node {
     void setNextItemtoShow();
     // GET of the picture under a fresh "img<1..100>.png" name, which is also its tag.
     void downLoadImage(const std::string& pictureUrl);
-    // Saves the picture as <writable folder>/<fileName> and stores that path, even when the bytes
-    // were no picture (the pop-up then finds nothing and shows nothing).
+    // Saves the picture's bytes, once checked, as <writable folder>/<fileName> and stores that
+    // path, even when the bytes were no picture (the pop-up then finds nothing and shows
+    // nothing).
     void onImageDownLoaded(const engine::HttpResponse* response, const std::string& fileName);
 
     // The feed's address: the promotion server's (a host setting; empty when none is set)

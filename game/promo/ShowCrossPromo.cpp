@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,28 @@ namespace game {
 namespace act = engine::act;
 
 namespace {
-// The side of the board's picture frame, in the board's units.
-constexpr float kPictureFrame = 92;
+// The side of the picture inside the board's picture frame, in the board's units.
+constexpr float kPictureFrame = 72;
+// The board's words are in the game's ink (the outline colour of every picture), not black.
+constexpr engine::Color3 kInk{59, 47, 74};
+constexpr engine::Color3 kNameShadow{255, 255, 255};
+// The name's shadow lies this share of its font size down and to the right: the words stand
+// off the board's pale sky header like the game's stickers.
+constexpr float kShadowShare = 0.08f;
+
+// A copy of `label` drawn just behind it, down and to the right.
+void addShadow(engine::Label* label, engine::Color3 color) {
+    const engine::TextStyle& style = label->style();
+    engine::Label* shadow =
+        engine::Label::create(label->text(), style.font, style.size,
+                              {style.boxWidth, style.boxHeight}, style.align, style.valign);
+    if (!shadow) return;
+    const engine::Size c = label->contentSize();
+    const float offset = kShadowShare * style.size;
+    shadow->setPosition(0.5f * c.width + offset, 0.5f * c.height - offset);
+    shadow->setColor(color);
+    label->addChild(shadow, -1);
+}
 }  // namespace
 
 ShowCrossPromo::ShowCrossPromo() : ScreenLayer("ShowCrossPromo") {
@@ -69,6 +90,8 @@ bool ShowCrossPromo::createScreen() {
 
     fields_.put(board, newSprite("cp_popup_bg.png"));
     Utils::makeMultiResolution(board);
+    // On phones narrower than 9:16 the adapted board is wider than the window.
+    Utils::fitBoardToWidth(board);
     // Starts below the bottom edge and slides up.
     board->setPosition(0.5f * W, -0.6f * board->boundingBox().size.height);
     addChild(board);
@@ -95,15 +118,16 @@ bool ShowCrossPromo::createScreen() {
     if (fields_.put(nameLabel, fittedLabel(appName, "bold", Utils::getWidthAtDesign(25),
                                            {0.6f * b.width, 0.3f * b.height}, boardScale))) {
         nameLabel->setAnchor({0, 1});
-        nameLabel->setColor({1, 0, 0});
+        nameLabel->setColor(kInk);
         nameLabel->setPosition(0.22f * b.width, 0.91f * b.height);
+        addShadow(nameLabel, kNameShadow);
         board->addChild(nameLabel);
     }
 
     if (fields_.put(promoLabel, fittedLabel(promoText, "", Utils::getWidthAtDesign(20),
                                             {0.7f * b.width, 0.2f * b.height}, boardScale))) {
         promoLabel->setAnchor({0, 1});
-        promoLabel->setColor({0, 0, 0});
+        promoLabel->setColor(kInk);
         promoLabel->setPosition(0.2f * b.width, 0.63f * b.height);
         board->addChild(promoLabel);
     }
@@ -116,6 +140,9 @@ bool ShowCrossPromo::createScreen() {
     fields_.put(notNowButton, newItem("cp_notnow_button.png", "cp_notnow_button_hover.png",
                                       [this] { notNowButtonClick(); }));
     notNowButton->setPosition(0.25f * b.width, okButton->position().y);
+    // A board drawn small on a small phone keeps buttons a finger can hit.
+    Utils::growToFinger(okButton, boardScale);
+    Utils::growToFinger(notNowButton, boardScale);
     fields_.put(menu, engine::Menu::create({okButton, notNowButton}));
     menu->setPosition(0, 0);
     board->addChild(menu, INT_MAX);
@@ -127,15 +154,74 @@ bool ShowCrossPromo::createScreen() {
     return true;
 }
 
+namespace {
+
+// What the board shows of the picture, in the window's points: the frame the layout below fits
+// it to, at the board's scale.
+std::pair<int, int> shownSize(std::pair<int, int> size, float boardScale) {
+    const float largest = static_cast<float>(std::max(size.first, size.second));
+    const float scale = std::min(0.3f, kPictureFrame / largest) * boardScale;
+    return {static_cast<int>(std::ceil(size.first * scale)),
+            static_cast<int>(std::ceil(size.second * scale))};
+}
+
+// The pixels made for a picture sprite of `size` (its file's): the sprite keeps that size, so
+// the layout and its scale are the picture's own whatever the pixels' size.
+void showPixels(engine::Sprite& sprite, engine::Image& image, std::pair<int, int> size) {
+    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    if (!sprite.texture()->replacePixels(image)) return;
+    sprite.setTextureRect(engine::Rect(0, 0, w, h));
+    sprite.setContentSize(
+        engine::Size(static_cast<float>(size.first), static_cast<float>(size.second)));
+}
+
+}  // namespace
+
 engine::Sprite* ShowCrossPromo::loadPicture() const {
     if (picturePath.empty()) return nullptr;
     // Decoded now and not through the cache by name: the file is overwritten by later
-    // downloads of the same number, and a file that is no picture must give no sprite.
-    std::optional<engine::Image> image = engine::images().load(picturePath);
-    if (!image || image->empty()) return nullptr;
-    auto texture = engine::textures().makeTexture(picturePath, std::move(*image));
-    engine::Sprite* sprite = engine::Sprite::create(texture);
-    if (sprite) sprite->setName("picture");
+    // downloads of the same number, and a file that is no picture must give no sprite. Its
+    // pixels are made no larger than the board shows them.
+    const std::optional<std::pair<int, int>> size = engine::images().readSize(picturePath);
+    const auto [boxWidth, boxHeight] =
+        size ? shownSize(*size, board->scale()) : std::pair<int, int>{1, 1};
+    struct Answer {
+        bool came = false;
+        std::optional<engine::Image> image;
+        engine::Ref<engine::Sprite> sprite;  // the sprite waiting for its pixels
+    };
+    auto answer = std::make_shared<Answer>();
+    engine::images().loadFitted(
+        picturePath, boxWidth, boxHeight,
+        [answer, size, path = picturePath](std::optional<engine::Image> image) {
+            answer->came = true;
+            if (!answer->sprite) {
+                answer->image = std::move(image);
+                return;
+            }
+            // A decoder apart from the main thread answered frames later: the board is up with
+            // the picture's place kept, and now its pixels come (or, for a file spoiled since
+            // it was checked, never do).
+            if (image && !image->empty())
+                showPixels(*answer->sprite, *image, *size);
+            else
+                engine::log("cross-promotion: the picture at '%s' did not decode", path.c_str());
+        });
+    if (!size || (answer->came && (!answer->image || answer->image->empty()))) return nullptr;
+    engine::Image first;
+    if (answer->came) {
+        first = std::move(*answer->image);
+    } else {
+        first.width = first.height = 1;
+        first.rgba.assign(4, 0);  // nothing shows until the pixels come
+    }
+    auto texture = engine::textures().makeTexture(picturePath, std::move(first));
+    engine::Sprite* sprite = texture ? engine::Sprite::create(texture) : nullptr;
+    if (!sprite) return nullptr;
+    sprite->setName("picture");
+    sprite->setContentSize(
+        engine::Size(static_cast<float>(size->first), static_cast<float>(size->second)));
+    if (!answer->came) answer->sprite = sprite;
     return sprite;
 }
 

@@ -69,7 +69,9 @@ class ShowCrossPromo : public ScreenLayer {
     engine::MenuItem* notNowButton = nullptr;
 
   private:
-    // The promo picture from its file, decoded now; null when missing or no picture.
+    // The promo picture from its file, at the size of its file and with no more pixels than the
+    // board shows; null when missing or no picture. Where the codec decodes apart from the main
+    // thread (the page), the sprite comes at once and its pixels a few frames later.
     engine::Sprite* loadPicture() const;
 };
 

@@ -18,6 +18,12 @@ namespace game {
 using engine::Engine;
 namespace act = engine::act;
 
+namespace {
+// Between the play button's top and a badge that stands above it: more than the button's
+// wobble lifts its corner.
+constexpr float kBadgeGap = 0.008f;
+}  // namespace
+
 HelloWorld::HelloWorld() : ScreenLayer("HelloWorld") {
     fields_.declare({value("winSize", winSize), node("background", background), node("logo", logo),
                      node("character", character), node("eyesClosed", eyesClosed),
@@ -39,9 +45,20 @@ bool HelloWorld::init() {
     fields_.put(privacyPolicyItem,
                 newItem("privacy_policy_button.png", "privacy_policy_button.png",
                         [this] { askFirst([this] { privacyPolicyClicked(); }); }));
-    privacyPolicyItem->setPosition(0.8f * winSize.width, 0.1f * winSize.height);
+    privacyPolicyItem->setPosition(badgePosition());
     Utils::makeMultiResolution(privacyPolicyItem);
     Utils::fitToWidth(privacyPolicyItem);  // a badge on the play button, sized with it
+    // Small phones shrink the row under a finger's size; a grown-up still has to hit the badge.
+    // Grown, it would cover the middle of the play button, where a child taps: it stands just
+    // above the button instead.
+    const float adapted = privacyPolicyItem->scale();
+    Utils::growToFinger(privacyPolicyItem);
+    if (privacyPolicyItem->scale() > adapted) {
+        const float playTop = playItem->boundingBox().maxY();
+        const float half = 0.5f * privacyPolicyItem->boundingBox().size.height;
+        privacyPolicyItem->setPosition(privacyPolicyItem->position().x,
+                                       playTop + kBadgeGap * winSize.height + half);
+    }
     engine::Menu* policyMenu = engine::Menu::create({privacyPolicyItem});
     policyMenu->setPosition(0, 0);
     addChild(policyMenu, 100);
@@ -74,6 +91,8 @@ void HelloWorld::CreateScreen() {
     fields_.put(logo, newSprite("logo.png"));
     logo->setPosition(Utils::designPoint(360.96f, 1873.92f));
     Utils::makeMultiResolution(logo);
+    // On phones narrower than 9:16 the adapted logo is wider than the window.
+    Utils::fitBoardToWidth(logo);
     addChild(logo);
 
     fields_.put(moreGamesItem, newItem("moregame_button.png", "moregame_button_hover.png",
@@ -110,6 +129,19 @@ void HelloWorld::CreateScreen() {
     sirenId = helping::playDirect("velkari_siren.mp3", true);
     // The one effects volume of the game, from the first main menu on.
     Engine::current()->audio().setEffectsVolume(0.15f);
+}
+
+engine::Vec2 HelloWorld::badgePosition() const {
+    const float W = winSize.width;
+    const float H = winSize.height;
+    // The row is sized as on a 3:4 window of this width where the window is narrower (see
+    // Utils::fitToWidth), but it stands at fractions of the height: at 0.1 H the badge would
+    // float above the play button on a tall phone. There it keeps the place on the button it
+    // has on that 3:4 window, 0.08 of that window's height above the button's foot.
+    const float threeByFourHeight = W * Utils::kDesignWindow.height / Utils::kDesignWindow.width;
+    if (Utils::effectiveHeight() > threeByFourHeight)
+        return {0.8f * W, 0.02f * H + 0.08f * threeByFourHeight};
+    return {0.8f * W, 0.1f * H};
 }
 
 void HelloWorld::askFirst(std::function<void()> leave) {

@@ -54,6 +54,8 @@ class HelloWorld : public ScreenLayer {
   private:
     // Runs a way out now, or after the grown-ups' gate.
     void askFirst(std::function<void()> leave);
+    // Where the privacy badge stands on the play button.
+    engine::Vec2 badgePosition() const;
     void stopSiren();
 };
 

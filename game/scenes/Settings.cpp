@@ -24,6 +24,9 @@ constexpr ButtonName kButtons[] = {{Settings::kSettingsTag, "settingsButton"},
                                    {Settings::kSoundTag, "soundButton"},
                                    {Settings::kHomeTag, "homeButton"}};
 
+// The sound and home buttons are drawn at this share of their adapted scale once out.
+constexpr float kSlidOutScale = 0.8f;
+
 const char* nameOf(int tag) {
     for (const ButtonName& b : kButtons)
         if (b.tag == tag) return b.name;
@@ -58,6 +61,7 @@ bool Settings::init() {
     buttons->addItem(settings, 3, kSettingsTag);
     Utils::makeMultiResolution(settings);
     settings->setScale(settings->scale() * 0.8f);
+    Utils::growToFinger(settings);
     return true;
 }
 
@@ -90,6 +94,8 @@ void Settings::settingsClicked() {
         sound->setPosition(settings->position());
         menu()->addItem(sound, 2, kSoundTag);
         Utils::makeMultiResolution(sound);
+        // Grown before the slide, so the column keeps its spacing at a finger's size.
+        Utils::growToFinger(sound, kSlidOutScale);
 
         engine::MenuItem* home = newItem(
             "home_button.png", "home_button_hover.png", [this] { homeClicked(); },
@@ -97,6 +103,7 @@ void Settings::settingsClicked() {
         home->setPosition(settings->position());
         menu()->addItem(home, 1, kHomeTag);
         Utils::makeMultiResolution(home);
+        Utils::growToFinger(home, kSlidOutScale);
         slideOut(sound, home);
         return;
     }
@@ -112,8 +119,8 @@ void Settings::slideOut(engine::MenuItem* sound, engine::MenuItem* home) {
     const float h = sound->contentSize().height;
     home->run(act::moveTo(0.2, {home->position().x, p.y - 2 * h * home->scale()}));
     sound->run(act::moveTo(0.2, {p.x, p.y - h * sound->scale()}));
-    sound->setScale(sound->scale() * 0.8f);
-    home->setScale(home->scale() * 0.8f);
+    sound->setScale(sound->scale() * kSlidOutScale);
+    home->setScale(home->scale() * kSlidOutScale);
 }
 
 void Settings::slideBack(engine::MenuItem* item, engine::Vec2 home) {

@@ -33,7 +33,8 @@ std::string cutToFit(const std::string& text, const std::string& font, float siz
 }  // namespace
 
 engine::Label* fittedLabel(const std::string& text, const std::string& font, float size,
-                           engine::Size box, float worldScale) {
+                           engine::Size box, float worldScale, engine::TextAlign align,
+                           engine::TextVAlign valign) {
     const float readable = worldScale > 0 ? kReadablePx / worldScale : size;
     std::string shown = text;
     if (size < readable) size = readable;
@@ -52,7 +53,7 @@ engine::Label* fittedLabel(const std::string& text, const std::string& font, flo
         size = tried;
         if (!fits) shown = cutToFit(text, font, size, box);
     }
-    return engine::Label::create(shown, font, size, box, engine::TextAlign::Left);
+    return engine::Label::create(shown, font, size, box, align, valign);
 }
 
 }  // namespace game

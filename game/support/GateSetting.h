@@ -1,7 +1,13 @@
 #pragma once
 // The grown-ups' gate's setting, held by the application object: the app maker's switch (off
-// unless the host turns it on, through the game's entry) and the question asked last in this run,
-// so that the next opening asks another. The screens reach it through the running application.
+// unless the host turns it on, through the game's entry), the question asked last in this run, so
+// that the next opening asks another, and the pause after wrong answers. The screens reach it
+// through the running application.
+//
+// Wrong answers count in a row across openings: only a right answer starts the count again (the
+// close cross and the back key leave it as it is, so closing between tries gains a child
+// nothing). The second wrong answer in a row shuts every way out for kLockSeconds of game time,
+// and the count starts again.
 
 #include <atomic>
 #include <string>
@@ -10,6 +16,9 @@ namespace game {
 
 class GateSetting {
   public:
+    static constexpr double kLockSeconds = 10;
+    static constexpr int kWrongAnswersToLock = 2;
+
     // The host may switch it from any thread, before or after the game starts; a way out reads
     // it when it is taken.
     void setOn(bool on) { on_.store(on); }
@@ -17,12 +26,21 @@ class GateSetting {
 
     const std::string& lastQuestion() const { return lastQuestion_; }
     void asked(const std::string& question) { lastQuestion_ = question; }
-    // A new run has asked nothing yet.
-    void newRun() { lastQuestion_.clear(); }
+
+    // An answer given at `now` (the game's clock, in seconds); true when it starts the pause.
+    bool answered(bool right, double now);
+    // Whether the ways out are shut at `now`, and for how long still.
+    bool isLocked(double now) const { return now < lockedUntil_; }
+    double lockLeft(double now) const { return isLocked(now) ? lockedUntil_ - now : 0; }
+
+    // A new run (a new clock from 0) has asked nothing yet and starts with no pause.
+    void newRun();
 
   private:
     std::atomic<bool> on_{false};
     std::string lastQuestion_;
+    int wrongInARow_ = 0;
+    double lockedUntil_ = 0;
 };
 
 // An application object that holds a gate setting.

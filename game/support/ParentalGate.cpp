@@ -1,9 +1,13 @@
 #include "game/support/ParentalGate.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "game/support/FittedLabel.h"
 #include "game/support/GateSetting.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
@@ -15,20 +19,52 @@ using engine::Engine;
 
 namespace {
 
-// Places on the board, as fractions of its picture (origin bottom-left): the question's line
-// under the board's title, two rows of three buttons, the close cross on the top right corner.
-constexpr engine::Vec2 kQuestionAt{0.5f, 0.745f};
-constexpr engine::Size kQuestionBox{0.88f, 0.17f};
-constexpr engine::Vec2 kAnswerAt[GateQuestion::kButtons] = {
-    {0.2f, 0.46f}, {0.5f, 0.46f}, {0.8f, 0.46f}, {0.2f, 0.19f}, {0.5f, 0.19f}, {0.8f, 0.19f}};
-constexpr engine::Vec2 kCloseAt{0.935f, 0.935f};
+// Places on the board, as fractions of its picture (origin bottom-left), matching
+// assets/art/gate.py: the question's strip under the title band, the display's two places
+// below it, the keypad in rows 1 2 3 / 4 5 6 / 7 8 9 / 0, the close cross in the title band.
+constexpr engine::Vec2 kQuestionAt{0.5f, 0.7698f};
+constexpr engine::Size kQuestionBox{0.88f, 0.09f};
+constexpr float kDigitY = 0.6605f;
+constexpr float kDigitX[GateQuestion::kDigits] = {0.4167f, 0.5833f};
+constexpr engine::Size kDigitBox{0.12f, 0.07f};
+constexpr float kColumnX[3] = {0.2333f, 0.5f, 0.7667f};
+constexpr float kRowY[4] = {0.5372f, 0.4047f, 0.2721f, 0.1395f};
+constexpr engine::Vec2 kCloseAt{0.8767f, 0.9163f};
 // Design units, like the words on the game's buttons.
 constexpr float kQuestionSize = 38;
+constexpr float kDigitSize = 50;
 constexpr engine::Color3 kInk{59, 47, 74};
-constexpr engine::Color3 kChosen{158, 230, 197};
+// The share of the window the board may take at most: on narrow phones it is fitted to it.
+constexpr float kMostOfWindow = 0.96f;
 
-std::string answerPicture(int number, bool pressed) {
-    return withNumber(pressed ? "gate_answer_%d_hover.png" : "gate_answer_%d.png", number);
+engine::Vec2 keyAt(int digit) {
+    if (digit == 0) return {kColumnX[1], kRowY[3]};
+    return {kColumnX[(digit - 1) % 3], kRowY[(digit - 1) / 3]};
+}
+
+std::string keyPicture(int digit, bool pressed) {
+    return withNumber(pressed ? "gate_key_%d_hover.png" : "gate_key_%d.png", digit);
+}
+
+// A label drawn at its size on the window and scaled back by its parent's scale `s`, so the
+// words stay sharp on every screen; words longer than the box (the question in some languages)
+// take a smaller font rather than a second line the box has no room for.
+engine::Label* sharpLabel(const std::string& text, float size, engine::Size box, float s) {
+    engine::Label* label = fittedLabel(text, "bold", size * s, {box.width * s, box.height * s},
+                                       1.0f, engine::TextAlign::Center, engine::TextVAlign::Center);
+    if (label) {
+        label->setScale(1.0f / s);
+        label->setColor(kInk);
+    }
+    return label;
+}
+
+std::vector<ParentalGate*> gatesOver(engine::Node* scene) {
+    std::vector<ParentalGate*> gates;
+    if (scene)
+        for (const auto& child : scene->children())
+            if (auto* gate = dynamic_cast<ParentalGate*>(child.get())) gates.push_back(gate);
+    return gates;
 }
 
 }  // namespace
@@ -40,12 +76,22 @@ void ParentalGate::guard(engine::Node* owner, std::function<void()> leave) {
         return;
     }
     Engine* e = Engine::current();
+    if (setting->isLocked(e->time())) {
+        // A gate that cannot be answered is not shown: the way out does nothing until the
+        // pause is over.
+        engine::log("parental gate: the ways out stay shut for another %d s; nothing is sent",
+                    static_cast<int>(std::ceil(setting->lockLeft(e->time()))));
+        return;
+    }
     engine::Scene* scene = e->runningScene();
     if (!scene) {
         engine::log("parental gate: no running scene to open over; nothing is sent");
         return;
     }
-    GateQuestion question = GateQuestion::draw(e->random(), setting->lastQuestion());
+    // In the words of the screen it opens over, the language it was built in.
+    GateQuestion question =
+        GateQuestion::draw(e->random(), setting->lastQuestion(),
+                           languageOfCode(scene->language()).value_or(Language::English));
     setting->asked(question.text);
     // Above everything the scene holds, the pop-up included.
     if (ParentalGate* gate = create(owner, std::move(leave), std::move(question)))
@@ -60,11 +106,14 @@ bool ParentalGate::isOpenOver(const engine::Node* scene) {
 }
 
 ParentalGate::ParentalGate() : ScreenLayer("ParentalGate") {
-    fields_.declare({value("question", question), value("answer", answer),
-                     value("numbers", numbers), value("rightTaps", rightTaps),
+    fields_.declare({value("question", question), value("answer", answer), value("typed", typed),
                      value("winSize", winSize), node("gateBackdrop", gateBackdrop),
                      node("gateBoard", gateBoard), node("gateQuestion", gateQuestion),
-                     nodes("gateAnswer", gateAnswer), node("gateCloseButton", gateCloseButton)});
+                     nodes("gateDigit", gateDigit)});
+    // The keys are named by the digit they type, from gateKey0.
+    for (int d = 0; d < kKeys; ++d)
+        fields_.declare({node("gateKey" + std::to_string(d), gateKey[d])});
+    fields_.declare({node("gateCloseButton", gateCloseButton)});
 }
 
 bool ParentalGate::init(engine::Node* owner, std::function<void()> leave, GateQuestion asked) {
@@ -72,7 +121,6 @@ bool ParentalGate::init(engine::Node* owner, std::function<void()> leave, GateQu
     owner_ = engine::Ref<engine::Node>(owner);
     leave_ = std::move(leave);
     question = std::move(asked.text);
-    numbers = asked.numbers;
     answer = asked.answer;
     setTouchEnabled(true);
     setBackKeyEnabled(true);
@@ -94,28 +142,33 @@ void ParentalGate::createScreen() {
 
     fields_.put(gateBoard, newSprite("gate_board.png"));
     Utils::makeMultiResolution(gateBoard);
+    fitBoard();
     gateBoard->setPosition(0.5f * W, 0.5f * H);
     addChild(gateBoard);
     const engine::Size b = gateBoard->contentSize();
-
-    // Rendered at its size on the window and scaled back by the board's scale, so the words
-    // stay sharp on every screen.
     const float s = gateBoard->scale() > 0 ? gateBoard->scale() : 1.0f;
-    if (fields_.put(gateQuestion,
-                    engine::Label::create(
-                        question, "bold", kQuestionSize * s,
-                        {kQuestionBox.width * b.width * s, kQuestionBox.height * b.height * s},
-                        engine::TextAlign::Center, engine::TextVAlign::Center))) {
-        gateQuestion->setScale(1.0f / s);
-        gateQuestion->setColor(kInk);
+
+    if (fields_.put(
+            gateQuestion,
+            sharpLabel(question, kQuestionSize,
+                       {kQuestionBox.width * b.width, kQuestionBox.height * b.height}, s))) {
         gateQuestion->setPosition(kQuestionAt.x * b.width, kQuestionAt.y * b.height);
         gateBoard->addChild(gateQuestion);
     }
+    for (size_t i = 0; i < gateDigit.size(); ++i) {
+        if (!fields_.put(gateDigit[i],
+                         sharpLabel("", kDigitSize,
+                                    {kDigitBox.width * b.width, kDigitBox.height * b.height}, s)))
+            continue;
+        gateDigit[i]->setPosition(kDigitX[i] * b.width, kDigitY * b.height);
+        gateBoard->addChild(gateDigit[i]);
+    }
 
-    for (size_t i = 0; i < gateAnswer.size(); ++i) {
-        fields_.put(gateAnswer[i], newSprite(answerPicture(numbers[i], false)));
-        gateAnswer[i]->setPosition(kAnswerAt[i].x * b.width, kAnswerAt[i].y * b.height);
-        gateBoard->addChild(gateAnswer[i]);
+    for (int d = 0; d < kKeys; ++d) {
+        fields_.put(gateKey[d], newSprite(keyPicture(d, false)));
+        const engine::Vec2 at = keyAt(d);
+        gateKey[d]->setPosition(at.x * b.width, at.y * b.height);
+        gateBoard->addChild(gateKey[d]);
     }
 
     fields_.put(gateCloseButton, newSprite("gate_close_button.png"));
@@ -123,16 +176,26 @@ void ParentalGate::createScreen() {
     gateBoard->addChild(gateCloseButton, 1);
 }
 
+void ParentalGate::fitBoard() {
+    // Adapted to the window, the board is wider than a tall phone (9:19.5, 9:20): it is fitted
+    // to most of the window there, keys and cross whole; wider windows keep its scale.
+    const engine::Size box = gateBoard->boundingBox().size;
+    if (!(box.width > 0) || !(box.height > 0)) return;
+    const float fit = std::min({1.0f, kMostOfWindow * winSize.width / box.width,
+                                kMostOfWindow * winSize.height / box.height});
+    if (fit < 1.0f) gateBoard->setScale(gateBoard->scale() * fit);
+}
+
 engine::Sprite* ParentalGate::button(int which) const {
     if (which == kClose) return gateCloseButton;
-    if (which >= 0 && which < GateQuestion::kButtons) return gateAnswer[which];
+    if (which >= 0 && which < kKeys) return gateKey[which];
     return nullptr;
 }
 
 int ParentalGate::buttonAt(engine::Vec2 world) const {
-    if (!gateBoard) return kNoButton;
+    if (!gateBoard || !std::isfinite(world.x) || !std::isfinite(world.y)) return kNoButton;
     const engine::Vec2 p = gateBoard->toNode(world);
-    // The cross lies over the board's corner, above the rest.
+    // The cross lies above the rest.
     for (int which = kClose; which >= 0; --which) {
         const engine::Sprite* b = button(which);
         if (b && b->visible() && b->boundingBox().contains(p)) return which;
@@ -143,15 +206,9 @@ int ParentalGate::buttonAt(engine::Vec2 world) const {
 void ParentalGate::showPressed(int which, bool pressed) {
     engine::Sprite* b = button(which);
     if (!b) return;
-    if (which == kClose) {
-        helping::chnageImages(b, pressed ? "gate_close_button_hover.png" : "gate_close_button.png");
-        return;
-    }
-    // The first right button stays down and turns mint once tapped: the grown-up sees it
-    // counted.
-    const bool chosen = rightTaps > 0 && which == answer[0] - 1;
-    helping::chnageImages(b, answerPicture(numbers[which], pressed || chosen));
-    b->setColor(chosen ? kChosen : engine::Color3{});
+    helping::chnageImages(
+        b, which == kClose ? (pressed ? "gate_close_button_hover.png" : "gate_close_button.png")
+                           : keyPicture(which, pressed));
 }
 
 void ParentalGate::touchesBegan(const std::vector<engine::Touch>& touches) {
@@ -180,20 +237,36 @@ void ParentalGate::touchesEnded(const std::vector<engine::Touch>& touches) {
     if (!closed_ && buttonAt(touches.front().location) == which) tapped(which);
 }
 
+void ParentalGate::touchesCancelled(const std::vector<engine::Touch>& touches) {
+    // The system took the finger away (or more fingers pushed it out): it lifted nowhere, so
+    // it neither answers nor closes.
+    if (press_ && !touches.empty() && touches.front().id == press_->touch) letGo();
+}
+
+void ParentalGate::touchAbandoned() {
+    letGo();
+}
+
+void ParentalGate::letGo() {
+    if (!press_) return;
+    if (press_->button != kNoButton) showPressed(press_->button, false);
+    press_.reset();
+}
+
 void ParentalGate::tapped(int which) {
     if (which == kClose) {
         close(Outcome::Closed);
         return;
     }
-    if (which + 1 != answer[rightTaps]) {
+    // A wrong digit ends the try at once: a second digit could only be a guess.
+    if (typed.size() >= answer.size() || which != answer[typed.size()]) {
         close(Outcome::Failed);
         return;
     }
-    if (++rightTaps == static_cast<int>(answer.size())) {
-        close(Outcome::Passed);
-        return;
-    }
-    showPressed(which, false);
+    typed += static_cast<char>('0' + which);
+    if (engine::Label* place = gateDigit[typed.size() - 1])
+        place->setText(typed.substr(typed.size() - 1));
+    if (typed.size() == answer.size()) close(Outcome::Passed);
 }
 
 void ParentalGate::backKeyPressed() {
@@ -210,7 +283,16 @@ void ParentalGate::close(Outcome outcome) {
     engine::Ref<ParentalGate> self(this);
     std::function<void()> leave = std::move(leave_);
     engine::Ref<engine::Node> owner = std::move(owner_);
+    engine::Ref<engine::Node> scene(parent());
     removeFromParent();
+    GateSetting* setting = runningGateSetting();
+    if (outcome != Outcome::Closed && setting &&
+        setting->answered(outcome == Outcome::Passed, Engine::current()->time())) {
+        engine::log("parental gate: locked");
+        // Gates still open beneath would let the guessing go on through the pause.
+        for (ParentalGate* other : gatesOver(scene.get()))
+            other->close(Outcome::Closed);
+    }
     if (outcome != Outcome::Passed) return;
     if (!owner || !owner->isRunning()) {
         engine::log("parental gate: the screen that asked is gone; nothing is sent");

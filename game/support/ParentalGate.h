@@ -1,12 +1,16 @@
 #pragma once
 // The grown-ups' gate that stands before every way out of the game (a web page, a store page, the
-// rating prompt) when the app maker switches it on: a board over the running screen asks, in
-// words, for two of six number buttons in order. The right two taps close it and let the way out
-// go on; a wrong tap, the close button or the back key close it and nothing leaves the game.
+// rating prompt) when the app maker switches it on: a board over the running screen asks for a
+// number in words ("Type forty-seven"), typed on a keypad of the ten digits; a display shows the
+// digits typed so far. The right digits close it and let the way out go on; a wrong digit ends
+// the try at once ("failed"), and the close cross or the back key close it ("closed"): nothing
+// leaves the game. The second wrong answer in a row shuts every way out for a while
+// (GateSetting.h): a way out taken then opens no gate and sends nothing.
 //
 // While it is open it takes every new touch and the back key (a modal layer), so nothing beneath
 // it can be pressed; the screen's timers and actions go on. A tap counts only when a finger goes
-// down and up on the same button without leaving it: holding or dragging never answers.
+// down and up on the same key without leaving it: holding, dragging, a touch the system took
+// away (cancelled, ended at no point, pushed out by more fingers) never answer.
 
 #include <array>
 #include <functional>
@@ -22,9 +26,12 @@ namespace game {
 
 class ParentalGate : public ScreenLayer {
   public:
+    static constexpr int kKeys = 10;
+
     // Takes a way out: runs `leave` at once while the gate is off; with it on, opens a gate over
     // the running scene and runs `leave` when a grown-up has answered it, if `owner` (the screen
-    // the way out belongs to) is still in the running scene then.
+    // the way out belongs to) is still in the running scene then. While the ways out are shut
+    // it only logs that nothing is sent.
     static void guard(engine::Node* owner, std::function<void()> leave);
     // Whether a gate is open over the scene.
     static bool isOpenOver(const engine::Node* scene);
@@ -39,32 +46,37 @@ class ParentalGate : public ScreenLayer {
     void touchesBegan(const std::vector<engine::Touch>& touches) override;
     void touchesMoved(const std::vector<engine::Touch>& touches) override;
     void touchesEnded(const std::vector<engine::Touch>& touches) override;
+    void touchesCancelled(const std::vector<engine::Touch>& touches) override;
+    void touchAbandoned() override;
     void backKeyPressed() override;
 
-    // What the board asks, the numbers on buttons 1 to 6 and the two buttons to tap, in order.
+    // What the board asks, the digits that answer it in order, and the digits typed so far.
     std::string question;
-    std::array<int, GateQuestion::kButtons> numbers{};
-    std::array<int, 2> answer{};
-    // Right taps so far (0 or 1 while open).
-    int rightTaps = 0;
+    std::array<int, GateQuestion::kDigits> answer{};
+    std::string typed;
     engine::Size winSize;
 
     engine::Sprite* gateBackdrop = nullptr;
     engine::Sprite* gateBoard = nullptr;
     engine::Label* gateQuestion = nullptr;
-    std::array<engine::Sprite*, GateQuestion::kButtons> gateAnswer{};
+    // The display's places, one a digit of the answer.
+    std::array<engine::Label*, GateQuestion::kDigits> gateDigit{};
+    // The keypad: gateKey[d] types the digit d.
+    std::array<engine::Sprite*, kKeys> gateKey{};
     engine::Sprite* gateCloseButton = nullptr;
 
   private:
     static constexpr int kNoButton = -1;
-    static constexpr int kClose = GateQuestion::kButtons;  // answers are 0 .. 5
+    static constexpr int kClose = kKeys;  // the keys are 0 .. 9
     enum class Outcome { Passed, Failed, Closed };
 
     void createScreen();
-    // The button under a world point: 0 .. 5, kClose or kNoButton.
+    void fitBoard();
+    // The button under a world point: a digit, kClose or kNoButton.
     int buttonAt(engine::Vec2 world) const;
     engine::Sprite* button(int which) const;
     void showPressed(int which, bool pressed);
+    void letGo();
     void tapped(int which);
     void close(Outcome outcome);
 

@@ -96,6 +96,19 @@ void Utils::fitToWidth(engine::Node* node) {
     node->setScale(multiResolutionScaleIn(node, {win.width, win.width * (1024.0f / 768.0f)}));
 }
 
+void Utils::fitBoardToWidth(engine::Node* node, float share) {
+    if (!node) return;
+    const float widest = share * window().width;
+    const float width = node->boundingBox().size.width;
+    if (width > widest) node->setScale(node->scale() * widest / width);
+}
+
+void Utils::growToFinger(engine::Node* node, float drawnAt) {
+    if (!node || !(drawnAt > 0)) return;
+    const float height = node->contentSize().height * node->scaleY() * drawnAt;
+    if (height > 0 && height < kFingerPx) node->setScale(node->scale() * kFingerPx / height);
+}
+
 void Utils::makeFullSize(engine::Node* node) {
     if (!node) return;
     const engine::Size win = window();

@@ -31,6 +31,18 @@ class Utils : public engine::Node {
     // gives on a 3:4 window of that width, so the row keeps the spacing it has at the design
     // size; on 3:4 and wider windows it keeps its scale.
     static void fitToWidth(engine::Node* node);
+    // A board (a chart, a pop-up, the logo) wider than `share` of the window's width, as the
+    // mean-scale rule makes it on phones narrower than 9:16, is scaled down to that share: it
+    // is never cut at the edges. One that fits keeps its scale.
+    static void fitBoardToWidth(engine::Node* node, float share = kBoardShare);
+    static constexpr float kBoardShare = 0.96f;
+    // A button whose picture would be drawn under kFingerPx high on a small phone grows to it;
+    // `drawnAt` is what the button is drawn at beyond its own scale: its parents' scale, or a
+    // shrink still to come.
+    static void growToFinger(engine::Node* node, float drawnAt = 1);
+    // A finger's height in window pixels: the 48 dp touch target phones are designed for, a
+    // little over the 44 px below which a child's tap misses.
+    static constexpr float kFingerPx = 48;
     // getWidth as it is on the design window: a size in the units of a node that is itself
     // adapted to the window.
     static float getWidthAtDesign(float x);

@@ -50,6 +50,8 @@ void TreatmentScene::btnCheckListClick() {
     engine::MenuItem* close = newItem(
         "cut_button.png", "cut_button.png", [this] { btnCrossTap(); }, "checklistCloseButton");
     close->setPosition(0.97f * c.width, 0.95f * c.height);
+    // The chart is drawn small on a small phone; its close button stays a finger's size.
+    Utils::growToFinger(close, checklistOverlay->scaleY() * checklistChart->scaleY());
     engine::Menu* menu = engine::Menu::create({close});
     menu->setPosition(0, 0);
     checklistChart->addChild(menu);

@@ -163,9 +163,7 @@ void TreatmentScene::buildChart() {
     // it would be cut at both edges and, sent to 1.48 W, still show a strip at the right edge
     // all game. It is fitted to 0.96 of the width there, the share that leaves its exit just
     // past the edge; wider windows keep the scale they had (9:16 gives it 0.93).
-    const float chartWidth = diagnosisChart->boundingBox().size.width;
-    if (chartWidth > 0.96f * W)
-        diagnosisChart->setScale(diagnosisChart->scale() * 0.96f * W / chartWidth);
+    Utils::fitBoardToWidth(diagnosisChart);
     addChild(diagnosisChart, 100);
     diagnosisChart->setPosition(1.5f * W, 0.5f * H);
     fields_.put(continueButton, newItem("continue_button.png", "continue_button.png",

@@ -39,7 +39,7 @@ void StethoscopeTask::build() {
         f.put(stethoscopeMachine, newSprite("stethoscope_machine.png"));
         Utils::makeMultiResolution(stethoscopeMachine);
         room.layer().addChild(stethoscopeMachine);
-        stethoscopeMachine->setPosition(Utils::designPoint(1320.96f, 204.8f));
+        stethoscopeMachine->setPosition(Utils::designPoint(1320.96f, kMonitorY));
         f.put(heart, newSprite("heart.png"));
         Utils::makeMultiResolution(heart);
         // Half size on the monitor, whatever the window: the monitor is scaled already.
@@ -80,8 +80,9 @@ void StethoscopeTask::drag(engine::Vec2) {
 
 void StethoscopeTask::MoveStethescopeMachine() {
     stethoscopeMachine->setZOrder(kAboveRoomZ);
-    stethoscopeMachine->run(act::sequence(act::moveTo(0.2, Utils::designPoint(537.6f, 204.8f)),
-                                          act::moveTo(0.2, Utils::designPoint(552.96f, 204.8f))));
+    stethoscopeMachine->run(
+        act::sequence(act::moveTo(0.2, Utils::designPoint(537.6f, kMonitorY)),
+                      act::moveTo(0.2, Utils::designPoint(552.96f, kMonitorY))));
     room.layer().scheduleEvery("HeartAnimation", kBeat, [this] { HeartAnimation(); });
     room.layer().scheduleOnce("MoveBackStethescopeMachine", kListening,
                               [this] { MoveBackStethescopeMachine(); });
@@ -97,8 +98,8 @@ void StethoscopeTask::HeartAnimation() {
 
 void StethoscopeTask::MoveBackStethescopeMachine() {
     // Out to the right, off the screen.
-    stethoscopeMachine->run(act::sequence(act::moveTo(0.2, Utils::designPoint(522.24f, 204.8f)),
-                                          act::moveTo(0.2, Utils::designPoint(921.6f, 204.8f))));
+    stethoscopeMachine->run(act::sequence(act::moveTo(0.2, Utils::designPoint(522.24f, kMonitorY)),
+                                          act::moveTo(0.2, Utils::designPoint(921.6f, kMonitorY))));
     room.layer().unschedule("HeartAnimation");
     room.setToolInUse(false);
     // This stops the heartbeat.

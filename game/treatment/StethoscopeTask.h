@@ -11,6 +11,12 @@ class StethoscopeTask : public Task {
   public:
     explicit StethoscopeTask(RoomSeam& room);
 
+    // The height (design units) the monitor slides along. The layout drew it at 204.8, where
+    // its top covered a quarter of the checklist button above it; this low it clears the
+    // button at every window shape (the tightest is 3:4, with a few pixels free above and
+    // below it).
+    static constexpr float kMonitorY = 133.12f;
+
     // The heart monitor's visit: in, beating; out, completing the task.
     void MoveStethescopeMachine();
     void MoveBackStethescopeMachine();

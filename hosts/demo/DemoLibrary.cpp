@@ -45,6 +45,10 @@ void onLibraryLoaded() {}
 // The demo has no way out of the game to guard.
 void setParentalGate(bool) {}
 
+// The demo's words are English only.
+void setLanguage(engine::Engine&, const std::string&) {}
+void setLanguage(engine::Engine&, const std::vector<std::string>&) {}
+
 void nativeInit(int w, int h) {
     static demo::DemoApp app;
     engine::Engine* e = engine::Engine::current();

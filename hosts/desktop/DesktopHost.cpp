@@ -161,7 +161,8 @@ class Sdl {
 
 const char* desktopUsage() {
     return "usage: kids-doctor [--size WxH] [--data DIR] [--assets DIR] [--promo-server URL]\n"
-           "                   [--parental-gate] [--full-redraw] [--frames N [--shot FILE]]\n"
+           "                   [--parental-gate] [--language TAG] [--full-redraw]\n"
+           "                   [--frames N [--shot FILE]]\n"
            "       kids-doctor --headless SCRIPT [options]\n";
 }
 
@@ -216,6 +217,9 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* o
             options->frames = n;
         } else if (arg == "--shot") {
             if (!next(&options->shot)) return false;
+        } else if (arg == "--language") {
+            if (!next(&v)) return false;
+            options->language = v;
         } else {
             *error = "unknown option '" + args[i] + "'";
             return false;
@@ -226,6 +230,13 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* o
         return false;
     }
     return true;
+}
+
+std::optional<std::string> localeLanguage(const char* lcAll, const char* lcMessages,
+                                          const char* lang) {
+    for (const char* value : {lcAll, lcMessages, lang})
+        if (value && *value) return std::string(value);
+    return std::nullopt;
 }
 
 void fitWindow(int usableWidth, int usableHeight, int* width, int* height) {
@@ -270,6 +281,11 @@ int runDesktop(const DesktopOptions& options) {
         return 1;
     }
     config.paths.writable = hosts::withSlash(data);
+    // Without its fonts every label would be blank, and the grown-ups' gate could not be passed.
+    if (std::string problem = hosts::assetsFolderProblem(config.paths.assets); !problem.empty()) {
+        std::fprintf(stderr, "kids-doctor: %s\n", problem.c_str());
+        return 1;
+    }
     if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
         std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());
 
@@ -285,6 +301,11 @@ int runDesktop(const DesktopOptions& options) {
     hosts::HostLoop loop(*engine);
     game::onLibraryLoaded();
     game::setParentalGate(options.parentalGate);
+    const std::optional<std::string> language =
+        options.language ? options.language
+                         : localeLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                          std::getenv("LANG"));
+    if (language) game::setLanguage(*engine, *language);
     game::nativeInit(width, height);
 
     Input input(loop, width, height);

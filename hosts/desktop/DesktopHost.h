@@ -3,6 +3,7 @@
 // as touches, Escape/Backspace as the back key, minimise/restore as background/foreground.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,14 @@ struct DesktopOptions {
     bool fullRedraw = false;    // every frame drawn whole, not only what changed
     int64_t frames = -1;        // > 0: quit after this many engine frames (tests under Xvfb)
     std::string shot;           // with frames: the last frame as PNG here
+    // The language the game speaks (a BCP 47 tag); none given: the environment's locale.
+    std::optional<std::string> language;
 };
+
+// The language of the environment's locale, as POSIX picks the messages' one: the first of
+// LC_ALL, LC_MESSAGES and LANG that is set and not empty ("de_DE.UTF-8"); nullopt when none is.
+std::optional<std::string> localeLanguage(const char* lcAll, const char* lcMessages,
+                                          const char* lang);
 
 bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* options,
                          std::string* error);

@@ -4,20 +4,35 @@
 
 #include "hosts/jvm/JniEntry.h"
 
+#include "engine/backends/jni/JavaLog.h"
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
+#include "hosts/jvm/NativeCall.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     // The engine's bridge to Java attaches to this VM whenever it calls the Java side.
     engine::jni::setJavaVM(vm);
+    // From here on every log line is kept for NativeBridge.onLog: the first native that can
+    // reach it passes these on.
+    engine::jni::JavaLog::install();
+    engine::log(
+        "jni: libkidsdoctor.so loaded (%s); its log lines come through "
+        "NativeBridge.onLog",
+#if KD_JNI_NATIVE_MEDIA
+        "full build: SDL_mixer and libcurl unless the app sets GameSound and GameHttp"
+#else
+        "library-only build: sound and HTTP through the app's GameSound and GameHttp"
+#endif
+    );
     game::onLibraryLoaded();
     return JNI_VERSION_1_4;
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeInit(
-    JNIEnv* /*env*/, jobject /*renderer*/, jint width, jint height) {
+    JNIEnv* env, jobject /*renderer*/, jint width, jint height) {
+    jvm::NativeCall call(env);
     const int w = static_cast<int>(width), h = static_cast<int>(height);
     // The Java side makes the engine first (with the host's folders and services); a surface
     // that arrives before it has nothing to start.
@@ -40,7 +55,8 @@ extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeIn
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(
-    JNIEnv* /*env*/, jclass /*renderer*/, jboolean on) {
+    JNIEnv* env, jclass /*renderer*/, jboolean on) {
+    jvm::NativeCall call(env);
     // The application object keeps it for the process: before nativeConfigure, between games
     // and from any thread alike; a way out reads it when it is taken.
     game::setParentalGate(on != JNI_FALSE);

@@ -1,20 +1,22 @@
 #include "hosts/jvm/JniHost.h"
 
-#include <EGL/egl.h>
-
-#include "hosts/jvm/PartialUpdate.h"
+#include <GLES2/gl2.h>
 
 #include "engine/backends/gles/GlesRenderer.h"
+#include "engine/backends/jni/JavaLog.h"
+#include "engine/backends/jni/JniAudio.h"
 #include "engine/backends/jni/JniBridge.h"
+#include "engine/backends/jni/JniHttpClient.h"
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/backends/random/Randoms.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "hosts/jvm/PartialUpdate.h"
 #include "hosts/native/NativeParts.h"
 #include "hosts/shared/HostPaths.h"
 #include "hosts/shared/HostServices.h"
-#if KD_JNI_OFFSCREEN
-#include "engine/backends/headless/offscreen/OffscreenContext.h"
+#if KD_JNI_NATIVE_MEDIA
+#include "hosts/native/NativeMedia.h"
 #endif
 
 namespace jvm {
@@ -49,6 +51,52 @@ std::string pathProblem(const std::string& path, const char* what) {
     return "";
 }
 
+// GameRenderer's static field `name` of type `signature`: what the app set (a local reference),
+// or null.
+jobject rendererField(JNIEnv* env, const char* name, const char* signature) {
+    engine::jni::LocalRef renderer(env, env->FindClass("com/kidsdoctor/game/GameRenderer"));
+    if (!renderer.get()) return nullptr;
+    jfieldID field = env->GetStaticFieldID(static_cast<jclass>(renderer.get()), name, signature);
+    if (!field) return nullptr;
+    return env->GetStaticObjectField(static_cast<jclass>(renderer.get()), field);
+}
+
+// The sound the app set with GameRenderer.setSound, else the build's own: SDL_mixer in the full
+// build, silence in the library-only one. Null with a Java exception pending.
+std::unique_ptr<engine::AudioEngine> makeAudio(JNIEnv* env, const hosts::HostConfig& config) {
+    engine::jni::LocalRef sound(env,
+                                rendererField(env, "sound", "Lcom/kidsdoctor/game/GameSound;"));
+    if (env->ExceptionCheck()) return nullptr;
+    if (!sound.get()) {
+#if KD_JNI_NATIVE_MEDIA
+        return hosts::nativeAudio(config);
+#else
+        log("jni: no GameSound was set (GameRenderer.setSound): the game is silent");
+#endif
+    }
+    return engine::jni::JniAudio::create(env, sound.get(), config.paths.assets);
+}
+
+// The HTTP client the app set with GameRenderer.setHttp, else the build's own: libcurl in the
+// full build, the Java side's UrlConnectionHttp in the library-only one. Null with a Java
+// exception pending.
+std::unique_ptr<engine::HttpClient> makeHttp(JNIEnv* env) {
+    engine::jni::LocalRef http(env, rendererField(env, "http", "Lcom/kidsdoctor/game/GameHttp;"));
+    if (env->ExceptionCheck()) return nullptr;
+    if (http.get()) return engine::jni::JniHttpClient::create(env, http.get());
+#if KD_JNI_NATIVE_MEDIA
+    return hosts::nativeHttp();
+#else
+    engine::jni::LocalRef type(env, env->FindClass("com/kidsdoctor/game/UrlConnectionHttp"));
+    if (!type.get()) return nullptr;
+    jmethodID init = env->GetMethodID(static_cast<jclass>(type.get()), "<init>", "()V");
+    if (!init) return nullptr;
+    engine::jni::LocalRef fallback(env, env->NewObject(static_cast<jclass>(type.get()), init));
+    if (!fallback.get()) return nullptr;
+    return engine::jni::JniHttpClient::create(env, fallback.get());
+#endif
+}
+
 }  // namespace
 
 std::string argumentProblem(const HostSettings& settings) {
@@ -72,10 +120,8 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
     std::unique_ptr<Host> host(new Host);
     // The Java side's callbacks first: without them nothing of the game reaches the app, and
     // the exception tells its maker which one is missing.
-    host->javaLog_ = engine::jni::JavaLogForwarder::create(env);
-    if (!host->javaLog_) return nullptr;
-    std::unique_ptr<engine::jni::JniBridge> javaSide =
-        engine::jni::JniBridge::create(env, host->javaLog_);
+    if (!engine::jni::JavaLog::bridgeReady(env)) return nullptr;
+    std::unique_ptr<engine::jni::JniBridge> javaSide = engine::jni::JniBridge::create(env);
     if (!javaSide) return nullptr;
 
     hosts::HostConfig config;
@@ -85,7 +131,10 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
     if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
         log("jni: warning: %s", warning.c_str());
     hosts::ServiceParts parts = hosts::nativeParts(config);
-    parts.audio = hosts::nativeAudio(config);
+    parts.audio = makeAudio(env, config);
+    if (!parts.audio) return nullptr;
+    parts.http = makeHttp(env);
+    if (!parts.http) return nullptr;
     parts.random = std::make_unique<engine::SystemRandom>();
     parts.javaSide = std::move(javaSide);
     engine::Services services = hosts::assembleServices(config, std::move(parts));
@@ -97,20 +146,14 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
 }
 
 Host::~Host() {
-    // GL objects go while their context is current; the engine's textures after them.
+    // GL objects go while their context is current; the engine's textures after them. Those of
+    // a context that is gone (or not current) are only forgotten.
     if (renderer_) {
-#if KD_JNI_OFFSCREEN
-        if (offscreen_ && rendererContext_ == offscreenContext_) offscreen_->makeCurrent();
-#endif
-        if (eglGetCurrentContext() != rendererContext_) renderer_->abandonContext();
+        if (renderer_->lostContext()) renderer_->abandonContext();
         renderer_.reset();
     }
     loop_.reset();
     engine_.reset();
-#if KD_JNI_OFFSCREEN
-    offscreen_.reset();
-#endif
-    javaLog_.reset();
 }
 
 bool Host::onGlThread() const {
@@ -168,60 +211,40 @@ void Host::draw() {
     if (!engine_->hasView() || !(size.width >= 1 && size.height >= 1) ||
         size.width > engine::jni::kMaxSurfaceSide || size.height > engine::jni::kMaxSurfaceSide)
         return;
-    EGLContext current = eglGetCurrentContext();
-    if (current == EGL_NO_CONTEXT) {
-#if KD_JNI_OFFSCREEN
-        if (!offscreen_ && !drawRefused_) {
-            offscreen_ = engine::OffscreenContext::create(static_cast<int>(size.width),
-                                                          static_cast<int>(size.height));
-            if (offscreen_)
-                offscreenContext_ = eglGetCurrentContext();
-            else
-                drawRefused_ = true;  // create() logged why
-        } else if (offscreen_) {
-            offscreen_->makeCurrent();
-        }
-        current = eglGetCurrentContext();
-#endif
-        if (current == EGL_NO_CONTEXT) {
-            if (!drawRefused_) log("jni: no GL context is current; frames are not drawn");
-            drawRefused_ = true;
-            return;
-        }
+    // With no context current, GL answers every call with nothing (and Android logs each one).
+    if (!glGetString(GL_VERSION)) {
+        if (!drawRefused_)
+            log("jni: no GL context is current; frames are not drawn until the GL view makes "
+                "one current on this thread");
+        drawRefused_ = true;
+        return;
     }
-    if (renderer_ && current != rendererContext_) {
+    drawRefused_ = false;
+    if (renderer_ && renderer_->lostContext()) {
         // A new context (Android re-creates it after a pause): the old objects are gone.
         renderer_->abandonContext();
         renderer_.reset();
     }
     if (!renderer_) {
         renderer_ = std::make_unique<engine::GlesRenderer>();
-        rendererContext_ = current;
         // A new context draws into a new surface: nothing of the last frame is in it.
         loop_->surfaceLost();
     }
+    // The Java side's view swaps after every render, so every frame is presented; what of it
+    // needs drawing depends on the buffer: its age where the surface has partial update, else
+    // the whole frame.
     hosts::HostLoop::Surface surface;
-    const bool own = offscreen_ && current == offscreenContext_;
-    if (own) {
-        // Our framebuffer keeps its pixels, and nothing shows it: a frame that changed nothing
-        // is not drawn.
-        surface.bufferAge = 1;
-        surface.maySkip = true;
-    } else {
-        // The Java side's view swaps after every render, so every frame is presented; what it
-        // needs redrawn depends on its buffer (whole where the age is unknown).
-        surface.bufferAge = partialUpdateAge();
-        if (surface.bufferAge > 0) surface.beforeDrawing = setPartialUpdateDamage;
-    }
-    const bool presented = loop_->draw(*renderer_, surface);
+    surface.bufferAge = partialUpdateAge();
+    if (surface.bufferAge > 0) surface.beforeDrawing = setPartialUpdateDamage;
+    loop_->draw(*renderer_, surface);
     if (renderer_->stats().redrawnRects > 0)
         quadsDrawn_ = static_cast<int>(renderer_->stats().quads);
-#if KD_JNI_OFFSCREEN
-    // Nothing swaps an offscreen frame; finishing it keeps the work of one render in it.
-    if (own && presented) offscreen_->finish();
-#else
-    (void)presented;
-#endif
+    drawn_ = true;
+}
+
+std::optional<engine::Image> Host::readPixels() const {
+    if (!renderer_ || !drawn_ || renderer_->lostContext()) return std::nullopt;
+    return renderer_->readPixels();
 }
 
 }  // namespace jvm

@@ -2,9 +2,10 @@
 // What a Java host drives through the natives: the engine with its services, one fixed-step
 // frame and its drawing per render call, input, and the app's trips to the background.
 //
-// The Java side makes a GLES2 context current before it calls in (Android's GL view does). A
-// JVM on a desktop has no GL view: when no context is current at the first draw, the host makes
-// its own offscreen one (EGL, surfaceless) and draws there, as the headless player does.
+// The Java side makes a GLES2 context current before it calls in, as Android's GL view does (a
+// desktop JVM makes an offscreen one: the JVM test does, through a helper of its own). The host
+// draws into whatever framebuffer is bound, and notices a new context (Android makes one after a
+// pause unless told to keep it) by the renderer's objects missing from it.
 
 #include <jni.h>
 
@@ -17,16 +18,13 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/services/Image.h"
 #include "hosts/shared/HostLoop.h"
 
 namespace engine {
 class Engine;
 class JavaBridge;
 class GlesRenderer;
-class OffscreenContext;
-namespace jni {
-class JavaLogForwarder;
-}
 }  // namespace engine
 
 namespace jvm {
@@ -48,8 +46,11 @@ std::string folderProblem(const HostSettings& settings);
 
 class Host {
   public:
-    // Makes the engine (it becomes engine::Engine::current()) and its services. Null, with a
-    // Java exception pending, when the Java side lacks the bridge's callbacks.
+    // Makes the engine (it becomes engine::Engine::current()) and its services: sound and HTTP
+    // through the app's GameSound and GameHttp where GameRenderer holds them (the library-only
+    // build always: silence without a GameSound, UrlConnectionHttp without a GameHttp; the full
+    // build falls back to SDL_mixer and libcurl). Null, with a Java exception pending, when the
+    // Java side lacks the bridge's callbacks or a method of those interfaces.
     static std::unique_ptr<Host> create(JNIEnv* env, const HostSettings& settings);
     ~Host();
     Host(const Host&) = delete;
@@ -83,25 +84,23 @@ class Host {
 
     // Quads the last drawn frame sent to the renderer (tests and tools).
     int quadsDrawn() const { return quadsDrawn_; }
+    // The last drawn frame as the bound framebuffer holds it now, rows top to bottom (tests and
+    // tools; a GL view's buffer holds it until the view swaps). nullopt before a frame is drawn.
+    std::optional<engine::Image> readPixels() const;
 
-    // The selector calls of the Java side go through the bridge; the natives flush the log
-    // lines queued for Java before they return.
+    // The selector calls of the Java side go through the bridge.
     engine::JavaBridge& bridge() { return *bridge_; }
-    const std::shared_ptr<engine::jni::JavaLogForwarder>& javaLog() const { return javaLog_; }
 
   private:
     Host() = default;
     void draw();
 
-    std::shared_ptr<engine::jni::JavaLogForwarder> javaLog_;
     engine::JavaBridge* bridge_ = nullptr;  // owned by the engine's services
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<hosts::HostLoop> loop_;
-    std::unique_ptr<engine::OffscreenContext> offscreen_;
     std::unique_ptr<engine::GlesRenderer> renderer_;
-    void* offscreenContext_ = nullptr;  // the EGL context of offscreen_
-    void* rendererContext_ = nullptr;   // the EGL context the renderer's objects belong to
-    bool drawRefused_ = false;          // logged once: no context could be had
+    bool drawRefused_ = false;  // logged once while no context is current
+    bool drawn_ = false;        // the renderer has drawn a frame
     int quadsDrawn_ = 0;
 
     // Read by natives on any thread to refuse them, so atomic. No id: no render yet.
@@ -116,6 +115,9 @@ struct HostSlot {
     // Recursive: a Java callback run while the slot is held may call a native that takes it.
     std::recursive_mutex mutex;
     std::unique_ptr<Host> host;
+    // The language the app asked for last (GameRenderer.nativeSetLanguage), kept for the process:
+    // each game configured afterwards starts in it.
+    std::optional<std::string> language;
 };
 HostSlot& hostSlot();
 

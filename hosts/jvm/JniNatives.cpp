@@ -3,23 +3,29 @@
 // com.kidsdoctor.game.GameRenderer and com.kidsdoctor.game.NativeBridge (hosts/jvm).
 //
 // Threads: everything on the GL thread, except the touches, the back key and the selector
-// calls, which may come from any thread (they wait for the next frame), and the store's
-// string keys, which may be written and read from any thread.
+// calls, which may come from any thread (they wait for the next frame), the store's string
+// keys, which may be written and read from any thread, and the language, any thread any time.
 
 #include <jni.h>
 
 #include <atomic>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "engine/backends/jni/JniBridge.h"
+#include "engine/backends/jni/JniHttpClient.h"
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "hosts/GameEntry.h"
 #include "hosts/jvm/JniHost.h"
+#include "hosts/jvm/NativeCall.h"
 #include "hosts/shared/SceneQueries.h"
 
 using jvm::Host;
 using jvm::hostSlot;
+using jvm::NativeCall;
 
 namespace {
 
@@ -43,30 +49,6 @@ Host* hostFor(const char* native, std::atomic<unsigned>& warned) {
     if (!host) noGame(native, warned);
     return host;
 }
-
-// Opens every native: records the VM (so the support works however the library was loaded)
-// and, as the native returns, passes the log lines queued meanwhile on to Java. Declared first,
-// so the flush runs after the native has let go of the slot.
-class NativeCall {
-  public:
-    explicit NativeCall(JNIEnv* env) : env_(env) {
-        JavaVM* vm = nullptr;
-        if (env->GetJavaVM(&vm) == JNI_OK) engine::jni::setJavaVM(vm);
-    }
-    ~NativeCall() {
-        std::shared_ptr<engine::jni::JavaLogForwarder> log;
-        {
-            std::lock_guard lock(hostSlot().mutex);
-            if (Host* host = hostSlot().host.get()) log = host->javaLog();
-        }
-        if (log) log->flush(env_);
-    }
-    NativeCall(const NativeCall&) = delete;
-    NativeCall& operator=(const NativeCall&) = delete;
-
-  private:
-    JNIEnv* env_;
-};
 
 // Any thread. The engine's queue refuses points that are not numbers and clamps the rest.
 void queueTouch(Host::TouchPhase phase, const char* native, std::atomic<unsigned>& warned, jint id,
@@ -113,7 +95,22 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
         return;
     }
     hostSlot().host = Host::create(env, settings);  // null: a Java exception is pending
-    if (hostSlot().host) ++gGameChanges;
+    if (!hostSlot().host) return;
+    ++gGameChanges;
+    // Asked for before there was a game: the first screen speaks it.
+    if (hostSlot().language) game::setLanguage(hostSlot().host->engine(), *hostSlot().language);
+}
+
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeSetLanguage(JNIEnv* env, jclass,
+                                                                               jstring tag) {
+    NativeCall call(env);
+    // null asks for no language, as an empty tag does: English, with the fallback's log line.
+    const std::string asked = tag ? engine::jni::toUtf8(env, tag) : std::string();
+    std::lock_guard lock(hostSlot().mutex);
+    hostSlot().language = asked;
+    // A game that runs takes it up at its next frame; one configured later when it starts (the
+    // tag is matched then, so its log line reaches that game's onLog).
+    if (Host* host = hostSlot().host.get()) game::setLanguage(host->engine(), asked);
 }
 
 JNIEXPORT jboolean JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeRender(JNIEnv* env, jclass) {
@@ -194,14 +191,13 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeShutdown(JNIE
         ending = std::move(hostSlot().host);
         ++gGameChanges;
     }
-    // Outside the slot; the engine's last lines still reach Java.
-    std::shared_ptr<engine::jni::JavaLogForwarder> log = ending->javaLog();
+    // Outside the slot; the engine's last lines reach Java as this native returns.
     ending.reset();
-    log->flush(env);
 }
 
 JNIEXPORT jfloatArray JNICALL
 Java_com_kidsdoctor_game_GameRenderer_nativeDebugNodeCentre(JNIEnv* env, jclass, jstring name) {
+    NativeCall call(env);
     Host* host = hostSlot().host.get();
     if (!host || !host->onGlThread() || !name) return nullptr;
     engine::Scene* scene = host->engine().runningScene();
@@ -219,6 +215,7 @@ Java_com_kidsdoctor_game_GameRenderer_nativeDebugNodeCentre(JNIEnv* env, jclass,
 
 JNIEXPORT jstring JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeDebugSceneName(JNIEnv* env,
                                                                                      jclass) {
+    NativeCall call(env);
     Host* host = hostSlot().host.get();
     if (!host || !host->onGlThread()) return nullptr;
     engine::Scene* scene = host->engine().runningScene();
@@ -226,10 +223,35 @@ JNIEXPORT jstring JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeDebugScene
     return engine::jni::newString(env, engine::Engine::sceneName(scene));
 }
 
-JNIEXPORT jint JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeDebugQuadsDrawn(JNIEnv*,
+JNIEXPORT jstring JNICALL
+Java_com_kidsdoctor_game_GameRenderer_nativeDebugSceneLanguage(JNIEnv* env, jclass) {
+    NativeCall call(env);
+    Host* host = hostSlot().host.get();
+    if (!host || !host->onGlThread()) return nullptr;
+    engine::Scene* scene = host->engine().runningScene();
+    if (!scene) return nullptr;
+    return engine::jni::newString(env, scene->language());
+}
+
+JNIEXPORT jint JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeDebugQuadsDrawn(JNIEnv* env,
                                                                                    jclass) {
+    NativeCall call(env);
     Host* host = hostSlot().host.get();
     return host ? host->quadsDrawn() : 0;
+}
+
+JNIEXPORT jbyteArray JNICALL
+Java_com_kidsdoctor_game_GameRenderer_nativeDebugReadPixels(JNIEnv* env, jclass) {
+    NativeCall call(env);
+    Host* host = hostSlot().host.get();
+    if (!host || !host->onGlThread()) return nullptr;
+    const std::optional<engine::Image> frame = host->readPixels();
+    if (!frame || frame->rgba.empty()) return nullptr;
+    const auto bytes = static_cast<jsize>(frame->rgba.size());
+    jbyteArray out = env->NewByteArray(bytes);
+    if (!out) return nullptr;  // OutOfMemoryError pending
+    env->SetByteArrayRegion(out, 0, bytes, reinterpret_cast<const jbyte*>(frame->rgba.data()));
+    return out;
 }
 
 // --- NativeBridge ------------------------------------------------------------------------------
@@ -303,6 +325,29 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeDebugSend(JNI
         return;
     }
     host->engine().bridge().send(engine::jni::toUtf8(env, name), engine::jni::toParams(env, data));
+}
+
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_NativeBridge_nativeDebugLogFromLibraryThread(
+    JNIEnv* env, jclass, jstring line) {
+    NativeCall call(env);
+    if (!line) {
+        engine::log("jni: nativeDebugLogFromLibraryThread without a line; ignored");
+        return;
+    }
+    // A thread Java never called into, as a sound or network library's own thread would be.
+    const std::string text = engine::jni::toUtf8(env, line);
+    std::thread([&text] { engine::log("%s", text.c_str()); }).join();
+}
+
+// --- HttpReply ---------------------------------------------------------------------------------
+
+// The app's HTTP client answers a request, from any thread.
+JNIEXPORT void JNICALL Java_com_kidsdoctor_game_HttpReply_nativeDeliver(JNIEnv* env, jclass,
+                                                                        jlong request, jint status,
+                                                                        jbyteArray body,
+                                                                        jstring error) {
+    NativeCall call(env);
+    engine::jni::JniHttpClient::deliver(env, request, status, body, error);
 }
 
 }  // extern "C"

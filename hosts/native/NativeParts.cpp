@@ -1,11 +1,13 @@
 #include "hosts/native/NativeParts.h"
 
-#include "engine/backends/curl/CurlHttpClient.h"
 #include "engine/backends/png/PngCodec.h"
 #include "engine/backends/pugixml/PugiXmlReader.h"
-#include "engine/backends/sdl/SdlAudio.h"
-#include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
+#if KD_TEXT_ON_STB
+#include "engine/backends/stb/StbTextRasterizer.h"
+#else
+#include "engine/backends/sdl/text/SdlTextRasterizer.h"
+#endif
 
 namespace hosts {
 
@@ -14,14 +16,13 @@ ServiceParts nativeParts(const HostConfig& config) {
     parts.store = std::make_unique<engine::SqliteDefaults>(
         engine::SqliteDefaults::pathIn(config.paths.writable));
     parts.images = std::make_unique<engine::PngCodec>();
-    parts.http = std::make_unique<engine::CurlHttpClient>();
-    parts.text = std::make_unique<engine::SdlTextRasterizer>();
+#if KD_TEXT_ON_STB
+    parts.text = std::make_unique<engine::StbTextRasterizer>(config.paths.assets);
+#else
+    parts.text = std::make_unique<engine::SdlTextRasterizer>(config.paths.assets);
+#endif
     parts.xml = std::make_unique<engine::PugiXmlReader>();
     return parts;
-}
-
-std::unique_ptr<engine::AudioEngine> nativeAudio(const HostConfig& config) {
-    return std::make_unique<engine::SdlAudio>(config.paths.assets);
 }
 
 }  // namespace hosts

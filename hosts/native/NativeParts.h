@@ -1,19 +1,15 @@
 #pragma once
-// The service backends the hosts of this build make alike: the SQLite store in the writable
-// folder, PNG pictures on libspng, curl for HTTP, SDL_ttf text, SDL_mixer sound and pugixml. Each
-// host adds its own Java side and random source (and the player its recording audio); a host on
-// another platform (the web) brings backends of its own to the same assembly.
+// The service backends the native hosts make alike: the SQLite store in the writable folder,
+// PNG pictures on libspng, pugixml, and the labels' text from the fonts of the assets folder
+// (SDL_ttf in the full build, stb_truetype in the library-only one, which has no SDL). Each host
+// adds its own Java side, random source, sound and HTTP (NativeMedia.h for the desktop's); a host
+// on another platform (the web) brings backends of its own to the same assembly.
 
-#include <memory>
-
-#include "engine/services/AudioEngine.h"
 #include "hosts/shared/HostServices.h"
 
 namespace hosts {
 
-// The store, the image codec, the HTTP client, the text rasteriser and the XML reader.
+// The store, the image codec, the text rasteriser and the XML reader.
 ServiceParts nativeParts(const HostConfig& config);
-// Sound from the assets folder; without a sound device, one log line and silence.
-std::unique_ptr<engine::AudioEngine> nativeAudio(const HostConfig& config);
 
 }  // namespace hosts

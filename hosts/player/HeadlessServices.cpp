@@ -25,8 +25,9 @@ std::unique_ptr<HeadlessServices> HeadlessServices::create(const hosts::HostConf
     s->backends_ = std::make_unique<Backends>();
     hosts::ServiceParts parts = hosts::nativeParts(config);
     // The player waits for curl's transfers between frames (settleNetwork).
-    s->backends_->http = dynamic_cast<engine::CurlHttpClient*>(parts.http.get());
-    if (!s->backends_->http) return nullptr;
+    auto http = std::make_unique<engine::CurlHttpClient>();
+    s->backends_->http = http.get();
+    parts.http = std::move(http);
     parts.store = std::make_unique<engine::TracingDefaults>(std::move(parts.store));
     parts.audio = std::make_unique<engine::RecordingAudio>();
     parts.javaSide = std::make_unique<engine::RecordingBridge>();

@@ -134,6 +134,7 @@ int Runner::launch(const Command& c) {
     loop_ = std::make_unique<hosts::HostLoop>(*engine_);
     game::onLibraryLoaded();
     game::setParentalGate(options_.parentalGate);
+    if (options_.language) game::setLanguage(*engine_, *options_.language);
     game::nativeInit(width_, height_);
     return kContinue;
 }
@@ -315,7 +316,8 @@ int Runner::run(const Script& script) {
 const char* playerUsage() {
     return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
            "                   [--assets DIR] [--promo-server URL] [--parental-gate]\n"
-           "                   [--draw-every-frame] [--full-redraw] [--verbose] [--dump-boxes]\n";
+           "                   [--language TAG] [--draw-every-frame] [--full-redraw] [--verbose]\n"
+           "                   [--dump-boxes]\n";
 }
 
 bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
@@ -349,6 +351,17 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
         }
         if (arg == "--dump-boxes") {
             options->dumpBoxes = true;
+            continue;
+        }
+        if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
+            if (arg.size() > 10) {
+                options->language = arg.substr(11);
+            } else if (i + 1 < args.size()) {
+                options->language = args[++i];
+            } else {
+                *error = "--language needs a value";
+                return false;
+            }
             continue;
         }
         bool known = false;
@@ -441,6 +454,12 @@ int runPlayer(const PlayerOptions& options) {
             return kExitFailure;
         }
         config.paths.writable = hosts::withSlash(options.data);
+    }
+    // Without its fonts every label would be blank, and the grown-ups' gate could not be passed.
+    if (std::string problem = hosts::assetsFolderProblem(config.paths.assets); !problem.empty()) {
+        std::fprintf(stderr, "kids-doctor: %s\n", problem.c_str());
+        removeStaleTrace(options);
+        return kExitFailure;
     }
     if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
         std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());

@@ -2,6 +2,7 @@
 // The headless player: runs the game with no window, no sound card and a virtual clock, driven
 // by a script, and writes a trace, screenshots and node-tree dumps.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct PlayerOptions {
     bool verbose = false;       // engine log lines also to stderr
     bool parentalGate = false;  // the grown-ups' gate before every way out of the game
     bool dumpBoxes = false;     // dumps add each node's world box, a label's font height
+    // The language the game speaks (a BCP 47 tag); none given: English, whatever the
+    // environment says, so a script plays the same everywhere.
+    std::optional<std::string> language;
 };
 
 // Reads the options that follow the program name (one of them is --headless SCRIPT). On a bad

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/services/Text.h"
+
 namespace fs = std::filesystem;
 
 namespace hosts {
@@ -41,12 +43,17 @@ std::string assetsFolderProblem(const std::string& folder) {
     if (!fs::is_directory(folder, error)) return "the assets folder " + folder + " is not a folder";
     if (access(folder.c_str(), R_OK | X_OK) != 0)
         return "the assets folder " + folder + " cannot be read";
+    for (const char* font : {engine::kRegularFontFile, engine::kBoldFontFile}) {
+        const std::string file = withSlash(folder) + font;
+        if (!fs::is_regular_file(file, error) || access(file.c_str(), R_OK) != 0)
+            return "the assets folder " + folder + " has no readable " + font +
+                   ", the labels' font (the asset build copies it there; use the built assets "
+                   "folder whole)";
+    }
     return "";
 }
 
 std::string assetsFolderWarning(const std::string& folder) {
-    if (std::string problem = assetsFolderProblem(folder); !problem.empty())
-        return problem + " (pictures and sounds will be missing; build kd_assets or pass --assets)";
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         if (it->path().extension() == ".png") return "";

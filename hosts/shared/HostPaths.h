@@ -19,10 +19,13 @@ std::string defaultDataFolder();
 // game and the engine read no environment).
 std::string promoServerFromEnvironment();
 
-// "" when the assets folder exists and can be read, else why not.
+// "" when the assets folder exists, can be read and holds the labels' fonts (DejaVuSans.ttf
+// and DejaVuSans-Bold.ttf, which the asset build copies there: no host reads a font from
+// anywhere else), else why not. A host refuses to start a game on such a folder.
 std::string assetsFolderProblem(const std::string& folder);
-// "" when the assets folder holds pictures; else a warning that the game will have none (a
-// folder that is not the built assets, or a build whose assets step did not run).
+// For a folder assetsFolderProblem accepts: "" when it holds pictures; else a warning that the
+// game will have none (a folder that is not the built assets, or a build whose assets step did
+// not finish).
 std::string assetsFolderWarning(const std::string& folder);
 // Makes the writable folder if it is missing; "" when it is a folder this process can write,
 // else why not ("the <what> folder ...": the host's own name for it).

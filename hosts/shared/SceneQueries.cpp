@@ -145,11 +145,14 @@ const engine::Layer* stateLayer(const engine::Scene* scene) {
 }
 
 engine::Json stateFields(const engine::Scene* scene) {
+    const engine::Json language = scene ? engine::Json(scene->language()) : engine::Json();
     const engine::Layer* layer = stateLayer(scene);
-    if (!layer) return engine::Json{{"layer", nullptr}, {"fields", nullptr}};
+    if (!layer)
+        return engine::Json{{"layer", nullptr}, {"language", language}, {"fields", nullptr}};
     engine::Json state = engine::Json::object();
     layer->describeState(state);
-    return engine::Json{{"layer", layer->typeName()}, {"fields", std::move(state)}};
+    return engine::Json{
+        {"layer", layer->typeName()}, {"language", language}, {"fields", std::move(state)}};
 }
 
 }  // namespace hosts

@@ -34,7 +34,7 @@ const engine::Layer* stateLayer(const engine::Scene* scene);
 // With `boxes` every node of the dump also gets `box`, its content's world box [x0, y0, x1, y1],
 // `shown` (it and every ancestor visible), a menu item `tappable` (it and its menu enabled) and
 // a label `fontPx`, its font size times its world scale: what layout checks need beyond the
-// plain dump.
+// plain dump. `state` gives the layer's fields and the language the scene speaks.
 engine::Json dumpFields(const engine::Scene* scene, bool boxes = false);
 engine::Json stateFields(const engine::Scene* scene);
 

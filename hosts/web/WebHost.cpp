@@ -79,6 +79,12 @@ PageSettings parsePageSettings(const std::string& json) {
         s.storePrefix = prefix.get<std::string>();
     if (const auto& seed = settings.value("seed", engine::Json()); seed.is_number_unsigned())
         s.seed = static_cast<uint32_t>(seed.get<uint64_t>());
+    if (const auto& languages = settings.value("languages", engine::Json()); languages.is_array()) {
+        for (const engine::Json& tag : languages) {
+            if (s.languages.size() == kMaxPageLanguages) break;
+            if (tag.is_string()) s.languages.push_back(tag.get<std::string>());
+        }
+    }
     return s;
 }
 
@@ -140,6 +146,7 @@ bool WebHost::start() {
     pacer_ = std::make_unique<hosts::FramePacer>();
     game::onLibraryLoaded();
     game::setParentalGate(settings_.parentalGate);
+    if (!settings_.languages.empty()) game::setLanguage(*engine_, settings_.languages);
     game::nativeInit(settings_.width, settings_.height);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/services/Image.h"
 
@@ -32,10 +33,15 @@ struct PageSettings {
     bool parentalGate = false;
     std::string storePrefix = "kids-doctor:";
     std::optional<uint32_t> seed;  // tests: a repeatable random source
+    // The languages the page asks for, best first (?lang=, the config's, else the browser's);
+    // empty: English.
+    std::vector<std::string> languages;
 };
 
 // The settings from the page's JSON (page/page.js's kidsDoctor.settings()), checked: sizes
-// within 1 .. 16384, a promotion server that is not http(s) refused with a log line.
+// within 1 .. 16384, a promotion server that is not http(s) refused with a log line, at most
+// kMaxPageLanguages languages, strings only.
+inline constexpr size_t kMaxPageLanguages = 16;
 PageSettings parsePageSettings(const std::string& json);
 
 class WebHost {

@@ -31,7 +31,7 @@ engine::Services makeWebServices(const hosts::HostConfig& config, const std::str
     } else {
         parts.random = std::make_unique<engine::SystemRandom>();
     }
-    parts.text = std::make_unique<engine::StbTextRasterizer>(kFontFolder);
+    parts.text = std::make_unique<engine::StbTextRasterizer>(config.paths.assets);
     parts.xml = std::make_unique<engine::DomXmlReader>();
     return hosts::assembleServices(config, std::move(parts));
 }

@@ -16,7 +16,6 @@ namespace web {
 // Where the page's files are in its file system.
 inline constexpr char kAssetsFolder[] = "/assets/";
 inline constexpr char kWritableFolder[] = "/data/";
-inline constexpr char kFontFolder[] = "/fonts/";
 
 engine::Services makeWebServices(const hosts::HostConfig& config, const std::string& storePrefix,
                                  std::optional<uint32_t> seed);

@@ -1,11 +1,12 @@
 // The web page's program: the game's log goes to the browser's console, the writable folder is
-// the browser's IndexedDB (kept between visits), and once it is read the host starts
-// (WebExports.cpp, kd_web_files_ready).
+// the browser's IndexedDB (kept between visits), and once it and the store's long values are
+// read the host starts (WebExports.cpp, kd_web_files_ready).
 #include <emscripten.h>
 
 #include <string>
 #include <string_view>
 
+#include "engine/backends/web/WebStore.h"
 #include "engine/base/Log.h"
 
 // clang-format off
@@ -20,18 +21,23 @@ EM_JS(void, kd_files_mount, (const char* folder), {
         FS.mount(IDBFS, {}, path);
     } catch (e) {
         console.warn('kids-doctor: the writable folder is in memory only: ' + e);
-        _kd_web_files_ready();
+        _kd_web_files_read();
         return;
     }
     FS.syncfs(
         true, function(error) {
             if (error) console.warn('kids-doctor: the saved files could not be read: ' + error);
-            _kd_web_files_ready();
+            _kd_web_files_read();
         });
 });
 // clang-format on
 
-extern "C" void kd_web_files_ready();
+extern "C" {
+void kd_web_files_ready();
+EMSCRIPTEN_KEEPALIVE void kd_web_files_read() {
+    engine::WebStore::openLargeValues(&kd_web_files_ready);
+}
+}
 
 int main() {
     engine::setLogToStderr(false);

@@ -104,7 +104,7 @@ TEST(Assets, ManifestListsTheGamesFilesOnce) {
     std::set<std::string> seen;
     for (const auto& e : manifest())
         EXPECT_TRUE(seen.insert(e.name).second) << e.name;
-    EXPECT_EQ(entriesEnding(".png").size(), 181u);  // 178 of the game, 3 particle textures
+    EXPECT_EQ(entriesEnding(".png").size(), 161u);  // 158 of the game, 3 particle textures
     EXPECT_EQ(entriesEnding(".mp3").size(), 18u);
     EXPECT_EQ(entriesEnding(".plist").size(), 3u);
 }
@@ -294,12 +294,14 @@ TEST(Assets, ParticlePlistsParseWithTheEmitterKeys) {
             << e.name << ": texture " << keys["textureFileName"];
         all[e.name] = keys;
     }
-    // The firework is a burst of about a second; bubbles and foam go on until removed.
+    // The firework is a burst of a second or less (it must leave the face it bursts on soon);
+    // bubbles and foam go on until removed.
     const auto& fw = all["pastelfirework.plist"];
     const double burst = std::stod(fw.at("duration")) + std::stod(fw.at("particleLifespan")) +
                          std::stod(fw.at("particleLifespanVariance"));
     EXPECT_GT(std::stod(fw.at("duration")), 0);
-    EXPECT_NEAR(burst, 1.2, 0.4);
+    EXPECT_GT(burst, 0.5);
+    EXPECT_LE(burst, 1.2);
     EXPECT_EQ(std::stod(all["bubbleparticle.plist"].at("duration")), -1);
     EXPECT_EQ(std::stod(all["brushparticle1.plist"].at("duration")), -1);
     EXPECT_GT(std::stod(all["bubbleparticle.plist"].at("gravityy")), 0) << "bubbles rise";

@@ -2,6 +2,7 @@
 // codec, signature first. Beyond no crash, hang or leak, it checks what the game relies on: a
 // decoded picture is within the limits, has the size its header gives (the header reader and the
 // decoder agree), and small ones survive the writer and come back as the same pixels.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <zlib.h>
 
 #include "engine/backends/png/PngCodec.h"
+#include "engine/backends/png/PngDecoder.h"
 #include "engine/backends/png/PngWriter.h"
 #include "engine/backends/textures/FileTextureCache.h"
 #include "engine/base/Log.h"
@@ -55,6 +57,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto image = codec.decode(bytes);
     const auto header = engine::readPictureHeader(bytes);
     const auto assetSize = engine::FileTextureCache::pngSize(bytes);
+    // A download is checked, and the pop-up decodes it smaller, row by row: both must take
+    // exactly what the whole decoder takes.
+    if (codec.check(bytes) != image.has_value()) fail("the check and the decoder disagree");
+    if (header && header->width > 0 && header->height > 0) {
+        const int w = std::max(header->width / 3, 1), h = std::max(header->height / 3, 1);
+        const auto small = engine::decodePngFitted(bytes, "fuzz", w, h);
+        if (small.has_value() != image.has_value())
+            fail("the fitted decoder and the decoder disagree");
+        if (small && std::pair{small->width, small->height} !=
+                         engine::fittedSize(image->width, image->height, w, h))
+            fail("a fitted picture is not of its fitted size");
+    }
     if (!image) return 0;
     if (!header || !assetSize) fail("decoded bytes whose header the game cannot read");
     if (image->width != header->width || image->height != header->height ||

@@ -1,27 +1,33 @@
 // The grown-ups' gate before every way out of the game, switched on through the library's entry:
-// the right two taps send what the way out would have sent, with its sounds, in order; a wrong
-// tap, the close button or the back key send nothing and leave the screen as it was; nothing
-// beneath takes a touch while the timers go on; holding, dragging or a second finger never
-// answer; a new question at each opening; and the odds of random taps, over the question
-// generator and through the gate itself.
+// the right digits send what the way out would have sent, with its sounds, in order; a wrong
+// digit, the close cross or the back key send nothing and leave the screen as it was; nothing
+// beneath takes a touch while the timers go on; holding, dragging, a second finger and every
+// touch the system takes away never answer; a new question at each opening; two wrong answers
+// in a row shut the ways out for 10 s; the board fits every window; and the odds of random taps
+// over the board.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
 
 #include "engine/backends/random/Randoms.h"
+#include "engine/scene/InputQueue.h"
 #include "game/app/KidsDoctorApp.h"
 #include "game/app/Library.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/HelloWorld.h"
 #include "game/support/GateQuestion.h"
+#include "game/support/GateSetting.h"
 #include "game/support/Nodes.h"
 #include "game/support/ParentalGate.h"
+#include "tests/game/DeviceWindows.h"
 #include "tests/game/FieldCheck.h"
 #include "tests/game/GameHost.h"
 #include "tests/game/RoomFixture.h"
@@ -57,15 +63,24 @@ size_t gatesOpen(GameHost& host) {
     return n;
 }
 
-std::string button(int k) {
-    return "gateAnswer" + std::to_string(k);
+std::string key(int digit) {
+    return "gateKey" + std::to_string(digit);
 }
-
-// A button that is not the first to tap.
-int wrongFirst(const ParentalGate& g) {
-    for (int k = 1; k <= GateQuestion::kButtons; ++k)
-        if (k != g.answer[0]) return k;
-    return 0;
+engine::Vec2 at(GameHost& h, const std::string& node) {
+    return h.centre(node).value_or(engine::Vec2{});
+}
+engine::Vec2 keyAt(GameHost& h, int digit) {
+    return at(h, key(digit));
+}
+// A digit that is not `d`.
+int otherThan(int d) {
+    return (d + 1) % 10;
+}
+// Types the gate's answer, key by key (the gate is gone once it passes).
+void typeAnswer(GameHost& h, const ParentalGate& g) {
+    const auto answer = g.answer;
+    for (int d : answer)
+        h.tapNode(key(d));
 }
 
 // Every sound call and bridge message from its making on, in the order they happened:
@@ -110,7 +125,7 @@ class Steps {
 
 // The main menu with the gate on, its buttons risen.
 struct Menu {
-    Menu() {
+    explicit Menu(engine::Size window = {768, 1024}) : host(window) {
         host.launch();
         host.advanceTo(2.0);
     }
@@ -138,7 +153,7 @@ std::vector<std::string> withSiren(std::vector<std::string> steps, const std::st
     return steps;
 }
 
-TEST(ParentalGate, TheRightTwoTapsSendWhatTheMenusWayOutWouldHaveSentWithItsSoundsInOrder) {
+TEST(ParentalGate, TheRightDigitsSendWhatTheMenusWayOutWouldHaveSentWithItsSoundsInOrder) {
     for (const WayOut& w : kMenuWaysOut) {
         Menu m;
         Steps steps(m.host);
@@ -148,15 +163,24 @@ TEST(ParentalGate, TheRightTwoTapsSendWhatTheMenusWayOutWouldHaveSentWithItsSoun
         // The tap alone neither sends nor plays anything: the siren goes on.
         EXPECT_EQ(steps.taken(), std::vector<std::string>{}) << w.item;
         EXPECT_EQ(gate->zOrder(), INT_MAX);
-        EXPECT_EQ(m.host.state()["layer"].get<std::string>(), "ParentalGate");
-        EXPECT_EQ(m.host.state()["fields"]["question"].get<std::string>(), gate->question);
+        const engine::Json state = m.host.state();
+        EXPECT_EQ(state["layer"].get<std::string>(), "ParentalGate");
+        EXPECT_EQ(state["fields"]["question"].get<std::string>(), gate->question);
+        EXPECT_EQ(state["fields"]["answer"],
+                  engine::Json::array({gate->answer[0], gate->answer[1]}));
         EXPECT_EQ(fieldProblems(*gate, m.host.dump()), std::vector<std::string>{});
+        EXPECT_EQ(gate->gateQuestion->text(), gate->question);
+        EXPECT_EQ(gate->gateDigit[0]->text(), "");
 
-        EXPECT_TRUE(m.host.tapNode(button(gate->answer[0])));
+        const auto answer = gate->answer;
+        EXPECT_TRUE(m.host.tapNode(key(answer[0])));
         EXPECT_EQ(openGate(m.host), gate);
-        EXPECT_EQ(gate->rightTaps, 1);
+        // The display shows the digit typed.
+        EXPECT_EQ(gate->typed, std::to_string(answer[0]));
+        EXPECT_EQ(gate->gateDigit[0]->text(), std::to_string(answer[0]));
+        EXPECT_EQ(gate->gateDigit[1]->text(), "");
         EXPECT_EQ(steps.taken(), std::vector<std::string>{}) << w.item;
-        EXPECT_TRUE(m.host.tapNode(button(gate->answer[1])));
+        EXPECT_TRUE(m.host.tapNode(key(answer[1])));
         EXPECT_EQ(openGate(m.host), nullptr) << w.item;
         EXPECT_EQ(steps.taken(), withSiren(w.steps, m.siren())) << w.item;
         EXPECT_EQ(m.host.logCount("parental gate: passed"), 1u);
@@ -164,39 +188,42 @@ TEST(ParentalGate, TheRightTwoTapsSendWhatTheMenusWayOutWouldHaveSentWithItsSoun
     }
 }
 
-// What closes a gate without an answer: the tap after it, and the log line it gives.
+// What closes a gate without an answer: the taps, and the log line it gives.
 struct Refusal {
     const char* what;
     std::function<void(GameHost&, ParentalGate&)> act;
     const char* log;
 };
 const std::vector<Refusal> kRefusals = {
-    {"a wrong first tap", [](GameHost& h, ParentalGate& g) { h.tapNode(button(wrongFirst(g))); },
+    {"a wrong first digit",
+     [](GameHost& h, ParentalGate& g) { h.tapNode(key(otherThan(g.answer[0]))); },
      "parental gate: failed"},
-    {"the right first tap, then a wrong one",
+    {"the right first digit, then a wrong one",
      [](GameHost& h, ParentalGate& g) {
-         h.tapNode(button(g.answer[0]));
-         for (int k = 1; k <= GateQuestion::kButtons; ++k)
-             if (k != g.answer[1]) {
-                 h.tapNode(button(k));
-                 return;
-             }
+         const int second = otherThan(g.answer[1]);
+         h.tapNode(key(g.answer[0]));
+         h.tapNode(key(second));
      },
      "parental gate: failed"},
-    {"the second right button first",
-     [](GameHost& h, ParentalGate& g) { h.tapNode(button(g.answer[1])); }, "parental gate: failed"},
-    {"the close button", [](GameHost& h, ParentalGate&) { h.tapNode("gateCloseButton"); },
-     "parental gate: closed"},
-    {"the close button after a right tap",
+    {"the digits the wrong way round",
      [](GameHost& h, ParentalGate& g) {
-         h.tapNode(button(g.answer[0]));
+         // Forty-four read backwards is right: the second digit then stands for another one.
+         const int first = g.answer[1] != g.answer[0] ? g.answer[1] : otherThan(g.answer[0]);
+         h.tapNode(key(first));
+     },
+     "parental gate: failed"},
+    {"the close cross", [](GameHost& h, ParentalGate&) { h.tapNode("gateCloseButton"); },
+     "parental gate: closed"},
+    {"the close cross after a right digit",
+     [](GameHost& h, ParentalGate& g) {
+         h.tapNode(key(g.answer[0]));
          h.tapNode("gateCloseButton");
      },
      "parental gate: closed"},
     {"the back key", [](GameHost& h, ParentalGate&) { h.back(); }, "parental gate: closed"},
 };
 
-TEST(ParentalGate, AWrongTapTheCloseButtonOrTheBackKeySendNothingAndLeaveTheMenuAsItWas) {
+TEST(ParentalGate, AWrongDigitTheCloseCrossOrTheBackKeySendNothingAndLeaveTheMenuAsItWas) {
     for (const Refusal& r : kRefusals) {
         for (const WayOut& w : kMenuWaysOut) {
             Menu m;
@@ -214,7 +241,8 @@ TEST(ParentalGate, AWrongTapTheCloseButtonOrTheBackKeySendNothingAndLeaveTheMenu
             EXPECT_FALSE(m.host.engine().hasEnded()) << r.what;
             EXPECT_EQ(m.host.screenName(), "HelloWorld");
             EXPECT_EQ(m.host.messages().back(), "callChartBoast");
-            // The button asks again, with another question.
+            // One wrong answer is no pause: the button asks again, with another question.
+            EXPECT_EQ(m.host.logCount("parental gate: locked"), 0u) << r.what;
             ASSERT_TRUE(m.host.tapNode(w.item));
             ASSERT_NE(openGate(m.host), nullptr);
             EXPECT_NE(openGate(m.host)->question, asked);
@@ -267,94 +295,149 @@ TEST(ParentalGate, NothingBeneathTakesATouchWhileTheMenusTimersGoOn) {
     EXPECT_EQ(m.host.sceneEvents("replace").size(), 0u);
     EXPECT_EQ(gatesOpen(m.host), 1u);
     EXPECT_EQ(openGate(m.host), gate);
-    EXPECT_EQ(gate->rightTaps, 0);
+    EXPECT_EQ(m.host.logCount("parental gate:"), 0u);
     // The eyes blink, the logo flashes and play wobbles beneath the gate.
     EXPECT_EQ(blinks, (std::set<bool>{false, true}));
     EXPECT_EQ(logos, (std::set<std::string>{"logo.png", "logo-1.png"}));
     EXPECT_GT(wobble.size(), 1u);
 }
 
-// Gestures that are no tap: each leaves the gate open with nothing counted.
-struct Gesture {
+// Touches that are no tap, on a button of the gate: each leaves the gate open with nothing typed
+// and nothing logged. `target` is the button's centre; `elsewhere` a point on another key.
+struct NoTap {
     const char* what;
-    std::function<void(GameHost&, ParentalGate&)> act;
+    std::function<void(GameHost&, engine::Vec2 target, engine::Vec2 elsewhere)> act;
 };
-engine::Vec2 at(GameHost& h, int k) {
-    return h.centre(button(k)).value_or(engine::Vec2{});
-}
-const std::vector<Gesture> kNoTaps = {
-    {"holding the first right button, then leaving it",
-     [](GameHost& h, ParentalGate& g) {
-         h.down(at(h, g.answer[0]));
+const std::vector<NoTap> kNoTaps = {
+    {"held, moved on it, then slid off and lifted on another key",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2 elsewhere) {
+         h.down(target);
          h.advance(10);
-         h.move(at(h, g.answer[0]) + engine::Vec2{2, 2});  // still on it
+         h.move(target + engine::Vec2{2, 2});  // still on it
          h.advance(5);
-         EXPECT_EQ(g.rightTaps, 0);
-         h.move(at(h, g.answer[1]));
-         h.up(at(h, g.answer[1]));
+         h.move(elsewhere);
+         h.up(elsewhere);
      }},
-    {"a drag from the first right button to the second",
-     [](GameHost& h, ParentalGate& g) { h.drag(at(h, g.answer[0]), at(h, g.answer[1]), 8); }},
-    {"a drag from a wrong button onto the first right one",
-     [](GameHost& h, ParentalGate& g) { h.drag(at(h, wrongFirst(g)), at(h, g.answer[0]), 8); }},
-    {"leaving the first right button and coming back",
-     [](GameHost& h, ParentalGate& g) {
-         const engine::Vec2 right = at(h, g.answer[0]);
-         h.down(right);
-         h.move(h.centre("gateQuestion").value_or(engine::Vec2{}));
-         h.move(right);
-         h.up(right);
+    {"lifted on another key with no move between",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2 elsewhere) {
+         h.down(target);
+         h.up(elsewhere);
      }},
-    {"a drag from the board onto the first right button",
-     [](GameHost& h, ParentalGate& g) {
-         h.drag(h.centre("gateQuestion").value_or(engine::Vec2{}), at(h, g.answer[0]), 8);
+    {"dragged onto it from another key",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2 elsewhere) {
+         h.drag(elsewhere, target, 8);
      }},
-    {"one stroke across every button",
-     [](GameHost& h, ParentalGate&) {
-         h.down(at(h, 1));
-         for (int k : {2, 3, 6, 5, 4, 1, 2, 3, 6, 5, 4})
-             h.move(at(h, k));
-         h.up(at(h, 4));
+    {"dragged onto it from the question",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2) {
+         h.drag(at(h, "gateQuestion"), target, 8);
+     }},
+    {"left and come back to",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2) {
+         h.down(target);
+         h.move(at(h, "gateQuestion"));
+         h.move(target);
+         h.up(target);
+     }},
+    {"cancelled by the system",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2) {
+         h.down(target);
+         h.engine().touchCancelled(0);
+         h.frame();
+     }},
+    {"the same finger going down again elsewhere, twice",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2 elsewhere) {
+         h.down(target);
+         h.down(elsewhere);
+         h.down({5, 5});
+     }},
+    {"lifted at no point",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2) {
+         h.down(target);
+         h.engine().touchEnded(0, {std::numeric_limits<float>::quiet_NaN(), target.y});
+         h.frame();
+     }},
+    {"lifted at an infinite point",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2) {
+         h.down(target);
+         h.engine().touchEnded(0, {target.x, std::numeric_limits<float>::infinity()});
+         h.frame();
+     }},
+    {"pushed out by one finger more than the engine keeps",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2) {
+         h.down(target, 1);
+         const int fingers = static_cast<int>(engine::InputQueue::kMaxFingers);
+         for (int f = 2; f <= fingers + 1; ++f)
+             h.engine().touchBegan(f, {5, 5});
+         h.frame();
+         EXPECT_TRUE(h.logged("oldest touches cancelled"));
+         for (int f = 2; f <= fingers + 1; ++f)
+             h.engine().touchEnded(f, {5, 5});
+         h.frame();
+     }},
+    {"a second finger tapping it while the first holds another key",
+     [](GameHost& h, engine::Vec2 target, engine::Vec2 elsewhere) {
+         h.down(elsewhere, 1);
+         h.tap(target, 2);
+         h.engine().touchCancelled(1);
+         h.frame();
      }},
 };
 
-TEST(ParentalGate, HoldingOrDraggingNeverCountsAsATap) {
-    for (const Gesture& g : kNoTaps) {
-        Menu m;
-        Steps steps(m.host);
-        m.host.tapNode("moreGamesItem");
-        ParentalGate* gate = openGate(m.host);
-        ASSERT_NE(gate, nullptr);
-        g.act(m.host, *gate);
-        EXPECT_EQ(openGate(m.host), gate) << g.what;
-        EXPECT_EQ(gate->rightTaps, 0) << g.what;
-        EXPECT_EQ(steps.taken(), std::vector<std::string>{}) << g.what;
-        EXPECT_EQ(m.host.logCount("parental gate:"), 0u) << g.what;
-        // The gate still answers two real taps.
-        m.host.tapNode(button(gate->answer[0]));
-        m.host.tapNode(button(gate->answer[1]));
-        EXPECT_EQ(m.host.bridge().count("calMoreGame"), 1u) << g.what;
+TEST(ParentalGate, NoTouchButADownAndUpOnOneButtonCountsNorDoesATouchTheSystemTookAway) {
+    // On the first right key (which would type it), on a wrong key (which would fail the gate)
+    // and on the close cross (which would close it).
+    enum class Target { RightKey, WrongKey, Close };
+    for (const NoTap& c : kNoTaps) {
+        for (Target target : {Target::RightKey, Target::WrongKey, Target::Close}) {
+            SCOPED_TRACE(std::string(c.what) + " on " +
+                         (target == Target::RightKey   ? "the right key"
+                          : target == Target::WrongKey ? "a wrong key"
+                                                       : "the close cross"));
+            Menu m;
+            Steps steps(m.host);
+            m.host.tapNode("moreGamesItem");
+            ParentalGate* gate = openGate(m.host);
+            ASSERT_NE(gate, nullptr);
+            const int right = gate->answer[0];
+            const int wrong = otherThan(right);
+            const engine::Vec2 aim = target == Target::RightKey   ? keyAt(m.host, right)
+                                     : target == Target::WrongKey ? keyAt(m.host, wrong)
+                                                                  : at(m.host, "gateCloseButton");
+            const engine::Vec2 elsewhere = keyAt(m.host, otherThan(wrong));
+            c.act(m.host, aim, elsewhere);
+            EXPECT_EQ(openGate(m.host), gate);
+            EXPECT_EQ(gate->typed, "");
+            EXPECT_EQ(gate->gateDigit[0]->text(), "");
+            EXPECT_EQ(steps.taken(), std::vector<std::string>{});
+            EXPECT_EQ(m.host.logCount("parental gate:"), 0u);
+            // Every key is up again, and the gate still answers real taps.
+            for (int d = 0; d < ParentalGate::kKeys; ++d)
+                EXPECT_EQ(gate->gateKey[d]->imageName(), game::withNumber("gate_key_%d.png", d));
+            typeAnswer(m.host, *gate);
+            EXPECT_EQ(m.host.bridge().count("calMoreGame"), 1u);
+        }
     }
 }
 
-TEST(ParentalGate, APassNeedsTwoSeparateTapsEachDownAndUpOnItsButton) {
+TEST(ParentalGate, APassNeedsSeparateTapsEachDownAndUpOnItsKey) {
     Menu m;
     m.host.tapNode("moreGamesItem");
     ParentalGate* gate = openGate(m.host);
     ASSERT_NE(gate, nullptr);
-    // Two fingers on the two right buttons at once: the second presses nothing.
-    m.host.down(at(m.host, gate->answer[0]), 1);
-    m.host.down(at(m.host, gate->answer[1]), 2);
-    m.host.up(at(m.host, gate->answer[0]), 1);
-    m.host.up(at(m.host, gate->answer[1]), 2);
-    EXPECT_EQ(gate->rightTaps, 1);
+    const auto answer = gate->answer;
+    // Two fingers on the two right keys at once: the second presses nothing.
+    m.host.down(keyAt(m.host, answer[0]), 1);
+    m.host.down(keyAt(m.host, answer[1]), 2);
+    m.host.up(keyAt(m.host, answer[0]), 1);
+    m.host.up(keyAt(m.host, answer[1]), 2);
+    EXPECT_EQ(gate->typed, std::to_string(answer[0]));
     EXPECT_EQ(openGate(m.host), gate);
-    // The second right button held down answers nothing until it is let go.
-    m.host.down(at(m.host, gate->answer[1]));
+    // The second right key held down answers nothing until it is let go.
+    m.host.down(keyAt(m.host, answer[1]));
     m.host.advance(5);
     EXPECT_EQ(openGate(m.host), gate);
     EXPECT_EQ(m.host.bridge().count("calMoreGame"), 0u);
-    m.host.up(at(m.host, gate->answer[1]));
+    m.host.up(keyAt(m.host, answer[1]));
     EXPECT_EQ(openGate(m.host), nullptr);
     EXPECT_EQ(m.host.bridge().count("calMoreGame"), 1u);
 }
@@ -380,7 +463,7 @@ TEST(ParentalGate, EachOpeningAsksANewQuestionDrawnFromTheSeededSource) {
     ASSERT_EQ(first.size(), 40u);
     for (size_t i = 1; i < first.size(); ++i)
         EXPECT_NE(first[i], first[i - 1]) << i;
-    EXPECT_GT(std::set<std::string>(first.begin(), first.end()).size(), 30u);
+    EXPECT_GT(std::set<std::string>(first.begin(), first.end()).size(), 25u);
     // The same seed asks the same questions.
     EXPECT_EQ(askAll(40, {}), first);
     // A source stuck on one number still never asks the same twice in a row.
@@ -406,6 +489,103 @@ TEST(ParentalGate, TheSettingIsReadWhenAWayOutIsTaken) {
     host.tapNode("privacyPolicyItem");
     EXPECT_EQ(openGate(host), nullptr);
     EXPECT_EQ(host.bridge().count("calPrivatePolicy"), 2u);
+}
+
+// --- the pause after wrong answers ----------------------------------------------------------
+
+// Answers given at the menu's ways out, one opening each.
+enum class Try { Wrong, Right, Cross, Back };
+void answer(Menu& m, Try how, const char* item = "privacyPolicyItem") {
+    ASSERT_TRUE(m.host.tapNode(item));
+    ParentalGate* gate = openGate(m.host);
+    ASSERT_NE(gate, nullptr) << item;
+    switch (how) {
+        case Try::Wrong:
+            m.host.tapNode(key(otherThan(gate->answer[0])));
+            break;
+        case Try::Right:
+            typeAnswer(m.host, *gate);
+            break;
+        case Try::Cross:
+            m.host.tapNode("gateCloseButton");
+            break;
+        case Try::Back:
+            m.host.back();
+            break;
+    }
+    ASSERT_EQ(openGate(m.host), nullptr);
+}
+
+TEST(ParentalGate, TheSecondWrongAnswerInARowShutsTheWaysOutForTenSeconds) {
+    struct Case {
+        const char* what;
+        std::vector<Try> tries;
+        bool locks;
+    };
+    const Case cases[] = {
+        {"two wrong answers", {Try::Wrong, Try::Wrong}, true},
+        {"a close between them", {Try::Wrong, Try::Cross, Try::Back, Try::Wrong}, true},
+        {"a right answer between them", {Try::Wrong, Try::Right, Try::Wrong}, false},
+        {"one wrong answer after a right one", {Try::Right, Try::Wrong}, false},
+        {"closes only", {Try::Cross, Try::Back, Try::Cross}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Menu m;
+        for (Try t : c.tries)
+            answer(m, t);
+        EXPECT_EQ(m.host.logCount("parental gate: locked"), c.locks ? 1u : 0u);
+        if (!c.locks) {
+            ASSERT_TRUE(m.host.tapNode("rateUsItem"));
+            EXPECT_NE(openGate(m.host), nullptr);
+            continue;
+        }
+        // The line comes with the failure that starts the pause.
+        const std::vector<std::string>& logs = m.host.logs();
+        const auto failed = std::find(logs.rbegin(), logs.rend(), "parental gate: failed");
+        ASSERT_NE(failed, logs.rend());
+        ASSERT_NE(failed, logs.rbegin());
+        EXPECT_EQ(*std::prev(failed), "parental gate: locked");
+        const double lockedAt = m.host.now();
+        // Every way out is shut: no gate, nothing sent or played, one line a tap.
+        const size_t sent = m.host.bridge().sent.size();
+        const size_t sounds = m.host.audio().calls.size();
+        for (const WayOut& w : kMenuWaysOut) {
+            ASSERT_TRUE(m.host.tapNode(w.item));
+            EXPECT_EQ(openGate(m.host), nullptr) << w.item;
+        }
+        EXPECT_EQ(m.host.bridge().sent.size(), sent);
+        EXPECT_EQ(m.host.audio().calls.size(), sounds);
+        EXPECT_EQ(m.host.logCount("parental gate: the ways out stay shut for another "), 3u);
+        // Until ten seconds of game time have passed.
+        m.host.advanceTo(lockedAt + game::GateSetting::kLockSeconds - 0.1);
+        ASSERT_TRUE(m.host.tapNode("moreGamesItem"));
+        EXPECT_EQ(openGate(m.host), nullptr);
+        EXPECT_TRUE(m.host.logged("shut for another 1 s"));
+        m.host.advanceTo(lockedAt + game::GateSetting::kLockSeconds);
+        // Then the gate asks again, and the count of wrong answers starts over: one more is
+        // no pause, the next is.
+        answer(m, Try::Wrong, "moreGamesItem");
+        EXPECT_EQ(m.host.logCount("parental gate: locked"), 1u);
+        answer(m, Try::Wrong, "rateUsItem");
+        EXPECT_EQ(m.host.logCount("parental gate: locked"), 2u);
+        EXPECT_EQ(m.host.bridge().sent.size(), sent);
+    }
+}
+
+TEST(ParentalGate, APauseStartsNoMatterWhichWayOutWasAskedAndEndsWithTheRun) {
+    {
+        Menu m;
+        answer(m, Try::Wrong, "moreGamesItem");
+        answer(m, Try::Wrong, "rateUsItem");
+        m.host.tapNode("privacyPolicyItem");
+        EXPECT_EQ(openGate(m.host), nullptr);
+        EXPECT_EQ(m.host.bridge().count("calPrivatePolicy"), 0u);
+    }
+    // A new game on a new clock starts with the ways out open.
+    Menu next;
+    next.host.tapNode("privacyPolicyItem");
+    EXPECT_NE(openGate(next.host), nullptr);
 }
 
 // --- the pop-up's OK --------------------------------------------------------------------------
@@ -448,8 +628,7 @@ TEST(ParentalGate, ThePopupsOkOpensTheStoreLinkOnlyAfterTheRightAnswer) {
         EXPECT_EQ(steps.taken(), std::vector<std::string>{});
         EXPECT_FALSE(p.host.logged("no promotion server"));
         if (right) {
-            p.host.tapNode(button(gate->answer[0]));
-            p.host.tapNode(button(gate->answer[1]));
+            typeAnswer(p.host, *gate);
             EXPECT_EQ(steps.taken(),
                       std::vector<std::string>{
                           "send openCrossPromoteApp {appURL=https://store.test/vet}"});
@@ -457,7 +636,7 @@ TEST(ParentalGate, ThePopupsOkOpensTheStoreLinkOnlyAfterTheRightAnswer) {
             EXPECT_TRUE(p.host.logged("no promotion server is set"));
             EXPECT_EQ(p.popup(), nullptr);
         } else {
-            p.host.tapNode(button(wrongFirst(*gate)));
+            p.host.tapNode(key(otherThan(gate->answer[0])));
             p.host.advance(1.0);
             EXPECT_EQ(steps.taken(), std::vector<std::string>{});
             ASSERT_NE(p.popup(), nullptr);
@@ -504,16 +683,29 @@ TEST(ParentalGate, GatesStackTheTopOneAnswersFirstAndAGoneScreenGetsNothing) {
     EXPECT_NE(upper->question, lower->question);
     EXPECT_EQ(m.host.stateLayer(), upper);
     owner->removeFromParent();
-    m.host.tapNode(button(upper->answer[0]));
-    m.host.tapNode(button(upper->answer[1]));
+    typeAnswer(m.host, *upper);
     EXPECT_EQ(left, std::vector<std::string>{});
     EXPECT_EQ(m.host.logCount("parental gate: passed"), 1u);
     EXPECT_EQ(m.host.logCount("the screen that asked is gone; nothing is sent"), 1u);
     EXPECT_EQ(openGate(m.host), lower);
-    m.host.tapNode(button(lower->answer[0]));
-    m.host.tapNode(button(lower->answer[1]));
+    typeAnswer(m.host, *lower);
     EXPECT_EQ(left, std::vector<std::string>{"menu"});
     EXPECT_EQ(openGate(m.host), nullptr);
+}
+
+// The pause shuts the gates still open beneath too: they could otherwise go on being guessed.
+TEST(ParentalGate, ThePauseClosesEveryGateStillOpen) {
+    Menu m;
+    std::vector<std::string> left;
+    answer(m, Try::Wrong);
+    ParentalGate::guard(m.menu(), [&] { left.push_back("lower"); });
+    ParentalGate::guard(m.menu(), [&] { left.push_back("upper"); });
+    ASSERT_EQ(gatesOpen(m.host), 2u);
+    m.host.tapNode(key(otherThan(openGate(m.host)->answer[0])));
+    EXPECT_EQ(m.host.logCount("parental gate: locked"), 1u);
+    EXPECT_EQ(gatesOpen(m.host), 0u);
+    EXPECT_EQ(m.host.logCount("parental gate: closed"), 1u);
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 // --- the rating prompt after the medicine -----------------------------------------------------
@@ -555,8 +747,7 @@ TEST(ParentalGate, TheRatingPromptAfterTheMedicineAsksThroughTheGate) {
         EXPECT_EQ(openGate(t.host), gate);
         const auto sent = t.host.bridge().sent.size();
         if (right) {
-            t.host.tapNode(button(gate->answer[0]));
-            t.host.tapNode(button(gate->answer[1]));
+            typeAnswer(t.host, *gate);
             ASSERT_EQ(t.host.bridge().sent.size(), sent + 1);
             EXPECT_EQ(t.host.messages().back(), "showRatingAlert");
             EXPECT_FALSE(t.host.bridge().sent.back().params.has_value());
@@ -581,73 +772,134 @@ TEST(ParentalGate, AScenarioWithoutTheRatingPromptOpensNoGate) {
     EXPECT_EQ(t.host.bridge().count("showRatingAlert"), 0u);
 }
 
-// --- the odds -----------------------------------------------------------------------------------
+// --- the board on every window ------------------------------------------------------------------
 
-TEST(GateQuestion, AsksForTwoDifferentButtonsOfSixDifferentNumbersEveryPairAsOftenAsAnother) {
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+TEST(ParentalGate, TheBoardFitsEveryWindowWithEveryButtonWholeAndTappable) {
+    for (const engine::Size window : kDeviceWindows) {
+        SCOPED_TRACE(windowName(window));
+        Menu m(window);
+        m.host.tapNode("moreGamesItem");
+        ParentalGate* gate = openGate(m.host);
+        ASSERT_NE(gate, nullptr);
+        const engine::Rect board = worldBox(gate->gateBoard);
+        EXPECT_LE(board.size.width, 0.96f * window.width + 0.5f);
+        EXPECT_TRUE(insideWindow(board, window));
+        std::vector<engine::Rect> buttons;
+        for (engine::Sprite* k : gate->gateKey)
+            buttons.push_back(worldBox(k));
+        buttons.push_back(worldBox(gate->gateCloseButton));
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_TRUE(insideWindow(buttons[i], window)) << i;
+            EXPECT_GE(std::min(buttons[i].size.width, buttons[i].size.height), 44.0f) << i;
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(overlap(buttons[i], buttons[j])) << i << " and " << j;
+        }
+        // Words a grown-up reads without leaning in.
+        const float scale = gate->gateBoard->scale() * gate->gateQuestion->scale();
+        EXPECT_GE(gate->gateQuestion->style().size * scale, 12.0f);
+        // On windows it is not too wide for, the board keeps the scale of the game's pictures.
+        if (window.width == 768) {
+            EXPECT_FLOAT_EQ(gate->gateBoard->scale(), (768.0f / 728 + 1) / 2);
+        }
+        // Each key types its digit where a finger lands on it.
+        typeAnswer(m.host, *gate);
+        EXPECT_EQ(m.host.bridge().count("calMoreGame"), 1u);
+    }
+}
+
+// --- the question and the odds ------------------------------------------------------------------
+
+TEST(GateQuestion, AsksForANumberFromTwentyOneToNinetyNineInWordsEachAsOftenAsAnother) {
     engine::SeededRandom source(2024);
-    std::map<std::pair<int, int>, int> pairs;
-    std::map<int, int> shown;
-    constexpr int kDraws = 60000;
+    std::map<int, int> asked;
+    constexpr int kDraws = 79000;
     for (int i = 0; i < kDraws; ++i) {
         const GateQuestion q = GateQuestion::draw(source);
-        const std::set<int> distinct(q.numbers.begin(), q.numbers.end());
-        ASSERT_EQ(distinct.size(), 6u);
-        ASSERT_GE(*distinct.begin(), 1);
-        ASSERT_LE(*distinct.rbegin(), 20);
-        ASSERT_NE(q.answer[0], q.answer[1]);
-        for (int a : q.answer)
-            ASSERT_TRUE(a >= 1 && a <= 6) << a;
-        ASSERT_EQ(q.text, "Tap " + GateQuestion::numberWord(q.numbers[q.answer[0] - 1]) +
-                              ", then " + GateQuestion::numberWord(q.numbers[q.answer[1] - 1]));
-        ++pairs[{q.answer[0], q.answer[1]}];
-        for (int n : q.numbers)
-            ++shown[n];
+        ASSERT_GE(q.number, 21);
+        ASSERT_LE(q.number, 99);
+        ASSERT_EQ(q.answer, (std::array<int, 2>{q.number / 10, q.number % 10}));
+        ASSERT_EQ(q.text, "Type " + GateQuestion::numberWord(q.number));
+        ++asked[q.number];
     }
-    // Thirty ordered pairs, each near 1 in 30: no pair of taps a child may favour does better.
-    EXPECT_EQ(pairs.size(), 30u);
-    for (const auto& [pair, count] : pairs) {
-        EXPECT_GT(count, kDraws / 30 * 0.9) << pair.first << "," << pair.second;
-        EXPECT_LT(count, kDraws / 30 * 1.1) << pair.first << "," << pair.second;
+    EXPECT_EQ(asked.size(), 79u);
+    for (const auto& [number, count] : asked) {
+        EXPECT_GT(count, 1000 * 0.85) << number;
+        EXPECT_LT(count, 1000 * 1.15) << number;
     }
-    EXPECT_EQ(shown.size(), 20u);
 }
 
 TEST(GateQuestion, NumbersInWords) {
-    const std::pair<int, const char*> cases[] = {
-        {1, "one"},     {4, "four"}, {11, "eleven"}, {13, "thirteen"}, {17, "seventeen"},
-        {20, "twenty"}, {0, ""},     {21, ""},       {-3, ""}};
+    const std::pair<int, const char*> cases[] = {{47, "forty-seven"},
+                                                 {21, "twenty-one"},
+                                                 {30, "thirty"},
+                                                 {99, "ninety-nine"},
+                                                 {80, "eighty"},
+                                                 {58, "fifty-eight"},
+                                                 {13, "thirteen"},
+                                                 {1, "one"},
+                                                 {0, ""},
+                                                 {100, ""},
+                                                 {-3, ""}};
     for (const auto& [n, word] : cases)
         EXPECT_EQ(GateQuestion::numberWord(n), word) << n;
+    EXPECT_EQ(GateQuestion::ask(47), "Type forty-seven");
 }
 
-TEST(GateQuestion, EveryNumberItCanShowHasItsPictures) {
+TEST(GateQuestion, EveryKeyHasItsPictures) {
     GameHost host;
-    for (int n = GateQuestion::kLowest; n <= GateQuestion::kHighest; ++n)
-        for (const char* pattern : {"gate_answer_%d.png", "gate_answer_%d_hover.png"}) {
-            const std::string file = game::withNumber(pattern, n);
+    for (int d = 0; d < ParentalGate::kKeys; ++d)
+        for (const char* pattern : {"gate_key_%d.png", "gate_key_%d_hover.png"}) {
+            const std::string file = game::withNumber(pattern, d);
             EXPECT_TRUE(std::filesystem::is_regular_file(host.paths().assets + file)) << file;
         }
 }
 
-// A child tapping two of the buttons at random, attempt after attempt, through the gate itself.
-TEST(ParentalGate, RandomTapsPassAboutOnceInThirtySixAttempts) {
+// A child tapping random points over the whole board (keys, the gaps between them, the close
+// cross) until the gate closes, opening after opening, through the menu's more games. A key is
+// 136 x 100 and the cross 120 x 120 on the board's picture, so a tap that lands on either lands on
+// a given key 13600 times in 150400; the first digit and then the second must each be that lucky:
+// about 1 pass in 122 openings. Measured over 20,000 openings: on 2,000 the count of passes
+// (about 16) spreads by 4 either way, which is as much as the bound leaves; on 20,000 by 13 out
+// of 164, so the measurement, not the luck of the seed, decides.
+TEST(ParentalGate, RandomTapsOverTheBoardPassAtMostOneOpeningInAHundred) {
     Menu m;
     std::mt19937 child(7);
-    std::uniform_int_distribution<int> anyButton(1, GateQuestion::kButtons);
-    constexpr int kAttempts = 30000;
-    for (int i = 0; i < kAttempts; ++i) {
+    constexpr int kOpenings = 20000;
+    int openings = 0, passed = 0, failed = 0, closed = 0;
+    while (openings < kOpenings) {
         m.host.tapNode("moreGamesItem");
-        ASSERT_NE(openGate(m.host), nullptr);
-        m.host.tapNode(button(anyButton(child)));
-        if (!openGate(m.host)) continue;  // a wrong first tap closed it
-        m.host.tapNode(button(anyButton(child)));
-        ASSERT_EQ(openGate(m.host), nullptr);
+        ParentalGate* gate = openGate(m.host);
+        if (!gate) {
+            m.host.advance(1.0);  // shut after two wrong answers: the child tries again later
+            continue;
+        }
+        ++openings;
+        const engine::Rect board = worldBox(gate->gateBoard);
+        std::uniform_real_distribution<float> x(board.origin.x, board.origin.x + board.size.width);
+        std::uniform_real_distribution<float> y(board.origin.y, board.origin.y + board.size.height);
+        const size_t before = m.host.logs().size();
+        for (int taps = 0; openGate(m.host) == gate; ++taps) {
+            ASSERT_LT(taps, 1000);
+            m.host.tap({x(child), y(child)});
+        }
+        const std::vector<std::string>& logs = m.host.logs();
+        passed += std::count(logs.begin() + before, logs.end(), "parental gate: passed");
+        failed += std::count(logs.begin() + before, logs.end(), "parental gate: failed");
+        closed += std::count(logs.begin() + before, logs.end(), "parental gate: closed");
     }
-    const double rate = double(m.host.bridge().count("calMoreGame")) / kAttempts;
-    RecordProperty("passes", static_cast<int>(m.host.bridge().count("calMoreGame")));
-    // 1/36 for taps that may repeat a button; 1/30 is the most any pair of taps gets.
-    EXPECT_GT(rate, 1.0 / 50);
-    EXPECT_LT(rate, 1.0 / 30);
+    RecordProperty("passes", passed);
+    RecordProperty("failures", failed);
+    RecordProperty("closes", closed);
+    EXPECT_EQ(passed + failed + closed, kOpenings);
+    EXPECT_EQ(static_cast<int>(m.host.bridge().count("calMoreGame")), passed);
+    EXPECT_LE(passed, kOpenings / 100);
+    // The pause came after every second failure in a row.
+    EXPECT_GT(m.host.logCount("parental gate: locked"), static_cast<size_t>(failed) / 4);
 }
 
 }  // namespace

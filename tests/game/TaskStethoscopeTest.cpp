@@ -92,14 +92,14 @@ TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
 
         t.host.advanceTo(hitAt + 0.15);
         EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(1320.96f),
-                       Utils::getHeight(204.8f));
+                       Utils::getHeight(game::StethoscopeTask::kMonitorY));
         EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), 0u);
         t.host.advanceTo(hitAt + 0.25);
         EXPECT_EQ(task.stethoscopeMachine->zOrder(), 100);
         EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), sound ? 1u : 0u);
         t.host.advanceTo(hitAt + 0.65);
         EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(552.96f),
-                       Utils::getHeight(204.8f));
+                       Utils::getHeight(game::StethoscopeTask::kMonitorY));
 
         // Beats counted as the heart starts to swell, up to the monitor's leaving.
         int beats = 0;
@@ -125,7 +125,7 @@ TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
         EXPECT_FALSE(s.toolInUse);
         t.host.advance(1.0);
         EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(921.6f),
-                       Utils::getHeight(204.8f));
+                       Utils::getHeight(game::StethoscopeTask::kMonitorY));
         EXPECT_FLOAT_EQ(task.heart->scale(), task.heartScale);
         t.host.advance(1.0);
         EXPECT_FLOAT_EQ(task.heart->scale(), task.heartScale);  // no beat after the visit
@@ -151,7 +151,7 @@ TEST(Stethoscope, AfterTheTaskTheHiddenStethoscopeOnTheCircleChangesNothing) {
     EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), 1u);
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
     EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(921.6f),
-                   Utils::getHeight(204.8f));
+                   Utils::getHeight(game::StethoscopeTask::kMonitorY));
     EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
     t.host.up(kAway);
     // The stethoscope button is no longer the due task's, and no circle is added.

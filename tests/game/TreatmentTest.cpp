@@ -201,7 +201,7 @@ TEST_P(RoomLayout, PlacesTheRoomByTheWindowAndTheBed) {
 
     // Waiting off-screen: the monitor, the dish and the chart.
     EXPECT_NEAR_PT(stethoscope(s).stethoscopeMachine->position(), Utils::getWidth(1320.96f),
-                   Utils::getHeight(204.8f));
+                   Utils::getHeight(game::StethoscopeTask::kMonitorY));
     EXPECT_GT(stethoscope(s).stethoscopeMachine->boundingBox().minX(), W);
     EXPECT_EQ(stethoscope(s).heart->parent(), stethoscope(s).stethoscopeMachine);
     EXPECT_EQ(stethoscope(s).heart->scale(), 0.5f);

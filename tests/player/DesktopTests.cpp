@@ -57,9 +57,12 @@ TEST(DesktopWindow, OptionsAreCheckedBeforeAWindowOpens) {
     EXPECT_EQ(o.height, 800);
     EXPECT_EQ(o.frames, 5);
     EXPECT_FALSE(o.parentalGate);  // off unless asked for
+    EXPECT_FALSE(o.language);      // the locale's unless given
     desktop::DesktopOptions gated;
-    ASSERT_TRUE(desktop::parseDesktopOptions({"--parental-gate"}, &gated, &error));
+    ASSERT_TRUE(
+        desktop::parseDesktopOptions({"--parental-gate", "--language=pt-BR"}, &gated, &error));
     EXPECT_TRUE(gated.parentalGate);
+    EXPECT_EQ(gated.language, "pt-BR");
     EXPECT_FALSE(gated.fullRedraw);
     desktop::DesktopOptions whole;
     ASSERT_TRUE(desktop::parseDesktopOptions({"--full-redraw"}, &whole, &error));
@@ -71,11 +74,21 @@ TEST(DesktopWindow, OptionsAreCheckedBeforeAWindowOpens) {
                                          {"--size", "600x800x2"},
                                          {"--frames", "-1"},
                                          {"--shot", "a.png"},
+                                         {"--language"},
                                          {"--fullscreen"}}) {
         desktop::DesktopOptions ignored;
         EXPECT_FALSE(desktop::parseDesktopOptions(bad, &ignored, &error)) << bad[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+// The window speaks the locale's language, picked as POSIX picks the messages' one.
+TEST(DesktopWindow, TheLocaleLanguageIsTheFirstOfLcAllLcMessagesAndLangThatIsSet) {
+    EXPECT_EQ(desktop::localeLanguage("fr_FR.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8"), "fr_FR.UTF-8");
+    EXPECT_EQ(desktop::localeLanguage("", "de_DE.UTF-8", "ru_RU.UTF-8"), "de_DE.UTF-8");
+    EXPECT_EQ(desktop::localeLanguage(nullptr, nullptr, "pt_BR"), "pt_BR");
+    EXPECT_EQ(desktop::localeLanguage(nullptr, "", ""), std::nullopt);
+    EXPECT_EQ(desktop::localeLanguage(nullptr, nullptr, nullptr), std::nullopt);
 }
 
 // The real window on a virtual X display: the game draws, prints its bridge messages and quits

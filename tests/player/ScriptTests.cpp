@@ -388,29 +388,53 @@ TEST(CommandLine, HelpDescribesEveryFlagAndPointsAtTheHostsReadme) {
     }
 }
 
-// An assets folder the game can find nothing in is said at once, before a `@name` that matches
-// nothing would say it in other words; the run goes on as asked.
-TEST(CommandLine, AnAssetsFolderWithoutPicturesIsWarnedAbout) {
+// An assets folder without the labels' fonts is refused before anything runs, by the player and
+// the window (every label would be blank, the grown-ups' gate could not be passed), and no trace
+// is written; one with the
+// fonts but no pictures is said at once, before a `@name` that matches nothing would say it in
+// other words, and the run goes on as asked.
+TEST(CommandLine, AnAssetsFolderWithoutFontsIsRefusedAndOneWithoutPicturesWarnedAbout) {
     const std::filesystem::path assets = playertest::freshFolder("assets");
     std::filesystem::create_directories(assets / "empty");
     std::ofstream(assets / "empty" / "notes.txt") << "no pictures here\n";
+    std::filesystem::create_directories(assets / "regular-only");
+    std::filesystem::copy_file(std::filesystem::path(KD_TEST_ASSETS_DIR) / "DejaVuSans.ttf",
+                               assets / "regular-only" / "DejaVuSans.ttf");
+    std::filesystem::create_directories(assets / "fonts-only");
+    for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        std::filesystem::copy_file(std::filesystem::path(KD_TEST_ASSETS_DIR) / font,
+                                   assets / "fonts-only" / font);
     struct Case {
         std::filesystem::path folder;
-        const char* warning;
+        int exitCode;
+        const char* said;
     };
-    for (const Case& c : {Case{assets / "empty", "holds no pictures (.png)"},
-                          Case{assets / "missing", "does not exist"}}) {
+    for (const Case& c :
+         {Case{assets / "missing", 1, ": the assets folder %s does not exist"},
+          Case{assets / "empty", 1, ": the assets folder %s has no readable DejaVuSans.ttf"},
+          Case{assets / "regular-only", 1,
+               ": the assets folder %s has no readable DejaVuSans-Bold.ttf"},
+          Case{assets / "fonts-only", 0,
+               ": warning: the assets folder %s holds no pictures (.png)"}}) {
         const std::filesystem::path dir = playertest::freshFolder("assets-run");
         std::ofstream(dir / "run.kdscript") << "launch\nwait 0.1\n";
         playertest::Run run = playertest::runCommand(
             {playertest::demoBinary(), "--headless", (dir / "run.kdscript").string(), "--trace",
              (dir / "trace.jsonl").string(), "--assets", c.folder.string()},
             dir);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.err.find("kids-doctor: warning: the assets folder " + c.folder.string()),
-                  std::string::npos)
-            << run.err;
-        EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        std::string said = c.said;
+        said.replace(said.find("%s"), 2, c.folder.string() + "/");
+        EXPECT_NE(run.err.find("kids-doctor" + said), std::string::npos) << run.err;
+        EXPECT_EQ(std::filesystem::exists(dir / "trace.jsonl"), c.exitCode == 0) << c.folder;
+        // The window refuses the same folders before it opens (so no display is needed here).
+        if (c.exitCode == 0) continue;
+        playertest::Run window =
+            playertest::runCommand({playertest::demoBinary(), "--assets", c.folder.string(),
+                                    "--data", (dir / "data").string(), "--frames", "1"},
+                                   dir);
+        EXPECT_EQ(window.exitCode, 1) << window.err;
+        EXPECT_NE(window.err.find("kids-doctor" + said), std::string::npos) << window.err;
     }
     std::filesystem::remove_all(assets);
 }

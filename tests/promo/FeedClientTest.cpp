@@ -3,6 +3,7 @@
 // that made it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -235,28 +236,15 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
     EXPECT_GE(std::stoi(m[1]), 1);
     EXPECT_LE(std::stoi(m[1]), 100);
 
-    // A half-transparent picture is saved with its colour channels only.
-    host.http().respondBytes(1, gradientPng(12, 8, 128));
+    // The picture is saved as the bytes that came, half-transparent as it is.
+    const std::vector<uint8_t> body = gradientPng(12, 8, 128);
+    host.http().respondBytes(1, body);
     host.frame();
     const std::string path = host.paths().writable + tag;
     EXPECT_EQ(host.str("APPP_TO_SHOW_IMAGE_BUFFER"), path);
     EXPECT_EQ(host.defaults().flushCount, flushes + 1);  // the path is stored without a flush
-    const std::vector<uint8_t> file = readFile(path);
-    ASSERT_GE(file.size(), 26u);
-    EXPECT_EQ(file[25], 2) << "PNG colour type: RGB";
-    engine::PngCodec codec;
-    auto saved = codec.load(path);
-    ASSERT_TRUE(saved.has_value());
-    ASSERT_EQ(saved->width, 12);
-    ASSERT_EQ(saved->height, 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 12; ++x) {
-            const uint8_t* p = saved->pixel(x, y);
-            ASSERT_EQ(p[0], x * 10);
-            ASSERT_EQ(p[1], y * 10);
-            ASSERT_EQ(p[2], 200);
-            ASSERT_EQ(p[3], 255);
-        }
+    EXPECT_EQ(readFile(path), body);
+    EXPECT_FALSE(fs::exists(path + ".tmp" + std::to_string(getpid())));
 
     // Later main menus of the run ask nothing.
     host.engine().replaceScene(game::HelloWorld::scene());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,10 @@
 #include "engine/scene/Sprite.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/Settings.h"
+#include "game/support/FittedLabel.h"
 #include "game/support/Utils.h"
 #include "game/treatment/ScenarioScenes.h"
+#include "tests/game/DeviceWindows.h"
 #include "tests/game/FieldCheck.h"
 #include "tests/promo/PromoHost.h"
 #include "tests/support/Png.h"
@@ -35,7 +38,8 @@ constexpr float W = 768, H = 1024;
 
 // The promoted app the feed client stored, with its picture in the writable folder.
 struct Offer {
-    explicit Offer(bool realCodec = false) : host(realCodec) {
+    explicit Offer(bool realCodec = false, engine::Size window = {768, 1024})
+        : host(realCodec, window) {
         host.launch();
         picture = host.paths().writable + "img7.png";
         testhost::writeSolidPng(picture, 200, 160, 30, 140, 220);
@@ -99,6 +103,9 @@ TEST(Popup, ComesSixSecondsAfterTheReturnAndSlidesUpToTheMiddle) {
     EXPECT_EQ(o.onScene(), popup);
 }
 
+// The board's words are in the game's ink, the outline colour of its pictures.
+constexpr engine::Color3 kInk{59, 47, 74};
+
 TEST(Popup, PlacesPictureLabelsAndButtonsOnTheBoard) {
     Offer o;
     ShowCrossPromo* p = o.show();
@@ -131,24 +138,10 @@ TEST(Popup, PlacesPictureLabelsAndButtonsOnTheBoard) {
         engine::Color3 colour;
     };
     const LabelCase labels[] = {
-        {p->nameLabel,
-         "Happy Vet",
-         "bold",
-         game::Utils::getWidth(25),
-         0.6f,
-         0.3f,
-         0.22f,
-         0.91f,
-         {1, 0, 0}},
-        {p->promoLabel,
-         "Care for puppies and kittens",
-         "",
-         game::Utils::getWidth(20),
-         0.7f,
-         0.2f,
-         0.2f,
-         0.63f,
-         {0, 0, 0}},
+        {p->nameLabel, "Happy Vet", "bold", game::Utils::getWidth(25), 0.6f, 0.3f, 0.22f, 0.91f,
+         kInk},
+        {p->promoLabel, "Care for puppies and kittens", "", game::Utils::getWidth(20), 0.7f, 0.2f,
+         0.2f, 0.63f, kInk},
     };
     for (const LabelCase& c : labels) {
         SCOPED_TRACE(c.text);
@@ -177,6 +170,37 @@ TEST(Popup, PlacesPictureLabelsAndButtonsOnTheBoard) {
     EXPECT_AT(p->notNowButton->position(), 0.25f * b.width, 0.2f * b.height);
 }
 
+// From the 2:3 small phone to 9:20 the shown board lies inside the window, at most 0.96 of
+// its width, with readable words and buttons a finger can hit, inside the board; the name's
+// shadow follows the name.
+TEST(Popup, OnEveryWindowTheBoardFitsWithReadableWordsAndFingerSizedButtons) {
+    for (const engine::Size w : gametest::kDeviceWindows) {
+        SCOPED_TRACE(gametest::windowName(w));
+        Offer o(false, w);
+        ShowCrossPromo* p = o.show();
+        ASSERT_NE(p, nullptr);
+        o.host.advance(1.0);
+        const engine::Rect board = gametest::worldBox(p->board);
+        EXPECT_TRUE(gametest::insideWindow(board, w));
+        EXPECT_LE(board.size.width, game::Utils::kBoardShare * w.width + 0.01f);
+        for (const engine::Node* button : {p->okButton, p->notNowButton}) {
+            const engine::Rect box = gametest::worldBox(button);
+            EXPECT_GE(box.size.height, game::Utils::kFingerPx - 0.01f) << button->name();
+            EXPECT_TRUE(gametest::insideRect(box, board)) << button->name();
+        }
+        EXPECT_FALSE(
+            gametest::worldBox(p->okButton).intersects(gametest::worldBox(p->notNowButton)));
+        for (const engine::Label* label : {p->nameLabel, p->promoLabel})
+            EXPECT_GE(label->style().size * p->board->scale(), game::kReadablePx - 0.01f);
+        ASSERT_EQ(p->nameLabel->children().size(), 1u);
+        const auto* shadow = dynamic_cast<const engine::Label*>(p->nameLabel->children()[0].get());
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->text(), p->nameLabel->text());
+        EXPECT_FLOAT_EQ(shadow->style().size, p->nameLabel->style().size);
+        EXPECT_LT(shadow->zOrder(), 0);
+    }
+}
+
 TEST(Popup, ShowsNothingAndLeavesNothingWithoutANameOfFourCharacters) {
     struct Case {
         const char* name;
@@ -198,6 +222,44 @@ TEST(Popup, ShowsNothingAndLeavesNothingWithoutANameOfFourCharacters) {
         EXPECT_EQ(o.host.scene()->children().size(), children + (c.shown ? 1 : 0));
         // Only a pop-up that shows has the next app drawn (its picture requested).
         EXPECT_EQ(o.host.requestsTo("http://i.test/").size(), c.shown ? 1u : 0u);
+    }
+}
+
+// The picture keeps its file's size on the board (so its place and scale are as ever) but holds
+// no more pixels than the board shows of it: each the average of those it covers.
+TEST(Popup, ThePictureHoldsNoMorePixelsThanTheBoardShowsOfIt) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1600, 1200}, Case{200, 160}, Case{40, 30}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Offer o(true);
+        // Left half red, right half blue, both half-transparent.
+        std::vector<uint8_t> rgba;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (uint8_t v : {x < c.width / 2 ? uint8_t{220} : uint8_t{10}, uint8_t{40},
+                                  x < c.width / 2 ? uint8_t{10} : uint8_t{230}, uint8_t{128}})
+                    rgba.push_back(v);
+        ASSERT_TRUE(testhost::writePng(o.picture, c.width, c.height, rgba));
+        ShowCrossPromo* p = o.show();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->picture->contentSize(),
+                  engine::Size(static_cast<float>(c.width), static_cast<float>(c.height)));
+        // Fitted to the 72 units of the board's picture frame, never above 0.3.
+        const float scale = std::min(0.3f, 72.0f / static_cast<float>(std::max(c.width, c.height)));
+        EXPECT_FLOAT_EQ(p->picture->scale(), scale);
+        const float shown = static_cast<float>(c.width) * scale * p->board->scale();
+        const auto& texture = p->picture->texture();
+        ASSERT_TRUE(texture);
+        EXPECT_LE(texture->width(), static_cast<int>(std::ceil(shown)));
+        EXPECT_GE(texture->width(), static_cast<int>(shown) - 1);
+        const engine::Image* pixels = texture->pixels();
+        ASSERT_NE(pixels, nullptr);
+        const uint8_t* left = pixels->pixel(0, pixels->height / 2);
+        const uint8_t* right = pixels->pixel(pixels->width - 1, pixels->height / 2);
+        EXPECT_EQ(std::vector<int>(left, left + 4), (std::vector<int>{220, 40, 10, 128}));
+        EXPECT_EQ(std::vector<int>(right, right + 4), (std::vector<int>{10, 40, 230, 128}));
     }
 }
 

@@ -9,8 +9,9 @@
 namespace promotest {
 namespace {
 
-testhost::Options optionsFor(bool realCodec) {
+testhost::Options optionsFor(bool realCodec, engine::Size window) {
     testhost::Options o;
+    o.window = window;
     o.quiet = true;  // layout logs every scaled node
     o.promoServer = kServer;
     if (realCodec) o.codec = std::make_unique<engine::PngCodec>();
@@ -40,7 +41,8 @@ std::vector<uint8_t> gradientPng(int w, int h, uint8_t alpha) {
     return testhost::encodePng(w, h, rgba);
 }
 
-PromoHost::PromoHost(bool realCodec) : TestHost(optionsFor(realCodec)) {}
+PromoHost::PromoHost(bool realCodec, engine::Size window)
+    : TestHost(optionsFor(realCodec, window)) {}
 
 void PromoHost::launch() {
     game::onLibraryLoaded();

@@ -30,7 +30,7 @@ std::vector<uint8_t> gradientPng(int w, int h, uint8_t alpha = 255);
 class PromoHost : public testhost::TestHost {
   public:
     // realCodec: the real PNG codec (decoding and writing), for tests where pixels matter.
-    explicit PromoHost(bool realCodec = false);
+    explicit PromoHost(bool realCodec = false, engine::Size window = {768, 1024});
 
     // The library's load and native-init: the launch sequence and the main menu.
     void launch();

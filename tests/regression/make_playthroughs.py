@@ -10,7 +10,7 @@ itself: it runs the script written so far plus `move @target` and a `dump`, wher
 stands on the target's centre, and writes the finger point that puts the tip there instead.
 Where a step may or may not be needed at a window size (a second dropper round when the first
 met both eyes, more rubs when the sponge missed a spot), the state decides; with the gate on, the
-gate's state names the buttons that answer it. At the end every script is run once more and
+gate's state names the keys that answer it. At the end every script is run once more and
 every task's completion flag is checked.
 
   tests/regression/make_playthroughs.py [--binary PATH] [--assets DIR] [NAME...]
@@ -391,12 +391,13 @@ class Play:
                  "shot medicine-drinking", "wait 0.6", "shot medicine-done", "dump")
         if self.gate:
             self.state(("layer", "ParentalGate"))
-            first, second = self.now()["answer"]
-            self.add("# The gate asks for buttons %d and %d; beneath it the next-patient button" % (
-                first, second), "# and the settings button take no touch, and the jelly goes on.",
-                "tap @nextPatientButton", "tap @settingsButton", "wait 1.3",
-                "shot medicine-gate", "tap @gateAnswer%d" % first,
-                "tap @gateAnswer%d" % second, "wait 0.1", "shot medicine-gate-passed")
+            gate = self.now()
+            self.add("# The gate asks \"%s\": keys %s; beneath it the next-patient button" % (
+                gate["question"], " and ".join(str(d) for d in gate["answer"])),
+                "# and the settings button take no touch, and the jelly goes on.",
+                "tap @nextPatientButton", "tap @settingsButton", "wait 1.3", "shot medicine-gate")
+            self.add(*["tap @gateKey%d" % d for d in gate["answer"]])
+            self.add("wait 0.1", "shot medicine-gate-passed")
         self.state(("medicineDone", True), ("advanceTaskActive", [False] * 5),
                    ("touchEnabled", True))
 

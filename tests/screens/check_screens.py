@@ -37,6 +37,7 @@ ROOT = Path(__file__).resolve().parent.parent.parent
 
 READABLE_PX = 12  # font height, in window pixels
 TAPPABLE_PX = 44  # a finger's height
+FINGER_PX = 48  # what the game grows a button to on a small phone, never too big
 DESIGN = (768, 1024)
 # What an overlap or a size may stray from the design's, in proportion.
 OVERLAP_SLACK, SHRUNK, GROWN = 1.5, 0.7, 1.5
@@ -165,7 +166,7 @@ def check_screen(dump, w, h, design=None):
         if height < TAPPABLE_PX and height < SHRUNK * expected:
             faults.append("button %s: %.0f px high, the design gives %.0f" % (
                 n["name"], height, expected))
-        elif height > GROWN * expected:
+        elif height > max(GROWN * expected, FINGER_PX):
             faults.append("button %s: %.0f px high, the design gives %.0f" % (
                 n["name"], height, expected))
     return faults

@@ -259,4 +259,30 @@ bool SizeOnlyCodec::savePng(const engine::Image& image, const std::string& path,
     return writePng(path, image.width, image.height, image.rgba, colourOnly);
 }
 
+bool SizeOnlyCodec::check(std::span<const uint8_t> bytes) {
+    if (engine::FileTextureCache::pngSize(bytes)) return true;
+    engine::log("image: not a PNG (the test codec reads PNG only)");
+    return false;
+}
+
+bool SizeOnlyCodec::savePicture(std::span<const uint8_t> bytes, const std::string& path) {
+    if (!check(bytes)) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+void SizeOnlyCodec::loadFitted(const std::string& path, int maxWidth, int maxHeight,
+                               FittedDone done) {
+    std::optional<engine::Image> image = load(path);
+    if (image) {
+        const auto [w, h] = engine::fittedSize(image->width, image->height, maxWidth, maxHeight);
+        image->width = w;
+        image->height = h;
+        image->rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    }
+    done(std::move(image));
+}
+
 }  // namespace testhost

@@ -172,6 +172,11 @@ class SizeOnlyCodec : public engine::ImageCodec {
     std::optional<engine::Image> load(const std::string& path) override;
     std::optional<std::pair<int, int>> readSize(const std::string& path) override;
     bool savePng(const engine::Image& image, const std::string& path, bool colourOnly) override;
+    // By the PNG header alone.
+    bool check(std::span<const uint8_t> bytes) override;
+    bool savePicture(std::span<const uint8_t> bytes, const std::string& path) override;
+    // Blank pixels of the fitted size, within the call.
+    void loadFitted(const std::string& path, int maxWidth, int maxHeight, FittedDone done) override;
     int decodeCount = 0;
 };
 

@@ -79,12 +79,16 @@ TestHost::TestHost(Options options) {
     auto bridge = std::make_unique<FakeBridge>();
     auto http = std::make_unique<FakeHttp>();
     auto random = std::make_unique<FakeRandom>(options.seed);
-    defaults_ = defaults.get();
+    // A real store of the test's own, or the fake one the test can read and write directly.
+    defaults_ = options.store ? nullptr : defaults.get();
     audio_ = audio.get();
     bridge_ = bridge.get();
     http_ = http.get();
     random_ = random.get();
-    s.defaults = std::move(defaults);
+    if (options.store)
+        s.defaults = std::move(options.store);
+    else
+        s.defaults = std::move(defaults);
     s.audio = std::move(audio);
     s.bridge = std::move(bridge);
     s.http = std::move(http);

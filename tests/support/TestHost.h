@@ -50,6 +50,8 @@ struct Options {
     std::unique_ptr<engine::Random> particleRandom;  // null: particles share the random source
     bool quiet = false;                              // no log lines on stderr
     std::string promoServer;                         // the host's promotion server; none
+    // A real store in place of FakeDefaults (defaults() must not be used then).
+    std::unique_ptr<engine::UserDefaults> store;
 };
 
 class TestHost {
@@ -101,7 +103,7 @@ class TestHost {
     engine::Layer* stateLayer() const;
 
     // --- fakes, trace and log --------------------------------------------------------------------
-    FakeDefaults& defaults() { return *defaults_; }
+    FakeDefaults& defaults() { return *defaults_; }  // the fake (none with Options::store)
     FakeAudio& audio() { return *audio_; }
     FakeBridge& bridge() { return *bridge_; }
     FakeHttp& http() { return *http_; }

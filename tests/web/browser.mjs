@@ -32,8 +32,9 @@ const rasteriserArgs = {
   llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
 };
 
-// A browser of its own for each caller: a new empty profile, no network but the machine's.
-export async function launchBrowser({rasteriser = 'swiftshader'} = {}) {
+// A browser of its own for each caller: a new empty profile, no network but the machine's;
+// `locale` ("fr-FR") is the browser's language, as navigator.languages gives it.
+export async function launchBrowser({rasteriser = 'swiftshader', locale} = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no chromium on the PATH (set KD_CHROMIUM)');
   if (!rasteriserArgs[rasteriser]) throw new Error(`no rasteriser named ${rasteriser}`);
@@ -46,6 +47,7 @@ export async function launchBrowser({rasteriser = 'swiftshader'} = {}) {
            '--autoplay-policy=user-gesture-required'],
     viewport: {width: 768, height: 1024},
     deviceScaleFactor: 1,
+    ...(locale ? {locale} : {}),
   });
   const close = async () => {
     await context.close();

@@ -1,7 +1,8 @@
 // The game in a real headless Chromium (Debian's), as a player with a mouse meets it: the page
 // loads clean, the menus lead into a room, the first tool does its task, the settings outlive a
 // reload, the main menu looks as the headless player draws it, the promotion feed and its
-// picture come over HTTP, and Escape and the back gesture are the back key.
+// picture come over HTTP, Escape and the back gesture are the back key, and the grown-ups' gate
+// takes no cancelled or wandering pointer as a tap.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -18,9 +19,9 @@ if (!fs.existsSync(path.join(pageFolder, 'kids-doctor.html')))
   throw new Error(`no page in ${pageFolder}: build it with scripts/web --no-serve`);
 
 // A browser with a new empty profile and the page served, for one test.
-async function open(t, routes = {}) {
+async function open(t, routes = {}, browser = {}) {
   const {server, url} = await servePage(routes);
-  const {context, close} = await launchBrowser();
+  const {context, close} = await launchBrowser(browser);
   t.after(async () => {
     await close();
     server.close();
@@ -205,6 +206,33 @@ test('the promotion feed and its picture come over HTTP, and the pop-up opens th
   assert.deepEqual(seen.errors, []);
 });
 
+test('the page speaks ?lang=, else its config\'s language, else the browser\'s', async (t) => {
+  let configured = '';
+  const routes = {
+    '/kids-doctor-config.js': (request, response) => {
+      response.writeHead(200, {'Content-Type': 'text/javascript'});
+      response.end(`window.kidsDoctorConfig = {language: ${JSON.stringify(configured)}};`);
+    },
+  };
+  const {page, url, seen, game} = await open(t, routes, {locale: 'fr-FR'});
+  const speaks = async (query) => {
+    await page.goto(url + sizeQuery + query);
+    await game.ready();
+    return (await game.state()).language;
+  };
+  assert.deepEqual(await page.evaluate(() => navigator.languages), ['fr-FR']);
+  assert.equal(await speaks(''), 'fr');
+  assert.equal(await speaks('&lang=de'), 'de');
+  // A tag of no table falls back along it, with one line on the console.
+  assert.equal(await speaks('&lang=pt-PT'), 'pt-BR');
+  assert.equal(seen.logs.filter((l) => l.startsWith('kids-doctor: language:')).length, 1);
+  assert.ok(seen.logs.includes('kids-doctor: language: no words for "pt-PT"; "pt-BR" is used'));
+  configured = 'ru';
+  assert.equal(await speaks(''), 'ru');
+  assert.equal(await speaks('&lang=es-MX'), 'es');
+  assert.deepEqual(seen.errors, []);
+});
+
 test('Escape and the browser\'s back gesture are the back key', async (t) => {
   const {page, url, game} = await open(t);
   await page.goto(url + sizeQuery);
@@ -218,6 +246,78 @@ test('Escape and the browser\'s back gesture are the back key', async (t) => {
   await page.goBack();
   await page.waitForSelector('#message', {state: 'visible'});
   assert.match(await page.textContent('#message-text'), /closed/);
+});
+
+test('the grown-ups\' gate takes no cancelled or wandering pointer as a tap', async (t) => {
+  const {page, url, seen, game} = await open(t);
+  await page.goto(url + sizeQuery + '&parental-gate=1');
+  await game.ready();
+  await game.until(async () => (await game.info()).time > 2, 'the menu buttons');
+  await game.click('rateUsItem');
+  const gate = await game.until(async () => {
+    const s = await game.state();
+    return s.layer === 'ParentalGate' && s.fields;
+  }, 'the gate');
+  const [first, second] = gate.answer;
+  // 0 and 1 never start the answer: were any of these a tap, the gate would fail; on the close
+  // cross it would close.
+  const wrong = first === 0 ? 1 : 0;
+  const targets = [`gateKey${wrong}`, 'gateCloseButton', `gateKey${first}`];
+  // A touch pointer of the page's own making, as the browser sends them to the canvas.
+  const pointer = (type, id, p) => page.evaluate(([type, id, p]) => {
+    document.querySelector('canvas').dispatchEvent(new PointerEvent(type, {
+      pointerId: id, pointerType: 'touch', isPrimary: true, clientX: p.x, clientY: p.y,
+      bubbles: true, cancelable: true}));
+  }, [type, id, p]);
+  const frames = () => page.waitForTimeout(120);
+  const ways = {
+    'pointercancel': async (p) => {
+      await pointer('pointerdown', 41, p);
+      await frames();
+      await pointer('pointercancel', 41, p);
+    },
+    'lostpointercapture': async (p) => {
+      await pointer('pointerdown', 42, p);
+      await frames();
+      await pointer('lostpointercapture', 42, p);
+    },
+    'the tab hidden while the mouse is down': async (p) => {
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await frames();
+      await game.hideAndShow();
+      await page.mouse.up();
+    },
+    'the mouse lifted on another key': async (p, target) => {
+      // Another key than the one it went down on (any key, from the close cross).
+      const down = target.startsWith('gateKey') ? Number(target.slice(7)) : wrong;
+      const other = await game.point(`gateKey${(down + 5) % 10}`);
+      await page.mouse.move(p.x, p.y);
+      await page.mouse.down();
+      await frames();
+      await page.mouse.move(other.x, other.y, {steps: 4});
+      await page.mouse.up();
+    },
+  };
+  for (const [way, act] of Object.entries(ways)) {
+    for (const target of targets) {
+      await act(await game.point(target), target);
+      await frames();
+      const s = await game.state();
+      assert.equal(s.layer, 'ParentalGate', `${way} on ${target}`);
+      assert.equal(s.fields.typed, '', `${way} on ${target}`);
+    }
+  }
+  assert.deepEqual(seen.logs.filter((l) => l.includes('parental gate:')), []);
+  // The right digits, clicked, pass it.
+  await game.click(`gateKey${first}`);
+  await game.until(async () => (await game.state()).fields.typed === String(first), 'a digit');
+  await game.click(`gateKey${second}`);
+  await game.until(async () => (await game.state()).layer === 'HelloWorld', 'the gate to pass');
+  await game.until(async () => seen.logs.some((l) => l.startsWith('bridge: showRatingAlert')),
+                   'the rating prompt');
+  assert.equal(seen.logs.filter((l) => l.includes('parental gate: passed')).length, 1);
+  assert.deepEqual(seen.errors, []);
 });
 
 test('the page\'s XML reader makes the tree every reader makes', async (t) => {

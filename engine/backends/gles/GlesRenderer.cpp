@@ -129,6 +129,11 @@ void GlesRenderer::abandonContext() {
     indexQuads_ = 0;
 }
 
+bool GlesRenderer::lostContext() const {
+    // A fresh context holds no program of that name until one is made in it.
+    return program_ != 0 && glIsProgram(program_) != GL_TRUE;
+}
+
 bool GlesRenderer::buildProgram() {
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);

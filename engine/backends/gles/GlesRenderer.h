@@ -102,6 +102,10 @@ class GlesRenderer {
     // The context was lost (Android pauses, for example): forget every GL object without
     // deleting it. The renderer is unusable afterwards; make a new one on the new context.
     void abandonContext();
+    // Whether the current context lacks this renderer's shader program: a new context (the
+    // old one and every object in it are gone), or none current. A host that cannot ask the
+    // windowing system which context is current (a library without EGL) tells so this way.
+    bool lostContext() const;
 
   private:
     struct GpuTexture {

@@ -19,6 +19,8 @@ class TracingDefaults final : public UserDefaults {
     void setInt(const std::string& key, int32_t value) override;
     void setString(const std::string& key, const std::string& value) override;
     void flush() override;
+    // Not traced: it writes nothing the game asked for.
+    void retryPending(double now) override { inner_->retryPending(now); }
 
     UserDefaults& inner() { return *inner_; }
 

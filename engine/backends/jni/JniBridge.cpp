@@ -1,8 +1,8 @@
 #include "engine/backends/jni/JniBridge.h"
 
-#include <cstdio>
 #include <utility>
 
+#include "engine/backends/jni/JavaLog.h"
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/base/Log.h"
 
@@ -35,17 +35,16 @@ void dropGlobal(jclass ref) {
 
 // --- JniBridge ---------------------------------------------------------------------------------
 
-std::unique_ptr<JniBridge> JniBridge::create(JNIEnv* env, std::shared_ptr<JavaLogForwarder> log,
-                                             const char* javaClass) {
+std::unique_ptr<JniBridge> JniBridge::create(JNIEnv* env, const char* javaClass) {
     if (!resolveJdk(env)) return nullptr;
     auto [cls, method] =
         staticMethod(env, javaClass, "onMessage", "(Ljava/lang/String;Ljava/util/HashMap;)V");
     if (!cls) return nullptr;
-    return std::unique_ptr<JniBridge>(new JniBridge(cls, method, std::move(log)));
+    return std::unique_ptr<JniBridge>(new JniBridge(cls, method));
 }
 
-JniBridge::JniBridge(jclass javaClass, jmethodID onMessage, std::shared_ptr<JavaLogForwarder> log)
-    : class_(javaClass), onMessage_(onMessage), log_(std::move(log)) {}
+JniBridge::JniBridge(jclass javaClass, jmethodID onMessage)
+    : class_(javaClass), onMessage_(onMessage) {}
 
 JniBridge::~JniBridge() {
     dropGlobal(class_);
@@ -74,71 +73,7 @@ void JniBridge::receive(const std::string& message, const BridgeParams& params, 
         clearException(e, "NativeBridge.onMessage");
     }
     e->PopLocalFrame(nullptr);
-    if (log_) log_->flush(e);
-}
-
-// --- JavaLogForwarder --------------------------------------------------------------------------
-
-std::shared_ptr<JavaLogForwarder> JavaLogForwarder::create(JNIEnv* env, const char* javaClass) {
-    auto [cls, method] = staticMethod(env, javaClass, "onLog", "(Ljava/lang/String;)V");
-    if (!cls) return nullptr;
-    return std::shared_ptr<JavaLogForwarder>(new JavaLogForwarder(cls, method));
-}
-
-JavaLogForwarder::JavaLogForwarder(jclass javaClass, jmethodID onLog)
-    : class_(javaClass), onLog_(onLog) {
-    sink_ = addLogSink([this](std::string_view line) {
-        std::lock_guard lock(mutex_);
-        if (queued_.size() < kMaxQueued)
-            queued_.emplace_back(line);
-        else
-            ++dropped_;
-    });
-}
-
-JavaLogForwarder::~JavaLogForwarder() {
-    removeLogSink(sink_);
-    dropGlobal(class_);
-}
-
-void JavaLogForwarder::flush(JNIEnv* e) {
-    if (!e || e->ExceptionCheck()) return;
-    std::vector<std::string> lines;
-    size_t dropped = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (flushing_) return;  // this thread's onLog called a native, or another thread flushes
-        flushing_ = true;
-    }
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            lines.clear();
-            lines.swap(queued_);
-            dropped = std::exchange(dropped_, 0);
-            if (lines.empty() && dropped == 0) {
-                flushing_ = false;
-                return;
-            }
-        }
-        if (dropped)
-            lines.push_back("jni: " + std::to_string(dropped) + " log lines were not kept");
-        for (const std::string& line : lines) {
-            if (e->PushLocalFrame(4) != JNI_OK) {
-                e->ExceptionClear();
-                break;
-            }
-            jstring text = newString(e, line);
-            if (text) e->CallStaticVoidMethod(class_, onLog_, text);
-            if (e->ExceptionCheck()) {
-                // Logging it would queue it for this very method: stderr only.
-                e->ExceptionDescribe();
-                e->ExceptionClear();
-                std::fputs("jni: NativeBridge.onLog threw (above)\n", stderr);
-            }
-            e->PopLocalFrame(nullptr);
-        }
-    }
+    JavaLog::flush(e);
 }
 
 }  // namespace engine::jni

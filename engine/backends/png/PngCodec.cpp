@@ -26,4 +26,18 @@ bool PngCodec::savePng(const Image& image, const std::string& path, bool colourO
     return writePng(image, path, colourOnly);
 }
 
+bool PngCodec::check(std::span<const uint8_t> bytes) {
+    return decodePngFitted(bytes, std::to_string(bytes.size()) + " bytes", 1, 1).has_value();
+}
+
+bool PngCodec::savePicture(std::span<const uint8_t> bytes, const std::string& path) {
+    if (!checkPictureBytes(bytes, path, kMaxImageSide, kMaxImageBytes)) return false;
+    return writePictureFile(bytes, path);
+}
+
+void PngCodec::loadFitted(const std::string& path, int maxWidth, int maxHeight, FittedDone done) {
+    const std::optional<std::vector<uint8_t>> bytes = readPictureFile(path, kMaxImageBytes);
+    done(bytes ? decodePngFitted(*bytes, path, maxWidth, maxHeight) : std::nullopt);
+}
+
 }  // namespace engine

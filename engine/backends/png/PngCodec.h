@@ -1,6 +1,7 @@
 #pragma once
 // The picture codec: PNG only, read and written with libspng. Every picture the game reads (its
-// own assets, downloaded ones) and writes (screenshots, the saved promo picture) goes through it.
+// own assets, downloaded ones) and writes (screenshots) goes through it; a downloaded picture is
+// checked here and saved as the bytes that came.
 
 #include "engine/services/Image.h"
 
@@ -20,6 +21,11 @@ class PngCodec final : public ImageCodec {
     // Written to a temporary file beside `path` and renamed over it, so a reader never sees half
     // a picture.
     bool savePng(const Image& image, const std::string& path, bool colourOnly) override;
+    // Decodes the whole picture row by row into one pixel, so nothing of its size is held.
+    bool check(std::span<const uint8_t> bytes) override;
+    bool savePicture(std::span<const uint8_t> bytes, const std::string& path) override;
+    // Decoded and reduced at once, within the call (decodePngFitted).
+    void loadFitted(const std::string& path, int maxWidth, int maxHeight, FittedDone done) override;
 };
 
 }  // namespace engine

@@ -25,4 +25,14 @@ inline constexpr size_t kMaxCachedChunkBytes = 4u * 1024u * 1024u;
 // limit or are damaged.
 std::optional<Image> decodePng(std::span<const uint8_t> bytes, const std::string& what);
 
+// The same picture made to fit within maxWidth x maxHeight (fittedSize), each pixel the average
+// of the picture's pixels it covers. A picture that is not interlaced is reduced row by row as it
+// is inflated, so its full pixels are never held; an interlaced one is decoded whole, reduced,
+// and its full pixels freed at once. Refused as decodePng refuses.
+std::optional<Image> decodePngFitted(std::span<const uint8_t> bytes, const std::string& what,
+                                     int maxWidth, int maxHeight);
+
+// Pixels averaged down to `width` x `height` (at most the image's own size) by a box filter.
+Image reducedImage(const Image& image, int width, int height);
+
 }  // namespace engine

@@ -97,6 +97,16 @@ SqliteDefaults::SqliteDefaults(std::string path) : path_(std::move(path)) {
 
 SqliteDefaults::~SqliteDefaults() {
     std::lock_guard lock(mutex_);
+    // One last try for the values that wait: after this nothing holds them.
+    if (!unwritten_.empty()) {
+        std::string why;
+        if (writeUnwritten(&why))
+            log("store: %s takes writes again: the %zu value(s) set meanwhile are written",
+                path_.c_str(), unwritten_.size());
+        else
+            log("store: the %zu value(s) set while %s could not be written are lost (%s)",
+                unwritten_.size(), path_.c_str(), why.c_str());
+    }
     closeDb();
 }
 
@@ -312,107 +322,180 @@ bool SqliteDefaults::moveAside() {
     return true;
 }
 
-sqlite3_stmt* SqliteDefaults::lookUp(const std::string& key, Type wanted) {
-    if (!select_) return nullptr;
-    sqlite3_reset(select_);
-    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(select_);
-    if (rc == SQLITE_DONE) return nullptr;
-    if (rc != SQLITE_ROW) {
-        log("store: cannot read \"%s\": %s", key.c_str(), sqlite3_errmsg(db_));
-        sqlite3_reset(select_);
-        return nullptr;
-    }
+std::optional<SqliteDefaults::Value> SqliteDefaults::lookUp(const std::string& key, Type wanted) {
     const char* want = typeName(static_cast<int>(wanted));
-    const unsigned char* have = sqlite3_column_text(select_, 0);
-    std::string haveName = have ? reinterpret_cast<const char*>(have) : "";
-    if (haveName != want) {
+    auto mismatch = [&](const std::string& have) {
         if (typeMismatchLogged_.insert(key).second)
             log("store: \"%s\" holds a %s value, read as %s: using the default", key.c_str(),
-                haveName.c_str(), want);
-        sqlite3_reset(select_);
-        return nullptr;
+                have.c_str(), want);
+        return std::nullopt;
+    };
+    if (auto found = unwritten_.find(key); found != unwritten_.end()) {
+        if (found->second.type != wanted)
+            return mismatch(typeName(static_cast<int>(found->second.type)));
+        return found->second;
     }
-    return select_;
+    if (!select_) return std::nullopt;
+    sqlite3_reset(select_);
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_DONE) {
+        readFailureLogged_ = false;
+        return std::nullopt;
+    }
+    if (rc != SQLITE_ROW) {
+        // Once until a read succeeds again: a failing disk must not fill the log.
+        if (!readFailureLogged_)
+            log("store: cannot read \"%s\": %s", key.c_str(), sqlite3_errmsg(db_));
+        readFailureLogged_ = true;
+        sqlite3_reset(select_);
+        return std::nullopt;
+    }
+    readFailureLogged_ = false;
+    const unsigned char* have = sqlite3_column_text(select_, 0);
+    const std::string haveName = have ? reinterpret_cast<const char*>(have) : "";
+    if (haveName != want) {
+        sqlite3_reset(select_);
+        return mismatch(haveName);
+    }
+    Value value;
+    value.type = wanted;
+    if (wanted == Type::String) {
+        const void* bytes = sqlite3_column_blob(select_, 1);
+        const int size = sqlite3_column_bytes(select_, 1);
+        if (bytes) value.text.assign(static_cast<const char*>(bytes), static_cast<size_t>(size));
+    } else {
+        value.number = sqlite3_column_int64(select_, 1);
+    }
+    sqlite3_reset(select_);
+    return value;
 }
 
 bool SqliteDefaults::getBool(const std::string& key) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* row = lookUp(key, Type::Bool);
-    if (!row) return false;
-    bool value = sqlite3_column_int64(row, 1) != 0;
-    sqlite3_reset(row);
-    return value;
+    const std::optional<Value> value = lookUp(key, Type::Bool);
+    return value && value->number != 0;
 }
 
 int32_t SqliteDefaults::getInt(const std::string& key) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* row = lookUp(key, Type::Int);
-    if (!row) return 0;
-    sqlite3_int64 value = sqlite3_column_int64(row, 1);
-    sqlite3_reset(row);
-    if (value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max()) {
+    const std::optional<Value> value = lookUp(key, Type::Int);
+    if (!value) return 0;
+    if (value->number < std::numeric_limits<int32_t>::min() ||
+        value->number > std::numeric_limits<int32_t>::max()) {
         log("store: \"%s\" holds %lld, out of range: using 0", key.c_str(),
-            static_cast<long long>(value));
+            static_cast<long long>(value->number));
         return 0;
     }
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(value->number);
 }
 
 std::string SqliteDefaults::getString(const std::string& key) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* row = lookUp(key, Type::String);
-    if (!row) return {};
-    const void* bytes = sqlite3_column_blob(row, 1);
-    int size = sqlite3_column_bytes(row, 1);
-    std::string value = bytes ? std::string(static_cast<const char*>(bytes), size) : std::string();
-    sqlite3_reset(row);
+    std::optional<Value> value = lookUp(key, Type::String);
+    if (!value) return {};
     // The file may have been written by anything: text leaves the store as valid UTF-8.
-    if (!isValidUtf8(value)) {
+    if (!isValidUtf8(value->text)) {
         if (invalidTextLogged_.insert(key).second)
             log("store: \"%s\" holds text that is not valid UTF-8: bad bytes read as U+FFFD",
                 validUtf8(key).c_str());
-        value = validUtf8(value);
+        return validUtf8(value->text);
     }
-    return value;
+    return std::move(value->text);
 }
 
-void SqliteDefaults::store(const std::string& key, Type type, int32_t number,
-                           const std::string* text) {
-    std::lock_guard lock(mutex_);
-    if (!upsert_) return;
+int SqliteDefaults::write(const std::string& key, const Value& value) {
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(upsert_, 2, typeName(static_cast<int>(type)), -1, SQLITE_STATIC);
-    if (text)
-        sqlite3_bind_text(upsert_, 3, text->data(), static_cast<int>(text->size()),
+    sqlite3_bind_text(upsert_, 2, typeName(static_cast<int>(value.type)), -1, SQLITE_STATIC);
+    if (value.type == Type::String)
+        sqlite3_bind_text(upsert_, 3, value.text.data(), static_cast<int>(value.text.size()),
                           SQLITE_TRANSIENT);
     else
-        sqlite3_bind_int(upsert_, 3, number);
-    int rc = sqlite3_step(upsert_);
-    if (rc != SQLITE_DONE) log("store: cannot write \"%s\": %s", key.c_str(), sqlite3_errmsg(db_));
+        sqlite3_bind_int64(upsert_, 3, value.number);
+    const int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    return rc;
+}
+
+void SqliteDefaults::store(const std::string& key, Value value) {
+    std::lock_guard lock(mutex_);
+    if (!upsert_) return;
     typeMismatchLogged_.erase(key);
     invalidTextLogged_.erase(key);
+    // While writes fail, sets wait in memory for the next retry: a failing disk is not asked
+    // again at every press of a button.
+    if (writesFailing_) {
+        unwritten_[key] = std::move(value);
+        return;
+    }
+    const int rc = write(key, value);
+    if (rc == SQLITE_DONE) return;
+    // The statement's transaction was rolled back, so the file still holds every set it took.
+    log("store: cannot write \"%s\" to %s (%s); this run keeps its changes in memory and "
+        "writes them when the file takes them again (tried every %.0f s)",
+        key.c_str(), path_.c_str(), sqlite3_errmsg(db_), kRetrySeconds);
+    writesFailing_ = true;
+    lastTry_ = now_;
+    unwritten_[key] = std::move(value);
+}
+
+bool SqliteDefaults::writeUnwritten(std::string* why) {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (auto it = unwritten_.begin(); rc == SQLITE_OK && it != unwritten_.end(); ++it)
+        if ((rc = write(it->first, it->second)) == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    *why = sqlite3_errmsg(db_);
+    // A full disk may or may not have ended the transaction already.
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+void SqliteDefaults::retryPending(double now) {
+    std::lock_guard lock(mutex_);
+    now_ = now;
+    if (!writesFailing_) return;
+    if (now < lastTry_) lastTry_ = now;  // a clock that went back starts the wait again
+    if (now - lastTry_ < kRetrySeconds) return;
+    lastTry_ = now;
+    std::string why;
+    if (!writeUnwritten(&why)) return;  // still failing: said once already
+    log("store: %s takes writes again: the %zu value(s) set meanwhile are written", path_.c_str(),
+        unwritten_.size());
+    unwritten_.clear();
+    writesFailing_ = false;
+}
+
+size_t SqliteDefaults::unwrittenCount() {
+    std::lock_guard lock(mutex_);
+    return unwritten_.size();
 }
 
 void SqliteDefaults::setBool(const std::string& key, bool value) {
-    store(key, Type::Bool, value ? 1 : 0, nullptr);
+    store(key, Value{Type::Bool, value ? 1 : 0, {}});
 }
 void SqliteDefaults::setInt(const std::string& key, int32_t value) {
-    store(key, Type::Int, value, nullptr);
+    store(key, Value{Type::Int, value, {}});
 }
 void SqliteDefaults::setString(const std::string& key, const std::string& value) {
-    store(key, Type::String, 0, &value);
+    store(key, Value{Type::String, 0, value});
 }
 
 void SqliteDefaults::flush() {
     std::lock_guard lock(mutex_);
-    if (!db_ || !persistent_) return;
-    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    if (rc != SQLITE_OK) log("store: flush failed: %s", sqlite3_errmsg(db_));
+    // While writes fail there is nothing new in the file to make durable.
+    if (!db_ || !persistent_ || writesFailing_) return;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        flushFailureLogged_ = false;
+        return;
+    }
+    // The sets are in the WAL all the same; said once until a flush succeeds again.
+    if (!flushFailureLogged_) log("store: flush failed: %s", sqlite3_errmsg(db_));
+    flushFailureLogged_ = true;
 }
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 // The persistent key-value store on SQLite: one row per key with its type, in a file of the
 // writable folder.
 
+#include <cstdint>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -25,6 +28,13 @@ class SqliteDefaults final : public UserDefaults {
     // shared-memory files beside it) with a log line and a fresh store is started in its place.
     // Nothing is ever deleted: if the file or a side file cannot be moved aside, or not even a
     // fresh file can be made, the store lives in memory for this run.
+    //
+    // Writes that start failing while the game runs (a full disk, an I/O error, a file another
+    // program holds locked): the first failed set logs one line, and from
+    // then on sets are kept in memory, where reads find them, and the file is left as it was
+    // (every set it had taken stays in it). retryPending() writes them all in one transaction
+    // at most once every kRetrySeconds of the clock it is given; once that succeeds the store
+    // writes as before, with one more line. Closing the store makes one last try.
     explicit SqliteDefaults(std::string path);
     ~SqliteDefaults() override;
     SqliteDefaults(const SqliteDefaults&) = delete;
@@ -43,16 +53,27 @@ class SqliteDefaults final : public UserDefaults {
     void setBool(const std::string& key, bool value) override;
     void setInt(const std::string& key, int32_t value) override;
     void setString(const std::string& key, const std::string& value) override;
-    // Every set is durable against the process being killed once it returns; flush also makes
-    // it durable against power loss (a WAL checkpoint, which syncs the files).
+    // Every set is durable against the process being killed once it returns (unless writes are
+    // failing: then once a retry has written it); flush also makes it durable against power
+    // loss (a WAL checkpoint, which syncs the files).
     void flush() override;
+    void retryPending(double now) override;
+
+    static constexpr double kRetrySeconds = 60;
 
     const std::string& path() const { return path_; }
     // False when the store fell back to memory (nothing will outlive the run).
     bool isPersistent() const { return persistent_; }
+    // How many values were set while the file could not be written and wait for a retry.
+    size_t unwrittenCount();
 
   private:
     enum class Type { Bool, Int, String };
+    struct Value {
+        Type type = Type::Bool;
+        int64_t number = 0;
+        std::string text;
+    };
     enum class Opened { Writable, ReadOnly, Busy, Failed };
     bool openFile();
     // Opens `location` and checks that it is a store of ours (or an empty database); db_ stays
@@ -67,8 +88,22 @@ class SqliteDefaults final : public UserDefaults {
     int prepare();
     void closeDb();
     bool moveAside();  // false when the file (or a side file of it) stayed where it was
-    sqlite3_stmt* lookUp(const std::string& key, Type wanted);
-    void store(const std::string& key, Type type, int32_t number, const std::string* text);
+    // The value of `key` when it is of type `wanted` (a value of another type is logged once
+    // per key and reads as absent).
+    std::optional<Value> lookUp(const std::string& key, Type wanted);
+    void store(const std::string& key, Value value);
+    // One upsert; the SQLite result code.
+    int write(const std::string& key, const Value& value);
+    // Every unwritten value in one transaction; false (nothing written) when it fails.
+    bool writeUnwritten(std::string* why);
+
+    // Values set since writes began to fail, newest per key; empty while writes succeed.
+    std::map<std::string, Value> unwritten_;
+    bool writesFailing_ = false;
+    double now_ = 0;      // the latest time retryPending() was given
+    double lastTry_ = 0;  // when writing was last tried while failing
+    bool readFailureLogged_ = false;
+    bool flushFailureLogged_ = false;
 
     std::mutex mutex_;  // the Java side may write from its own thread
     std::string path_;

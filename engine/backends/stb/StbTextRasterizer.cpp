@@ -130,25 +130,70 @@ std::vector<std::u32string> wrapLines(const Sized& f, const std::u32string& text
     return lines;
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
+}
+
+// stb_truetype trusts its font: it reads wherever the file's offsets point. So a file is handed
+// to it only when its table directory lies inside it, the tables it reads are there, and every
+// table's checksum holds (a file cut short or damaged on its way into the package fails that).
+// "" when the bytes may be read as a font, else why not.
+std::string fontProblem(const std::vector<uint8_t>& bytes) {
+    const size_t size = bytes.size();
+    if (size < 12) return "too short for a font";
+    const uint32_t version = bigEndian32(bytes.data());
+    if (version != 0x00010000 && version != 0x74727565 /* true */) return "not a TrueType font";
+    const size_t tables = size_t{bytes[4]} << 8 | bytes[5];
+    if (tables == 0 || 12 + 16 * tables > size) return "its table directory is cut short";
+    int needed = 0;
+    for (size_t i = 0; i < tables; ++i) {
+        const uint8_t* record = bytes.data() + 12 + 16 * i;
+        const std::string tag(reinterpret_cast<const char*>(record), 4);
+        const uint64_t offset = bigEndian32(record + 8), length = bigEndian32(record + 12);
+        if (offset + length > size) return "its " + tag + " table runs past the end of the file";
+        const bool head = tag == "head";
+        uint32_t sum = 0;
+        for (uint64_t at = offset; at < offset + length; at += 4) {
+            uint8_t word[4] = {0, 0, 0, 0};
+            for (uint64_t k = 0; k < 4 && at + k < offset + length; ++k)
+                word[k] = bytes[at + k];
+            // head's checkSumAdjustment (its bytes 8 to 11) is left out of its own sum.
+            if (head && at - offset == 8) continue;
+            sum += bigEndian32(word);
+        }
+        if (sum != bigEndian32(record + 4)) return "its " + tag + " table is damaged (checksum)";
+        for (const char* table : {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"})
+            if (tag == table) ++needed;
+    }
+    if (needed != 7) return "it lacks a table that text is drawn with";
+    return "";
+}
+
 }  // namespace
 
-StbTextRasterizer::StbTextRasterizer(std::string fontFolder)
-    : folder_(fontFolder.empty() ? kSystemFontFolder : std::move(fontFolder)) {
+StbTextRasterizer::StbTextRasterizer(std::string fontFolder) : folder_(std::move(fontFolder)) {
+    if (folder_.empty()) {
+        // A font found relative to whatever the working folder is would be a different font.
+        log("text: no font folder given; labels are drawn without text");
+        return;
+    }
     if (folder_.back() != '/') folder_ += '/';
 }
 
 StbTextRasterizer::~StbTextRasterizer() = default;
 
 StbTextRasterizer::Font* StbTextRasterizer::font(const std::string& file) {
+    if (folder_.empty()) return nullptr;
     auto found = fonts_.find(file);
     if (found != fonts_.end()) return found->second.get();
     auto font = std::make_unique<Font>();
     std::ifstream in(folder_ + file, std::ios::binary);
     font->bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (font->bytes.empty() ||
-        !stbtt_InitFont(&font->info, font->bytes.data(),
-                        stbtt_GetFontOffsetForIndex(font->bytes.data(), 0))) {
-        log("text: cannot open font %s%s", folder_.c_str(), file.c_str());
+    const std::string problem =
+        in.fail() && font->bytes.empty() ? "it cannot be read" : fontProblem(font->bytes);
+    if (!problem.empty() || !stbtt_InitFont(&font->info, font->bytes.data(), 0)) {
+        log("text: cannot open font %s%s: %s", folder_.c_str(), file.c_str(),
+            problem.empty() ? "stb_truetype refuses it" : problem.c_str());
         font.reset();
     } else {
         stbtt_GetFontVMetrics(&font->info, &font->ascender, &font->descender, &font->lineGap);
@@ -162,8 +207,12 @@ StbTextRasterizer::Font* StbTextRasterizer::font(const std::string& file) {
 std::optional<Image> StbTextRasterizer::render(const std::string& text, const TextStyle& style) {
     const float points = style.size >= 1 ? std::min(style.size, float{kMaxFontSize}) : 1.0f;
     const int size = static_cast<int>(std::lround(points));
-    Font* f = font(wantsBoldFace(style.font) ? kBoldFontFile : kRegularFontFile);
-    if (!f && wantsBoldFace(style.font)) f = font(kRegularFontFile);  // bold missing: regular
+    const char* file = wantsBoldFace(style.font) ? kBoldFontFile : kRegularFontFile;
+    Font* f = font(file);
+    if (!f && wantsBoldFace(style.font)) {
+        file = kRegularFontFile;  // bold missing: regular
+        f = font(file);
+    }
     if (!f) return std::nullopt;
 
     Sized sized{&f->info,
@@ -179,6 +228,12 @@ std::optional<Image> StbTextRasterizer::render(const std::string& text, const Te
     const int boxWidth = textBoxSide(style.boxWidth);
     const int boxHeight = textBoxSide(style.boxHeight);
     const std::u32string codepoints = utf32(text);
+    for (char32_t c : codepoints) {
+        if (c >= 0x20 && stbtt_FindGlyphIndex(&f->info, static_cast<int>(c)) == 0) {
+            missing_.found(file, c);
+            break;
+        }
+    }
 
     // The block of lines, as wide as its widest line (or the wrap width once it wraps).
     int textWidth = 0, textHeight = sized.height;

@@ -17,9 +17,9 @@ namespace engine {
 
 class StbTextRasterizer final : public TextRasterizer {
   public:
-    // The fonts are read from `fontFolder` (DejaVuSans.ttf, DejaVuSans-Bold.ttf) when first
-    // needed; "" is the system's DejaVu folder.
-    explicit StbTextRasterizer(std::string fontFolder = "");
+    // The fonts are read from `fontFolder` (the assets folder: DejaVuSans.ttf,
+    // DejaVuSans-Bold.ttf) when first needed.
+    explicit StbTextRasterizer(std::string fontFolder);
     ~StbTextRasterizer() override;
     StbTextRasterizer(const StbTextRasterizer&) = delete;
     StbTextRasterizer& operator=(const StbTextRasterizer&) = delete;
@@ -33,6 +33,7 @@ class StbTextRasterizer final : public TextRasterizer {
 
     std::string folder_;
     std::map<std::string, std::unique_ptr<Font>> fonts_;  // null for files that do not load
+    MissingGlyphs missing_;
 };
 
 }  // namespace engine

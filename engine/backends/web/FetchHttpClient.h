@@ -2,9 +2,9 @@
 // HTTP GET through the browser's fetch (FetchHttpClient.js): http and https only, a total
 // time-out and a body size cap as the native client has, no cookies sent. Responses wait until
 // the engine collects them at the start of a frame. A body that is a PNG within the picture
-// limits is decoded by the browser first (BrowserPictures), so the codec can take its pixels
-// when the game decodes it. Cross-origin servers must allow the page's origin (CORS); a refusal
-// is a failed transfer like any other.
+// limits is decoded by the browser first (BrowserPictures), so the codec can tell whether it is
+// a picture when the game checks it. Cross-origin servers must allow the page's origin (CORS); a
+// refusal is a failed transfer like any other.
 
 #include <cstddef>
 #include <deque>

@@ -41,15 +41,12 @@ WebImageCodec::WebImageCodec(std::shared_ptr<BrowserPictures> pictures)
     : pictures_(std::move(pictures)) {}
 
 std::optional<Image> WebImageCodec::decode(std::span<const uint8_t> bytes) {
-    const std::string what = std::to_string(bytes.size()) + " bytes";
-    if (!checkPictureBytes(bytes, what, kMaxImageSide, kMaxImageBytes)) return std::nullopt;
-    std::string why;
-    std::optional<Image> image = pictures_ ? pictures_->take(bytes, &why) : std::nullopt;
-    if (!image) {
-        if (!pictures_) why = "no browser decoder";
-        log("image: refused %s: cannot decode the PNG picture: %s", what.c_str(), why.c_str());
-    }
-    return image;
+    // Bytes from memory come from outside: stb_image is not made for them, and the browser's
+    // decoder answers only later.
+    log("image: refused %zu bytes: the page decodes pictures from outside only as files shown "
+        "small (loadFitted)",
+        bytes.size());
+    return std::nullopt;
 }
 
 std::optional<Image> WebImageCodec::load(const std::string& path) {
@@ -66,6 +63,51 @@ bool WebImageCodec::savePng(const Image& image, const std::string& path, bool co
     if (!writePngWithStb(image, path, colourOnly)) return false;
     kd_files_keep();
     return true;
+}
+
+bool WebImageCodec::check(std::span<const uint8_t> bytes) {
+    const std::string what = std::to_string(bytes.size()) + " bytes";
+    if (!checkPictureBytes(bytes, what, kMaxImageSide, kMaxImageBytes)) return false;
+    std::string why = "no browser decoder";
+    if (pictures_ && pictures_->take(bytes, &why)) return true;
+    log("image: refused %s: cannot decode the PNG picture: %s", what.c_str(), why.c_str());
+    return false;
+}
+
+bool WebImageCodec::savePicture(std::span<const uint8_t> bytes, const std::string& path) {
+    if (!checkPictureBytes(bytes, path, kMaxImageSide, kMaxImageBytes)) return false;
+    if (!writePictureFile(bytes, path)) return false;
+    kd_files_keep();
+    return true;
+}
+
+void WebImageCodec::loadFitted(const std::string& path, int maxWidth, int maxHeight,
+                               FittedDone done) {
+    std::optional<std::vector<uint8_t>> bytes = readPictureFile(path, kMaxImageBytes);
+    const std::optional<PictureHeader> header =
+        bytes ? checkPictureBytes(*bytes, path, kMaxImageSide, kMaxImageBytes) : std::nullopt;
+    if (!header) {
+        done(std::nullopt);
+        return;
+    }
+    if (!pictures_) {
+        log("image: refused %s: cannot decode the PNG picture: no browser decoder", path.c_str());
+        done(std::nullopt);
+        return;
+    }
+    const auto [width, height] = fittedSize(header->width, header->height, maxWidth, maxHeight);
+    pictures_->decodeFitted(
+        std::move(*bytes), width, height,
+        [path, done = std::move(done)](std::optional<Image> image, const std::string& why) {
+            if (!image)
+                log("image: refused %s: cannot decode the PNG picture: %s", path.c_str(),
+                    why.c_str());
+            done(std::move(image));
+        });
+}
+
+void WebImageCodec::deliverPending() {
+    if (pictures_) pictures_->deliverPending();
 }
 
 }  // namespace engine

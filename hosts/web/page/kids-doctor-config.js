@@ -6,6 +6,9 @@ window.kidsDoctorConfig = {
   promoServer: "",
   // A grown-ups' gate before every way out of the game; "?parental-gate=1" can switch it on too.
   parentalGate: false,
+  // The game's language as a BCP 47 tag ("de", "pt-BR"); "" follows the browser's languages.
+  // "?lang=xx" overrides both. The game speaks en, es, fr, de, pt-BR and ru.
+  language: "",
   // Pages opened in a new tab for the main menu's buttons; "" opens nothing (the message is only
   // logged). The promoted app's store link comes from the feed.
   links: {moreGames: "", privacyPolicy: "", rating: ""}

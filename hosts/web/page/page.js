@@ -13,6 +13,7 @@
   var statusLine = document.getElementById('status');
   var running = false;
   var size = chooseSize();
+  var languages = chooseLanguages();
 
   // The game reads its window size once per screen, so it is fixed at launch: the size asked
   // for (?size=WxH), else the window's own when it stands upright (as a phone's), else 3:4 of
@@ -25,6 +26,18 @@
     if (h >= w) return [w, h];
     var height = Math.min(1024, h);
     return [Math.round(height * 0.75), height];
+  }
+
+  // The game's language: ?lang=xx, else the config's, else the browser's own list, best first
+  // (the game takes the first it speaks, and says in the log when it speaks none of them).
+  function chooseLanguages() {
+    var asked = query.get('lang') || config.language;
+    if (asked) return [String(asked)];
+    var list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                  : [navigator.language];
+    return Array.prototype.filter.call(list, function(tag) {
+      return typeof tag === 'string' && tag !== '';
+    }).slice(0, 16);
   }
 
   // The canvas keeps the game's shape, as large as the window allows, centred.
@@ -161,6 +174,7 @@
         promoServer: String(config.promoServer || ''),
         parentalGate: config.parentalGate === true || query.get('parental-gate') === '1',
         storePrefix: String(config.storePrefix || 'kids-doctor:'),
+        languages: languages,
         seed: seed !== null && /^\d{1,10}$/.test(seed) ? Number(seed) : undefined
       };
     },

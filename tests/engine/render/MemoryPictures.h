@@ -33,6 +33,12 @@ class MemoryPictures : public ImageCodec {
         return std::pair{it->second.width, it->second.height};
     }
     bool savePng(const Image&, const std::string&, bool) override { return false; }
+    bool check(std::span<const uint8_t>) override { return false; }
+    bool savePicture(std::span<const uint8_t>, const std::string&) override { return false; }
+    // The kept pixels as they are: the render tests ask for no smaller ones.
+    void loadFitted(const std::string& path, int, int, FittedDone done) override {
+        done(load(path));
+    }
 
     std::map<std::string, int> decodings;
 

@@ -55,7 +55,7 @@ class SceneRenderTest : public ::testing::Test {
         options.window = {128, 128};
         options.assetsDir = assets_.string();
         options.codec = std::make_unique<PngCodec>();
-        options.text = std::make_unique<SdlTextRasterizer>();
+        options.text = std::make_unique<SdlTextRasterizer>(KD_TEST_ASSETS_DIR);
         options.quiet = true;
         host_ = std::make_unique<testhost::TestHost>(std::move(options));
     }

@@ -1,5 +1,5 @@
 // The SDL_ttf text rasteriser: ink lands inside the box where the alignment puts it, fonts map
-// to DejaVu, and bad input gives a safe result.
+// to the DejaVu files of the assets folder, and bad input gives a safe result.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TextStyle boxed(TextAlign align, TextVAlign valign = TextVAlign::Top) {
 }
 
 TEST(SdlText, WhiteInkInsideAnImageOfTheBoxSize) {
-    SdlTextRasterizer text;
+    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
     auto image = text.render("Doctor", boxed(TextAlign::Left));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 300);
@@ -44,7 +44,7 @@ TEST(SdlText, WhiteInkInsideAnImageOfTheBoxSize) {
 }
 
 TEST(SdlText, AlignmentMovesTheInkWithinTheBox) {
-    SdlTextRasterizer text;
+    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
     const Ink left = inkOf(*text.render("Play", boxed(TextAlign::Left)));
     const Ink centre = inkOf(*text.render("Play", boxed(TextAlign::Center, TextVAlign::Center)));
     const Ink right = inkOf(*text.render("Play", boxed(TextAlign::Right, TextVAlign::Bottom)));
@@ -61,7 +61,7 @@ TEST(SdlText, AlignmentMovesTheInkWithinTheBox) {
 }
 
 TEST(SdlText, LongTextWrapsIntoLinesEachAlignedWithinTheBox) {
-    SdlTextRasterizer text;
+    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
     const int lineHeight = text.render("x", TextStyle{"Arial", 24})->height;
     const std::string words = "wash the hands and dry them well now";
     for (TextAlign align : {TextAlign::Left, TextAlign::Right}) {
@@ -96,7 +96,7 @@ TEST(SdlText, LongTextWrapsIntoLinesEachAlignedWithinTheBox) {
 }
 
 TEST(SdlText, WithoutABoxTheImageIsTheTextsSize) {
-    SdlTextRasterizer text;
+    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
     auto small = text.render("Hi", TextStyle{"Arial", 20});
     auto large = text.render("Hi", TextStyle{"Arial", 40});
     auto lines = text.render("Hi\nHi", TextStyle{"Arial", 20});
@@ -109,7 +109,7 @@ TEST(SdlText, WithoutABoxTheImageIsTheTextsSize) {
 }
 
 TEST(SdlText, FontNamesMapToDejaVuAndUnknownOnesFallBackToTheRegularFace) {
-    SdlTextRasterizer text;
+    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
     struct Case {
         const char* name;
         const char* file;
@@ -129,7 +129,7 @@ TEST(SdlText, FontNamesMapToDejaVuAndUnknownOnesFallBackToTheRegularFace) {
 }
 
 TEST(SdlText, BadInputGivesSafeResults) {
-    SdlTextRasterizer text;
+    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
     // Empty text: a transparent image of the box.
     auto empty = text.render("", boxed(TextAlign::Center));
     ASSERT_TRUE(empty.has_value());
@@ -153,9 +153,12 @@ TEST(SdlText, BadInputGivesSafeResults) {
     EXPECT_TRUE(text.render("\xff\xfe bad", TextStyle{"Arial", 20}).has_value());
 }
 
+// No folder, or one without the fonts: no text, and never a font from elsewhere.
 TEST(SdlText, MissingFontFolderYieldsNothing) {
-    SdlTextRasterizer text("/nonexistent-font-folder");
-    EXPECT_FALSE(text.render("Hello", TextStyle{"bold", 20}).has_value());
+    for (const char* folder : {"/nonexistent-font-folder", ""}) {
+        SdlTextRasterizer text(folder);
+        EXPECT_FALSE(text.render("Hello", TextStyle{"bold", 20}).has_value()) << folder;
+    }
 }
 
 }  // namespace

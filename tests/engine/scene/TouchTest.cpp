@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <thread>
@@ -568,6 +569,62 @@ TEST_F(TouchTest, PointsThatAreNotNumbersAreRefusedAndFarOnesClamped) {
     host().tap({200, 200}, 6);
     EXPECT_EQ(senders.size(), 1u);
     EXPECT_TRUE(host().logged("touch points refused (not a number)"));
+}
+
+// A layer for which a lift is a tap tells a cancel from an end: every way a touch is taken
+// away reaches it as cancelled, where the finger was last seen, and never as ended.
+class CancelLayer : public RecLayer {
+  public:
+    void touchesCancelled(const std::vector<Touch>& t) override {
+        events.push_back("cancelled");
+        touches.push_back(t.at(0));
+    }
+};
+
+TEST_F(TouchTest, ALayerThatAsksForCancelsGetsEveryTakenTouchAsACancel) {
+    engine::Engine& e = host().engine();
+    const int fingers = static_cast<int>(InputQueue::kMaxFingers);
+    struct Case {
+        const char* name;
+        std::function<void()> act;  // finger 1 is down at 300,300 and moved to 302,302
+        bool beginsAgain = false;
+    };
+    const Case cases[] = {
+        {"the host cancels it", [&] { e.touchCancelled(1); }},
+        {"its finger begins anew",
+         [&] {
+             e.touchBegan(1, {500, 500});
+         },
+         true},
+        {"it ends at no number",
+         [&] {
+             e.touchEnded(1, {std::numeric_limits<float>::quiet_NaN(), 302});
+         }},
+        {"a finger past the limit pushes it out",
+         [&] {
+             for (int f = 2; f <= fingers + 1; ++f)
+                 e.touchBegan(f, {100, 100});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* scene = engine::Scene::create();
+        auto* cancelling = engine::make<CancelLayer>();
+        cancelling->setTouchEnabled(true);
+        scene->addChild(cancelling);
+        host().run(scene);
+        e.touchBegan(1, {300, 300});
+        e.touchMoved(1, {302, 302});
+        host().frame();
+        c.act();
+        host().frame();
+        std::vector<std::string> want{"began 300,300", "moved 302,302", "cancelled 302,302"};
+        if (c.beginsAgain) want.push_back("began 500,500");
+        EXPECT_EQ(byFinger(*cancelling).at(1), want);
+        for (int f = 1; f <= fingers + 1; ++f)
+            e.touchCancelled(f);
+        host().frame();
+    }
 }
 
 TEST_F(TouchTest, ViewPixelsAreFlippedByTheViewOnceItExists) {

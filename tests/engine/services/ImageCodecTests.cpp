@@ -340,4 +340,140 @@ TEST(PngCodec, MissingOrUnwritableFilesFailWithALogLine) {
     EXPECT_EQ(bigLogs.count("over the 16 MB limit"), 1u) << joined(bigLogs.lines());
 }
 
+// --- downloads: checked, saved as they came, decoded at the size they are shown -----------------
+
+// `image` as an Adam7-interlaced RGBA PNG (libpng's full API: its simplified one writes no
+// interlaced files).
+std::vector<uint8_t> interlacedPng(const Image& image) {
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, size_t size) {
+            auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+            bytes->insert(bytes->end(), data, data + size);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < image.height; ++y)
+        rows.push_back(const_cast<png_bytep>(image.pixel(0, y)));
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+std::optional<Image> fitted(PngCodec& codec, const std::string& path, int maxW, int maxH) {
+    std::optional<Image> result;
+    bool called = false;
+    codec.loadFitted(path, maxW, maxH, [&](std::optional<Image> image) {
+        called = true;
+        result = std::move(image);
+    });
+    EXPECT_TRUE(called) << "the native codec answers within the call";
+    return result;
+}
+
+TEST(PngCodec, AFittedPictureIsTheAverageOfThePixelsItCoversInEitherRowOrder) {
+    TempDir dir;
+    PngCodec codec;
+    const Image source = pattern(9, 6);
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "row by row");
+        const std::string path = dir.file(interlaced ? "i.png" : "p.png");
+        kdtest::writeBytes(path,
+                           interlaced ? interlacedPng(source) : engine::encodePng(source, false));
+        // A box the shape does not fill: 9 x 6 within 3 x 3 is 3 x 2, blocks of 3 x 3.
+        const std::optional<Image> small = fitted(codec, path, 3, 3);
+        ASSERT_TRUE(small);
+        ASSERT_EQ(small->width, 3);
+        ASSERT_EQ(small->height, 2);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                for (int k = 0; k < 4; ++k) {
+                    int sum = 0;
+                    for (int sy = 0; sy < 3; ++sy)
+                        for (int sx = 0; sx < 3; ++sx)
+                            sum += source.pixel(x * 3 + sx, y * 3 + sy)[k];
+                    EXPECT_EQ(small->pixel(x, y)[k], (sum + 4) / 9) << x << "," << y << " " << k;
+                }
+            }
+        }
+        // A box larger than the picture: never enlarged, every pixel as it was.
+        const std::optional<Image> same = fitted(codec, path, 100, 100);
+        ASSERT_TRUE(same);
+        EXPECT_EQ(same->width, 9);
+        EXPECT_EQ(same->rgba, source.rgba);
+    }
+    // Uneven blocks (17 x 9 into 5 x 3): the picture's overall colour stays.
+    const std::string path = dir.file("uneven.png");
+    const Image wide = opaque(pattern(17, 9));
+    kdtest::writeBytes(path, engine::encodePng(wide, false));
+    const std::optional<Image> small = fitted(codec, path, 5, 5);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 5);
+    EXPECT_EQ(small->height, 3);
+    auto mean = [](const Image& image, int k) {
+        double sum = 0;
+        for (size_t i = static_cast<size_t>(k); i < image.rgba.size(); i += 4)
+            sum += image.rgba[i];
+        return sum / (image.rgba.size() / 4);
+    };
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(mean(*small, k), mean(wide, k), 8) << k;
+    EXPECT_EQ(small->pixel(4, 2)[3], 255);
+}
+
+// A download is checked as decode() would take it, with the same one line for what it refuses,
+// and saved as the very bytes that came.
+TEST(PngCodec, ADownloadIsCheckedAsDecodeTakesItAndSavedAsItCame) {
+    std::vector<std::vector<uint8_t>> refused;
+    for (const std::string& name : hostileFixtures())
+        refused.push_back(kdtest::readBytes(kFixtures + "/hostile/" + name));
+    std::vector<uint8_t> cut = engine::encodePng(pattern(40, 30), false);
+    cut.resize(cut.size() - 20);
+    refused.push_back(cut);
+    std::vector<uint8_t> huge = engine::encodePng(pattern(2, 2), false);
+    huge[18] = 0x13, huge[19] = 0x88;  // 5000 pixels wide, says the header
+    refused.push_back(huge);
+    refused.push_back(bytesOf("<html>Not here</html>"));
+    PngCodec codec;
+    for (const std::vector<uint8_t>& bytes : refused) {
+        LogCapture decodeLogs;
+        EXPECT_FALSE(codec.decode(bytes));
+        const std::vector<std::string> decodeLines = imageLines(decodeLogs);
+        LogCapture checkLogs;
+        EXPECT_FALSE(codec.check(bytes));
+        EXPECT_EQ(imageLines(checkLogs), decodeLines);
+        EXPECT_EQ(decodeLines.size(), 1u) << joined(decodeLines);
+    }
+
+    TempDir dir;
+    const std::vector<uint8_t> picture = engine::encodePng(pattern(40, 30), false);
+    {
+        LogCapture logs;
+        EXPECT_TRUE(codec.check(picture));
+        EXPECT_TRUE(codec.check(interlacedPng(pattern(40, 30))));
+        EXPECT_TRUE(codec.savePicture(picture, dir.file("img3.png")));
+        EXPECT_EQ(logs.lines(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(kdtest::readBytes(dir.file("img3.png")), picture);
+    EXPECT_EQ(dir.namesStartingWith("img3.png").size(), 1u) << "a temporary file was left";
+    // Bytes that are no picture are not written over the old file; a folder that is not there
+    // takes nothing. One line each.
+    LogCapture logs;
+    EXPECT_FALSE(codec.savePicture(bytesOf("<html>Not here</html>"), dir.file("img3.png")));
+    EXPECT_EQ(kdtest::readBytes(dir.file("img3.png")), picture);
+    EXPECT_FALSE(codec.savePicture(picture, dir.file("none/img4.png")));
+    EXPECT_EQ(imageLines(logs).size(), 2u) << joined(logs.lines());
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// The SQLite store: values and their types, persistence across processes, damaged files and a
-// writer killed mid-write.
+// The SQLite store: values and their types, persistence across processes, damaged files, a
+// writer killed mid-write and a disk that fills up while the game runs.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +18,7 @@
 
 #include "ServiceTestSupport.h"
 #include "engine/backends/sqlite/SqliteDefaults.h"
+#include "tests/support/SmallDisk.h"
 
 extern char** environ;
 
@@ -529,6 +530,121 @@ TEST(SqliteDefaults, AFolderThatCannotHoldTheFileKeepsValuesForTheRun) {
     store.flush();
     EXPECT_EQ(store.getString("k"), "v");
     EXPECT_EQ(logs.count("memory"), 1u) << logs.all();
+}
+
+// --- a disk that fills up while the game runs ------------------------------------------------
+
+namespace full {
+
+constexpr size_t kDisk = 320 * 1024;
+const std::string kBig(150 * 1024, 'p');  // more than a full disk's WAL has room for
+
+// What the run stored before the disk filled: every value acknowledged as kept.
+void storeBefore(SqliteDefaults& store) {
+    store.setBool("sound", true);
+    store.setInt("characerSelect", 2);
+    store.setString("cp_app_name", "Tooth Hero$Pet Vet");
+    store.flush();
+}
+
+void expectBefore(SqliteDefaults& store) {
+    EXPECT_EQ(store.getInt("characerSelect"), 2);
+    EXPECT_EQ(store.getString("cp_app_name"), "Tooth Hero$Pet Vet");
+}
+
+// Fills the disk and makes the next write fail; returns the filler's path.
+std::string fillUntilAWriteFails(SqliteDefaults& store, const std::string& folder) {
+    const std::string filler = kdtest::fillDisk(folder);
+    store.setString("cp_app_promo", kBig);
+    EXPECT_EQ(store.unwrittenCount(), 1u) << "the write on a full disk did not fail";
+    EXPECT_EQ(store.getString("cp_app_promo"), kBig) << "a read does not see what was set";
+    return filler;
+}
+
+// The sound switch pressed every 7 s for `minutes` of the store's clock from `t`, with the
+// engine's frames (retryPending) between presses: each press reads the value and sets the
+// other, as the settings overlay does. Returns the value it was left at; *t moves on.
+bool pressTheSwitch(SqliteDefaults& store, const LogCapture& logs, double* t, double minutes) {
+    std::vector<std::pair<double, size_t>> lines;  // the store's log lines seen by each time
+    bool sound = store.getBool("sound");
+    for (const double end = *t + minutes * 60; *t < end; *t += 7) {
+        store.retryPending(*t);
+        store.setBool("sound", !sound);
+        sound = !sound;
+        EXPECT_EQ(store.getBool("sound"), sound) << "at " << *t << " s the switch stuck";
+        lines.emplace_back(*t, logs.count("store:"));
+    }
+    for (const auto& [at, count] : lines)
+        for (const auto& [before, earlier] : lines) {
+            if (before < at && at - before <= 60) {
+                EXPECT_LE(count - earlier, 3u)
+                    << "store lines between " << before << " and " << at << " s:\n"
+                    << logs.all();
+            }
+        }
+    return sound;
+}
+
+}  // namespace full
+
+TEST(SqliteDefaults, OnADiskThatFillsTheSwitchWorksAndItsValuesAreWrittenOnceSpaceReturns) {
+    KD_ON_SMALL_DISK(full::kDisk, [](const std::string& folder) {
+        LogCapture logs;
+        const std::string path = SqliteDefaults::pathIn(folder);
+        SqliteDefaults store(path);
+        ASSERT_TRUE(store.isPersistent());
+        full::storeBefore(store);
+        const std::string filler = full::fillUntilAWriteFails(store, folder);
+        EXPECT_EQ(logs.count("cannot write \"cp_app_promo\""), 1u) << logs.all();
+        double t = 1;
+        const bool sound = full::pressTheSwitch(store, logs, &t, 4);
+        // Still full: the file holds what it held, another reader sees that.
+        {
+            SqliteDefaults reader(path);
+            full::expectBefore(reader);
+            EXPECT_TRUE(reader.getBool("sound"));
+            EXPECT_EQ(reader.getString("cp_app_promo"), "");
+        }
+        ASSERT_EQ(unlink(filler.c_str()), 0);
+        store.retryPending(t + SqliteDefaults::kRetrySeconds);
+        EXPECT_EQ(store.unwrittenCount(), 0u) << logs.all();
+        EXPECT_EQ(logs.count("takes writes again"), 1u) << logs.all();
+        // Written as before from now on.
+        store.setInt("after", 5);
+        EXPECT_EQ(store.unwrittenCount(), 0u);
+
+        SqliteDefaults reopened(path);
+        full::expectBefore(reopened);
+        EXPECT_EQ(reopened.getBool("sound"), sound);
+        EXPECT_EQ(reopened.getString("cp_app_promo"), full::kBig);
+        EXPECT_EQ(reopened.getInt("after"), 5);
+        EXPECT_EQ(logs.count("store:"), 2u) << logs.all();
+    });
+}
+
+// The run ends with the disk still full: its last try fails with one line, and what the file
+// had taken before the disk filled is all there when it is opened again.
+TEST(SqliteDefaults, ARunThatEndsOnAFullDiskLosesNothingTheFileHadTaken) {
+    KD_ON_SMALL_DISK(full::kDisk, [](const std::string& folder) {
+        LogCapture logs;
+        const std::string path = SqliteDefaults::pathIn(folder);
+        std::string filler;
+        {
+            SqliteDefaults store(path);
+            full::storeBefore(store);
+            filler = full::fillUntilAWriteFails(store, folder);
+            double t = 0;
+            full::pressTheSwitch(store, logs, &t, 2);
+        }
+        EXPECT_EQ(logs.count("could not be written are lost"), 1u) << logs.all();
+        ASSERT_EQ(unlink(filler.c_str()), 0);
+        SqliteDefaults reopened(path);
+        EXPECT_TRUE(reopened.isPersistent());
+        full::expectBefore(reopened);
+        EXPECT_TRUE(reopened.getBool("sound"));
+        EXPECT_TRUE(std::filesystem::exists(path));
+        EXPECT_EQ(logs.count("damaged"), 0u) << logs.all();
+    });
 }
 
 }  // namespace

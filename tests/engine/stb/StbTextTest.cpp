@@ -3,12 +3,19 @@
 // two rasterise the outlines differently: hinted against unhinted).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/stb/StbTextRasterizer.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -44,8 +51,8 @@ TEST(StbTextTest, LabelsTakeTheNativeSizesAndLines) {
                                  "Kids Doctor: Dentist",
                                  "AVA Tooth",
                                  "Tap twelve, then thirty"};
-    engine::StbTextRasterizer stb;
-    engine::SdlTextRasterizer native;
+    engine::StbTextRasterizer stb(KD_TEST_ASSETS_DIR);
+    engine::SdlTextRasterizer native(KD_TEST_ASSETS_DIR);
     int compared = 0;
     for (const char* font : {"bold", ""})
         for (float size : {12.f, 20.f, 25.f, 33.f, 50.f})
@@ -76,8 +83,8 @@ TEST(StbTextTest, LabelsTakeTheNativeSizesAndLines) {
 }
 
 TEST(StbTextTest, BoxesVerticalAlignmentAndOddInput) {
-    engine::StbTextRasterizer stb;
-    engine::SdlTextRasterizer native;
+    engine::StbTextRasterizer stb(KD_TEST_ASSETS_DIR);
+    engine::SdlTextRasterizer native(KD_TEST_ASSETS_DIR);
     engine::TextStyle style;
     style.font = "bold";
     style.size = 20;
@@ -102,8 +109,60 @@ TEST(StbTextTest, BoxesVerticalAlignmentAndOddInput) {
     style = {};
     style.size = 1e9f;
     EXPECT_EQ(stb.render("x", style)->height, native.render("x", style)->height);
-    engine::StbTextRasterizer nowhere("/nonexistent/fonts");
-    EXPECT_FALSE(nowhere.render("x", style));
+    for (const char* folder : {"/nonexistent/fonts", ""}) {
+        engine::StbTextRasterizer nowhere(folder);
+        EXPECT_FALSE(nowhere.render("x", style)) << folder;
+    }
 }
 
 }  // namespace
+
+// stb_truetype reads wherever a font's offsets point: a font file that is cut short, damaged or
+// no font at all is refused with a log line (labels go without text), never read out of bounds.
+TEST(StbTextTest, DamagedFontFilesAreRefusedUnread) {
+    namespace fs = std::filesystem;
+    std::ifstream in(fs::path(KD_TEST_ASSETS_DIR) / "DejaVuSans.ttf", std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(font.size(), 100000u);
+    std::string flipped = font;
+    flipped[flipped.size() / 2] ^= 0x40;  // inside the glyph outlines
+    std::string wrongDirectory = font;
+    wrongDirectory[12 + 16 * 3 + 8] = '\x7f';  // a table's offset far past the end
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"empty", "", "too short for a font"},
+        {"words", "not a font", "too short for a font"},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a TrueType font"},
+        {"the directory cut short", font.substr(0, 100), "its table directory is cut short"},
+        {"half of it", font.substr(0, font.size() / 2), "its glyf table runs past the end"},
+        {"a table's offset wrong", wrongDirectory, "its GSUB table runs past the end"},
+        {"a byte changed", flipped, "its glyf table is damaged (checksum)"},
+    };
+    const fs::path folder =
+        fs::temp_directory_path() / ("kd-stb-fonts-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder / "DejaVuSans.ttf", std::ios::binary | std::ios::trunc) << c.bytes;
+        std::vector<std::string> lines;
+        const int sink =
+            engine::addLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
+        engine::StbTextRasterizer text(folder.string());
+        EXPECT_FALSE(text.render("Tap six, then eight", engine::TextStyle{"Arial", 20}));
+        engine::removeLogSink(sink);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("text: cannot open font " + folder.string() +
+                                "/DejaVuSans.ttf: " + c.why),
+                  std::string::npos)
+            << lines[0];
+    }
+    // The same folder with the real file draws.
+    std::ofstream(folder / "DejaVuSans.ttf", std::ios::binary | std::ios::trunc) << font;
+    EXPECT_TRUE(
+        engine::StbTextRasterizer(folder.string()).render("ok", engine::TextStyle{"Arial", 20}));
+    fs::remove_all(folder);
+}

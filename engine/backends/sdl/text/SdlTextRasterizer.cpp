@@ -9,11 +9,16 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace engine {
 
-SdlTextRasterizer::SdlTextRasterizer(std::string fontFolder)
-    : folder_(fontFolder.empty() ? kSystemFontFolder : std::move(fontFolder)) {
+SdlTextRasterizer::SdlTextRasterizer(std::string fontFolder) : folder_(std::move(fontFolder)) {
+    if (folder_.empty()) {
+        // A font found relative to whatever the working folder is would be a different font.
+        log("text: no font folder given; labels are drawn without text");
+        return;
+    }
     if (folder_.back() != '/') folder_ += '/';
     // TTF_Init counts its callers, so several rasterisers (and other code) can share it.
     if (TTF_Init() == 0) {
@@ -50,10 +55,19 @@ std::optional<Image> SdlTextRasterizer::render(const std::string& text, const Te
     // out of an int's range (or NaN) has no int to become.
     const float points = style.size >= 1 ? std::min(style.size, float{kMaxFontSize}) : 1.0f;
     const int size = static_cast<int>(std::lround(points));
-    TTF_Font* f = font(fontFileFor(style.font), size);
-    if (!f && wantsBoldFace(style.font))
-        f = font(folder_ + kRegularFontFile, size);  // bold missing: regular
+    std::string file = fontFileFor(style.font);
+    TTF_Font* f = font(file, size);
+    if (!f && wantsBoldFace(style.font)) {
+        file = folder_ + kRegularFontFile;  // bold missing: regular
+        f = font(file, size);
+    }
     if (!f) return std::nullopt;
+    for (char32_t c : utf32(text)) {
+        if (c >= 0x20 && !TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) {
+            missing_.found(file.substr(file.find_last_of('/') + 1), c);
+            break;
+        }
+    }
 
     const int boxWidth = textBoxSide(style.boxWidth);
     const int boxHeight = textBoxSide(style.boxHeight);

@@ -14,9 +14,8 @@ namespace engine {
 
 class SdlTextRasterizer : public TextRasterizer {
   public:
-    // fontFolder holds DejaVuSans.ttf and DejaVuSans-Bold.ttf; empty = the system's DejaVu
-    // folder.
-    explicit SdlTextRasterizer(std::string fontFolder = {});
+    // fontFolder (the assets folder) holds DejaVuSans.ttf and DejaVuSans-Bold.ttf.
+    explicit SdlTextRasterizer(std::string fontFolder);
     ~SdlTextRasterizer() override;
     SdlTextRasterizer(const SdlTextRasterizer&) = delete;
     SdlTextRasterizer& operator=(const SdlTextRasterizer&) = delete;
@@ -32,6 +31,7 @@ class SdlTextRasterizer : public TextRasterizer {
     std::string folder_;
     bool ready_ = false;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // null: could not be opened
+    MissingGlyphs missing_;
 };
 
 }  // namespace engine

@@ -1,18 +1,40 @@
 package com.kidsdoctor.game;
 
 /**
- * The game's renderer: what the app's GL view calls. On a phone a GLSurfaceView.Renderer would
- * call these from onSurfaceChanged (nativeInit) and onDrawFrame (nativeRender) with its GLES2
- * context current; a JVM without a GL view calls them the same way and the library draws into
- * an offscreen context of its own.
+ * The game's renderer: what the app's GL view calls. On a phone a GLSurfaceView.Renderer calls
+ * these from onSurfaceChanged (nativeInit) and onDrawFrame (nativeRender) with its GLES2 context
+ * current; the library draws into whatever framebuffer is bound. A JVM without a GL view makes
+ * an offscreen context current itself (the JVM test does, with EGL).
  *
  * <p>Threads: every method on the GL thread (the thread that renders), except the touches and
  * the back key, which may come from any thread and take effect at the next frame, and
- * nativeSetParentalGate, which may come from any thread at any time.
+ * nativeSetParentalGate and nativeSetLanguage, which may come from any thread at any time.
  */
 public class GameRenderer {
     static {
         System.loadLibrary("kidsdoctor");
+    }
+
+    // Read by the library at nativeConfigure.
+    private static volatile GameSound sound;
+    private static volatile GameHttp http;
+
+    /**
+     * The app's sound (on Android SoundPool for the effects and MediaPlayer for the music), for
+     * the games configured after this call. Without one the library-only build is silent and the
+     * full build plays through SDL_mixer.
+     */
+    public static void setSound(GameSound s) {
+        sound = s;
+    }
+
+    /**
+     * The app's HTTP client, for the games configured after this call. Without one the library
+     * uses its own: {@link UrlConnectionHttp} in the library-only build, libcurl in the full
+     * build.
+     */
+    public static void setHttp(GameHttp h) {
+        http = h;
     }
 
     /**
@@ -45,6 +67,17 @@ public class GameRenderer {
      * and a way out reads it when it is taken.
      */
     public static native void nativeSetParentalGate(boolean on);
+
+    /**
+     * The language of the game's words, as a BCP 47 tag ("de", "pt-BR", "fr-CA"; an app passes
+     * its Locale's toLanguageTag()). The next screen the game builds speaks it; the screen shown
+     * keeps its words. The game speaks English (the default), Spanish, French, German, Brazilian
+     * Portuguese and Russian: a region or script of one of them is that one, and a tag of another
+     * falls back along the tag (pt-PT to Brazilian Portuguese, any other language to English),
+     * with one log line; so do null, an empty and a malformed tag. Any thread, any time (before
+     * nativeConfigure or nativeInit too); the library keeps it for the process, across games.
+     */
+    public static native void nativeSetLanguage(String bcp47);
 
     /**
      * One frame of 1/60 s, then its drawing. While the app is in the background the frame does
@@ -92,6 +125,16 @@ public class GameRenderer {
     /** The running scene's name (its layer's class name), or null. */
     public static native String nativeDebugSceneName();
 
+    /** The language the running scene speaks ("en", "de", "pt-BR"), or null. */
+    public static native String nativeDebugSceneLanguage();
+
     /** Quads the last drawn frame sent to the GPU. */
     public static native int nativeDebugQuadsDrawn();
+
+    /**
+     * The last drawn frame as the bound framebuffer holds it: RGBA bytes, rows top to bottom,
+     * the surface's width x height. Read right after nativeRender, before a GL view swaps its
+     * buffers (in onDrawFrame). Null before a frame is drawn, with no game or off the GL thread.
+     */
+    public static native byte[] nativeDebugReadPixels();
 }

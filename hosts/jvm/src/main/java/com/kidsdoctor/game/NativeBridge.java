@@ -8,9 +8,12 @@ import java.util.Map;
  * game (analytics, advertisements, the rating prompt, store links, device information) and
  * {@link #onLog} with each line of its log; the app answers through {@link #nativeCallSelector}.
  *
- * <p>onMessage runs on the GL thread, from inside the library's natives. onLog lines are passed
- * on as each native returns (and right after each message), on that native's thread. Exceptions
- * thrown by the listener are caught and logged by the library; the game goes on.
+ * <p>onMessage runs on the GL thread, from inside the library's natives. onLog gets every line
+ * of the library's log, from its load on: a line logged inside a native as that native returns
+ * (and right after each message), on that native's thread; a line of one of the library's own
+ * threads at once, from a thread of the library's; the lines from before NativeBridge could be
+ * reached first, with the first native that reaches it. Exceptions thrown by onMessage are
+ * caught and logged by the library, and the game goes on; a line whose onLog throws is lost.
  */
 public final class NativeBridge {
     static {
@@ -77,4 +80,11 @@ public final class NativeBridge {
      * back through onMessage exactly as the game's own would. GL thread.
      */
     public static native void nativeDebugSend(String name, HashMap<String, String> params);
+
+    /**
+     * For tests and tools: logs the line from a thread of the library's own that Java never
+     * called into (as a sound or network library's thread logs), and waits for that thread. The
+     * line reaches onLog at once, from the library's thread that passes such lines on.
+     */
+    public static native void nativeDebugLogFromLibraryThread(String line);
 }

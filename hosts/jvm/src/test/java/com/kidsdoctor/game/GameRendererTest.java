@@ -59,6 +59,7 @@ class GameRendererTest {
 
     @BeforeEach
     void startApp() throws IOException {
+        TestGl.current(W, H);  // the GL view's context, current on the GL thread
         app = new Recorder();
         NativeBridge.setListener(app);
         // The cross-promotion server: records what the game asks of it.
@@ -78,8 +79,10 @@ class GameRendererTest {
     void endApp() {
         GameRenderer.nativeShutdown();
         GameRenderer.nativeSetParentalGate(false);  // the library keeps it for the process
+        GameRenderer.nativeSetLanguage("en");  // so does the language
         NativeBridge.setListener(null);
         promo.stop(0);
+        TestGl.release();
     }
 
     static String assets() {
@@ -477,7 +480,7 @@ class GameRendererTest {
         float[] rateUs = viewPoint("rateUsItem");
         tap(1, rateUs[0], rateUs[1]);
         assertNotNull(GameRenderer.nativeDebugNodeCentre("gateBoard"), "the gate is open");
-        for (int k = 1; k <= 6; k++) assertNotNull(GameRenderer.nativeDebugNodeCentre("gateAnswer" + k));
+        for (int d = 0; d <= 9; d++) assertNotNull(GameRenderer.nativeDebugNodeCentre("gateKey" + d));
         assertEquals(List.of(), app.named("showRatingAlert"));
         float[] close = viewPoint("gateCloseButton");
         tap(1, close[0], close[1]);
@@ -500,6 +503,82 @@ class GameRendererTest {
         frames(1);
         assertEquals(null, GameRenderer.nativeDebugNodeCentre("gateBoard"));
         assertEquals("HelloWorld", GameRenderer.nativeDebugSceneName());
+    }
+
+    // The language: asked for before the game exists (from another thread), the first screen
+    // speaks it; asked again while the game runs (from another thread), the screen shown keeps
+    // its words and the next one built speaks the new language; a tag of no table falls back
+    // with one log line, and a new game starts in the language asked last.
+    @Test
+    void theLanguageIsSwitchedBeforeAndAfterInit() throws InterruptedException {
+        onOtherThread(() -> GameRenderer.nativeSetLanguage("de-DE"));
+        launch();
+        assertEquals("de", GameRenderer.nativeDebugSceneLanguage());
+        frames(60);
+
+        onOtherThread(() -> GameRenderer.nativeSetLanguage("pt-PT"));
+        frames(1);
+        assertEquals(1, app.logCount("language: no words for \"pt-PT\"; \"pt-BR\" is used"),
+                String.join("\n", app.logs));
+        assertEquals("de", GameRenderer.nativeDebugSceneLanguage());
+        float[] play = viewPoint("playItem");
+        tap(0, play[0], play[1]);
+        assertEquals("CharacterSelect", GameRenderer.nativeDebugSceneName());
+        assertEquals("pt-BR", GameRenderer.nativeDebugSceneLanguage());
+
+        GameRenderer.nativeSetLanguage(null);
+        assertEquals(1, app.logCount("language: no language given; \"en\" is used"));
+        GameRenderer.nativeSetLanguage("ru_RU");
+        GameRenderer.nativeShutdown();
+        app.clear();
+        launch();
+        assertEquals("ru", GameRenderer.nativeDebugSceneLanguage());
+        assertEquals(0, app.logCount("language:"), String.join("\n", app.logs));
+    }
+
+    // A touch the system took away is no tap on the gate: a cancel (ACTION_CANCEL), an end at a
+    // point that is no number, and the oldest finger pushed out by the 33rd, each on every key
+    // and on the close cross. Were any a tap, a wrong key would fail the gate (0 and 1 never
+    // start the answer) and the cross would close it; the gate stays open with nothing logged,
+    // and a real tap on the cross still closes it.
+    @Test
+    void aTouchTheSystemTookAwayNeverAnswersNorClosesTheParentalGate() {
+        GameRenderer.nativeSetParentalGate(true);
+        launch();
+        frames(120);
+        float[] rateUs = viewPoint("rateUsItem");
+        tap(1, rateUs[0], rateUs[1]);
+        assertNotNull(GameRenderer.nativeDebugNodeCentre("gateBoard"), "the gate is open");
+        app.clear();
+        List<String> targets = new java.util.ArrayList<>();
+        for (int d = 0; d <= 9; d++) targets.add("gateKey" + d);
+        targets.add("gateCloseButton");
+        Map<String, Runnable> takenAway = new java.util.LinkedHashMap<>();
+        takenAway.put("cancelled", () -> GameRenderer.nativeTouchesCancel(1));
+        takenAway.put("ended at NaN", () -> GameRenderer.nativeTouchesEnd(1, Float.NaN, 10));
+        takenAway.put("pushed out by the 33rd finger", () -> {
+            for (int f = 2; f <= 33; f++) GameRenderer.nativeTouchesBegin(f, 2, 2);
+            frames(1);
+            for (int f = 2; f <= 33; f++) GameRenderer.nativeTouchesEnd(f, 2, 2);
+        });
+        for (Map.Entry<String, Runnable> way : takenAway.entrySet()) {
+            for (String target : targets) {
+                float[] p = viewPoint(target);
+                GameRenderer.nativeTouchesBegin(1, p[0], p[1]);
+                frames(1);
+                way.getValue().run();
+                frames(1);
+                String what = target + " " + way.getKey();
+                assertNotNull(GameRenderer.nativeDebugNodeCentre("gateBoard"), what);
+                assertEquals(0, app.logCount("parental gate:"), what + ": " + String.join("\n", app.logs));
+            }
+        }
+        assertTrue(app.logCount("oldest touches cancelled") >= 1);
+        assertEquals(List.of(), app.named("showRatingAlert"));
+        float[] close = viewPoint("gateCloseButton");
+        tap(1, close[0], close[1]);
+        assertEquals(null, GameRenderer.nativeDebugNodeCentre("gateBoard"));
+        assertEquals(1, app.logCount("parental gate: closed"));
     }
 
     @Test
@@ -575,7 +654,7 @@ class GameRendererTest {
     @Test
     void everyNativeIsExportedAndNothingElse() throws Exception {
         Set<String> declared = new TreeSet<>();
-        for (Class<?> c : List.of(GameRenderer.class, NativeBridge.class)) {
+        for (Class<?> c : List.of(GameRenderer.class, NativeBridge.class, HttpReply.class)) {
             for (Method m : c.getDeclaredMethods()) {
                 if (!Modifier.isNative(m.getModifiers())) continue;
                 // JNI would escape an underscore as "_1"; our names have none.

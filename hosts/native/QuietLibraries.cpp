@@ -1,4 +1,4 @@
-#include "hosts/desktop/QuietLibraries.h"
+#include "hosts/native/QuietLibraries.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 
 #include "engine/base/Log.h"
 
-namespace desktop {
+namespace hosts {
 
 void withLibrariesQuiet(const std::function<void()>& body) {
     std::fflush(stderr);
@@ -38,4 +38,4 @@ void withLibrariesQuiet(const std::function<void()>& body) {
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-}  // namespace desktop
+}  // namespace hosts

@@ -1,0 +1,117 @@
+# The game's compiled-in word table, made from the word tables of the asset sources:
+#
+#   cmake -DWORDS=<assets/words> -DOUT=<WordRows.cpp> -P cmake/WordTables.cmake
+#
+# In CMake itself so that every build (the page's, the library-only one, an Android one) makes
+# it with nothing but CMake. A table is a key, a tab, the English words and (every table but
+# English's) a tab and the language's words; '#' lines and empty ones are notes
+# (assets/words/words.py reads the same tables for the pictures, and checks them whole). The
+# build stops, saying where, while a table lacks a key of English's, has one English does not,
+# or stands beside other English than English's own.
+
+# In the game's order (game/support/Languages.h).
+set(kd_languages en es fr de pt-BR ru)
+
+# Reads <language>.tsv: kd_keys_<language> (its keys, in order) and kd_en_<language>_<key> and
+# kd_word_<language>_<key> (the English beside it and its words). The file's text is never made
+# a list: a word may hold a ';'.
+function(kd_read_table language)
+  set(path ${WORDS}/${language}.tsv)
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "words: ${path} is missing")
+  endif()
+  file(READ ${path} text)
+  set(keys "")
+  set(number 0)
+  while(NOT text STREQUAL "")
+    math(EXPR number "${number} + 1")
+    string(FIND "${text}" "\n" end)
+    if(end EQUAL -1)
+      set(line "${text}")
+      set(text "")
+    else()
+      string(SUBSTRING "${text}" 0 ${end} line)
+      math(EXPR next "${end} + 1")
+      string(SUBSTRING "${text}" ${next} -1 text)
+    endif()
+    string(REGEX REPLACE "\r$" "" line "${line}")
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    string(FIND "${line}" "\t" tab)
+    if(tab EQUAL -1)
+      message(FATAL_ERROR "words: ${language}.tsv:${number}: no tab after the key")
+    endif()
+    string(SUBSTRING "${line}" 0 ${tab} key)
+    math(EXPR rest "${tab} + 1")
+    string(SUBSTRING "${line}" ${rest} -1 english)
+    if(NOT key MATCHES "^[a-z][a-z0-9_.]*$")
+      message(FATAL_ERROR "words: ${language}.tsv:${number}: \"${key}\" is no key")
+    endif()
+    if(DEFINED kd_en_${language}_${key})
+      message(FATAL_ERROR "words: ${language}.tsv:${number}: ${key} again")
+    endif()
+    if(language STREQUAL "en")
+      set(words "${english}")
+    else()
+      string(FIND "${english}" "\t" tab)
+      if(tab EQUAL -1)
+        message(FATAL_ERROR "words: ${language}.tsv:${number}: no words beside the English")
+      endif()
+      math(EXPR rest "${tab} + 1")
+      string(SUBSTRING "${english}" ${rest} -1 words)
+      string(SUBSTRING "${english}" 0 ${tab} english)
+    endif()
+    list(APPEND keys ${key})
+    set(kd_en_${language}_${key} "${english}" PARENT_SCOPE)
+    set(kd_en_${language}_${key} "${english}")
+    set(kd_word_${language}_${key} "${words}" PARENT_SCOPE)
+  endwhile()
+  set(kd_keys_${language} ${keys} PARENT_SCOPE)
+endfunction()
+
+function(kd_cpp_string out value)
+  string(REPLACE "\\" "\\\\" value "${value}")
+  string(REPLACE "\"" "\\\"" value "${value}")
+  set(${out} "\"${value}\"" PARENT_SCOPE)
+endfunction()
+
+foreach(language ${kd_languages})
+  kd_read_table(${language})
+endforeach()
+
+foreach(language ${kd_languages})
+  foreach(key ${kd_keys_en})
+    if(NOT DEFINED kd_en_${language}_${key})
+      message(FATAL_ERROR "words: ${language}.tsv: ${key} is missing")
+    endif()
+    if(NOT kd_en_${language}_${key} STREQUAL kd_en_en_${key})
+      message(FATAL_ERROR "words: ${language}.tsv: ${key} stands beside \"${kd_en_${language}_${key}}\"; "
+                          "the English is \"${kd_en_en_${key}}\" (translate the new words)")
+    endif()
+  endforeach()
+  foreach(key ${kd_keys_${language}})
+    if(NOT DEFINED kd_en_en_${key})
+      message(FATAL_ERROR "words: ${language}.tsv: ${key} is no key of the English table")
+    endif()
+  endforeach()
+endforeach()
+
+set(keys ${kd_keys_en})
+list(SORT keys)  # byte order, as the game's binary search compares
+set(source "// Made by the build from assets/words/*.tsv (cmake/WordTables.cmake): edit the tables,\n")
+string(APPEND source "// not this file.\n\n#include \"game/support/Words.h\"\n\nnamespace game {\n\n")
+string(APPEND source "namespace {\nconstexpr WordRow kRows[] = {\n")
+foreach(key ${keys})
+  string(APPEND source "    {\"${key}\",\n     {")
+  set(separator "")
+  foreach(language ${kd_languages})
+    kd_cpp_string(quoted "${kd_word_${language}_${key}}")
+    string(APPEND source "${separator}${quoted}")
+    set(separator ", ")
+  endforeach()
+  string(APPEND source "}},\n")
+endforeach()
+string(APPEND source "};\n}  // namespace\n\nstd::span<const WordRow> wordRows() {\n")
+string(APPEND source "    return kRows;\n}\n\n}  // namespace game\n")
+file(WRITE ${OUT} "${source}")
