@@ -304,6 +304,9 @@ int Runner::run(const Script& script) {
     for (const Command& c : script.commands) {
         int code = execute(c);
         if (code != kContinue) return code;
+        // The trace is what the run is for: once a line of it is lost (it said why on stderr),
+        // the run has failed.
+        if (trace_.failed()) return kExitFailure;
         if (!drawError_.empty()) return fail(c, kExitFailure, "--draw-every-frame: " + drawError_);
         // The app closes when the engine ends; what the script says after that never happens.
         if (ended()) return kExitOk;
@@ -475,7 +478,7 @@ int runPlayer(const PlayerOptions& options) {
         Runner runner(options, std::move(config), trace);
         code = runner.run(*script);
     }
-    trace.close();
+    if (!trace.close() && code == kExitOk) code = kExitFailure;
     return code;
 }
 

@@ -1,6 +1,12 @@
 #include "hosts/player/Screenshots.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
@@ -69,11 +75,30 @@ bool Screenshots::draw(hosts::HostLoop& loop, std::string* error) {
 
 bool Screenshots::save(hosts::HostLoop& loop, const std::string& path, std::string* error) {
     if (!draw(loop, error)) return false;
-    if (!engine::writePng(context_->readPixels(), path, true)) {
-        *error = "cannot write " + path;
+    const std::vector<uint8_t> png = engine::encodePng(context_->readPixels(), true);
+    if (png.empty()) {
+        *error = "cannot write " + path + ": the frame could not be encoded";
         return false;
     }
-    return true;
+    // Into a file beside it, renamed over it once whole: a reader never sees half a picture,
+    // and a full disk says so.
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    int why = errno;
+    if (file && std::fclose(file) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        std::remove(temporary.c_str());
+        *error = "cannot write " + path + ": " + std::strerror(why);
+    }
+    return ok;
 }
 
 }  // namespace player

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/GameRouter.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Utils.h"
 #include "game/treatment/StethoscopeTask.h"
@@ -65,7 +66,7 @@ TEST_P(OnEveryWindow, TheSettingsButtonsAreWholeAndAFingersSize) {
     const engine::Size w = GetParam();
     GameHost host(w);
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(game::Settings::create());
+    scene->addChild(game::Settings::create(game::gameRouter()));
     host.run(scene);
     ASSERT_TRUE(host.tapNode("settingsButton"));
     host.advance(0.3);
@@ -91,13 +92,13 @@ TEST_P(OnEveryWindow, TheChecklistFitsAndItsCloseButtonIsAFingersSize) {
     r.pressContinue();
     ASSERT_TRUE(r.host.tapNode("checklistButton"));
     r.host.advance(0.3);
-    EXPECT_TRUE(insideWindow(worldBox(r.room->checklistChart), w));
+    EXPECT_TRUE(insideWindow(worldBox(r.view().checklistChart()), w));
     const engine::Node* close = r.host.find("checklistCloseButton");
     expectFingerSized(close);
     EXPECT_TRUE(insideWindow(worldBox(close), w));
     // It still closes.
     ASSERT_TRUE(r.host.tapNode("checklistCloseButton"));
-    EXPECT_FALSE(r.room->checklistOpen);
+    EXPECT_FALSE(r.view().checklistOpen());
 }
 
 TEST_P(OnEveryWindow, TheHeartMonitorStandsWholeAndClearOfTheChecklistButton) {
@@ -108,7 +109,7 @@ TEST_P(OnEveryWindow, TheHeartMonitorStandsWholeAndClearOfTheChecklistButton) {
     r.host.advance(0.45);  // in, and resting
     const engine::Rect monitor = worldBox(task.stethoscopeMachine);
     EXPECT_TRUE(insideWindow(monitor, w));
-    EXPECT_FALSE(monitor.intersects(worldBox(r.room->checklistButton)));
+    EXPECT_FALSE(monitor.intersects(worldBox(r.view().checklistButton())));
     // The heart swells to 1.2 of its resting size and stays on the monitor.
     const engine::Rect heart = worldBox(task.heart);
     const engine::Vec2 c{heart.midX(), heart.midY()};

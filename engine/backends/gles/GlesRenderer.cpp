@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/backends/gles/PixelClamp.h"
 #include "engine/base/Log.h"
 #include "engine/services/TextureCache.h"
 
@@ -228,8 +229,8 @@ unsigned GlesRenderer::textureFor(Texture* texture) {
 }
 
 void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear) {
-    render(list, viewport, clear, static_cast<int>(viewport.width + 0.5f),
-           static_cast<int>(viewport.height + 0.5f));
+    render(list, viewport, clear, clampToInt(viewport.width + 0.5f, 0, kPixelLimit),
+           clampToInt(viewport.height + 0.5f, 0, kPixelLimit));
 }
 
 void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int pixelWidth,
@@ -279,6 +280,7 @@ void GlesRenderer::draw(const DrawList& list, Size viewport, Color4 clear, int p
     glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
 
     stats_.batches = static_cast<uint32_t>(list.batches().size());
+    // Written so that a viewport of no number (NaN) draws nothing too.
     const bool drawable =
         ok() && !list.vertices().empty() && viewport.width > 0 && viewport.height > 0;
     if (drawable) {
