@@ -69,7 +69,7 @@ class Runner {
         : options_(options),
           config_(std::move(config)),
           trace_(trace),
-          screenshots_(options.drawEveryFrame) {}
+          screenshots_(options.drawEveryFrame, options.fullRedraw) {}
     ~Runner();
 
     int run(const Script& script);
@@ -321,7 +321,8 @@ int Runner::run(const Script& script) {
 const char* playerUsage() {
     return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
            "                   [--assets DIR] [--promo-server URL] [--parental-gate]\n"
-           "                   [--language TAG] [--draw-every-frame] [--verbose] [--dump-boxes]\n";
+           "                   [--language TAG] [--draw-every-frame] [--full-redraw] [--verbose]\n"
+           "                   [--dump-boxes]\n";
 }
 
 bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
@@ -339,6 +340,10 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
         const std::string& arg = args[i];
         if (arg == "--draw-every-frame") {
             options->drawEveryFrame = true;
+            continue;
+        }
+        if (arg == "--full-redraw") {
+            options->fullRedraw = true;
             continue;
         }
         if (arg == "--verbose") {
