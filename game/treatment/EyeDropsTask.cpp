@@ -61,6 +61,9 @@ engine::MenuItem* EyeDropsTask::makeMenuItem() {
     room.fields.put(dropperMenuItem,
                     newItem("dropper_1.png", "dropper_2.png", [this] { DroperClick(); }));
     Utils::makeMultiResolution(dropperMenuItem);
+    // Its height follows the patient so the drops land on the eye; on a small phone only its
+    // touch area grows to a finger's width.
+    Utils::widenToFinger(dropperMenuItem);
     dropperMenuItem->setVisible(false);
     return dropperMenuItem;
 }
@@ -119,9 +122,9 @@ void EyeDropsTask::DroperClick() {
         Utils::makeMultiResolution(drop);
         drop->setTag(kDropTag);
         room.layer.addChild(drop);
-        // At the big dropper's lower left.
+        // At the big dropper's lower left: its picture's, not its touch area's.
         const engine::Vec2 at = dropperMenuItem->position();
-        const engine::Size box = dropperMenuItem->boundingBox().size;
+        const engine::Size box = Utils::pictureSize(dropperMenuItem);
         drop->setPosition(at.x - 0.5f * box.width + Utils::getWidth(30),
                           at.y - 0.5f * box.height + Utils::getHeight(10));
         drop->run(act::sequence(act::moveTo(0.1, drop->position()),

@@ -13,20 +13,18 @@ namespace act = engine::act;
 
 namespace {
 constexpr double kSwitchTime = 0.5;
-constexpr float kBackScale = 0.75f;
 constexpr int kFrontZ = 100;
 constexpr int kBackZ = 99;
 constexpr double kAdvanceWobble = 1.0;
 constexpr int kFirstAdvanced = 6;
 
-engine::IntervalPtr toFront(float fullScale) {
-    return act::spawn(act::moveTo(kSwitchTime, Utils::designPoint(kFrontButton.x, kFrontButton.y)),
-                      act::scaleTo(kSwitchTime, fullScale));
+engine::IntervalPtr toFront(engine::Vec2 at, float fullScale) {
+    return act::spawn(act::moveTo(kSwitchTime, at), act::scaleTo(kSwitchTime, fullScale));
 }
 
-engine::IntervalPtr toBack(const engine::Node* button) {
-    return act::spawn(act::moveTo(kSwitchTime, Utils::designPoint(kBackButton.x, kBackButton.y)),
-                      act::scaleTo(kSwitchTime, kBackScale * button->scale()));
+engine::IntervalPtr toBack(engine::Vec2 at, const engine::Node* button) {
+    return act::spawn(act::moveTo(kSwitchTime, at),
+                      act::scaleTo(kSwitchTime, kBackTabScale * button->scale()));
 }
 }  // namespace
 
@@ -132,8 +130,10 @@ void Trays::switchTrays(bool toBasic) {
     engine::Layer* out = toBasic ? advanceTray_ : basicTray_;
     out->run(act::moveTo(kSwitchTime, {-0.5f * winSize_.width, out->position().y}));
     in->run(act::moveTo(kSwitchTime, toBasic ? basicTrayHome_ : advanceTrayHome_));
-    basicButton_->run(toBasic ? toFront(basicButtonScale_) : toBack(basicButton_));
-    advanceButton_->run(toBasic ? toBack(advanceButton_) : toFront(advanceButtonScale_));
+    basicButton_->run(toBasic ? toFront(frontTabAt_, basicButtonScale_)
+                              : toBack(backTabAt_, basicButton_));
+    advanceButton_->run(toBasic ? toBack(backTabAt_, advanceButton_)
+                                : toFront(frontTabAt_, advanceButtonScale_));
     basicButton_->setZOrder(toBasic ? kFrontZ : kBackZ);
     advanceButton_->setZOrder(toBasic ? kBackZ : kFrontZ);
     layer_.scheduleOnce("btnAniamtionComp", kSwitchTime, [this] { btnAniamtionComp(); });
@@ -160,6 +160,14 @@ void Trays::makeSwitchButtons() {
     // windows.
     Utils::fitToWidth(basicButton_);
     Utils::fitToWidth(advanceButton_);
+    // On a small phone both tabs grow so that even the one behind is a finger's size; the pair
+    // spreads with them.
+    const float fitted = basicButton_->scale();
+    for (engine::MenuItem* tab : {basicButton_, advanceButton_})
+        Utils::growToFinger(tab, kBackTabScale);
+    const float grown = basicButton_->scale() / fitted;
+    frontTabAt_ = tabPoint(kFrontButton, grown);
+    backTabAt_ = tabPoint(kBackButton, grown);
 }
 
 void Trays::buildTrays() {
@@ -179,8 +187,8 @@ void Trays::buildTrays() {
 }
 
 void Trays::place() {
-    basicButton_->setPosition(Utils::designPoint(kFrontButton.x, kFrontButton.y));
-    advanceButton_->setPosition(Utils::designPoint(kBackButton.x, kBackButton.y));
+    basicButton_->setPosition(frontTabAt_);
+    advanceButton_->setPosition(backTabAt_);
     for (const auto& t : tasks_)
         t->button->setPosition(Utils::designPoint(kToolColumnX, kToolSlotY[t->slot()]));
 
@@ -199,7 +207,7 @@ void Trays::place() {
 void Trays::settle() {
     basicButtonScale_ = basicButton_->scale();
     advanceButtonScale_ = advanceButton_->scale();
-    advanceButton_->setScale(advanceButton_->scale() * kBackScale);
+    advanceButton_->setScale(advanceButton_->scale() * kBackTabScale);
     basicTrayShown_ = true;
 }
 

@@ -103,6 +103,9 @@ class Trays : protected FieldKinds {
     engine::Sprite* emptySlot_ = nullptr;
     engine::Vec2 basicTrayHome_;
     engine::Vec2 advanceTrayHome_;
+    // Where the tab in front and the one behind stand on this window (TrayPlaces.h).
+    engine::Vec2 frontTabAt_;
+    engine::Vec2 backTabAt_;
     float basicButtonScale_ = 0;
     float advanceButtonScale_ = 0;
 };

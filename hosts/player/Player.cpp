@@ -69,7 +69,7 @@ class Runner {
         : options_(options),
           config_(std::move(config)),
           trace_(trace),
-          screenshots_(options.drawEveryFrame) {}
+          screenshots_(options.drawEveryFrame, options.fullRedraw) {}
     ~Runner();
 
     int run(const Script& script);
@@ -135,6 +135,7 @@ int Runner::launch(const Command& c) {
     game::onLibraryLoaded();
     game::setParentalGate(options_.parentalGate);
     if (options_.language) game::setLanguage(*engine_, *options_.language);
+    hosts::prepareView(engine_.get(), width_, height_);
     game::nativeInit(*engine_, width_, height_);
     return kContinue;
 }
@@ -228,6 +229,7 @@ int Runner::execute(const Command& c) {
         case Op::Launch:
             return launch(c);
         case Op::Init:
+            hosts::prepareView(engine_.get(), c.width, c.height);
             game::nativeInit(*engine_, c.width, c.height);
             return kContinue;
         case Op::Wait:
@@ -319,7 +321,8 @@ int Runner::run(const Script& script) {
 const char* playerUsage() {
     return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
            "                   [--assets DIR] [--promo-server URL] [--parental-gate]\n"
-           "                   [--language TAG] [--draw-every-frame] [--verbose] [--dump-boxes]\n";
+           "                   [--language TAG] [--draw-every-frame] [--full-redraw] [--verbose]\n"
+           "                   [--dump-boxes]\n";
 }
 
 bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
@@ -337,6 +340,10 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
         const std::string& arg = args[i];
         if (arg == "--draw-every-frame") {
             options->drawEveryFrame = true;
+            continue;
+        }
+        if (arg == "--full-redraw") {
+            options->fullRedraw = true;
             continue;
         }
         if (arg == "--verbose") {

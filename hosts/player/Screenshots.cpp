@@ -24,7 +24,8 @@ constexpr bool kLeakCheckedAtExit = false;
 #endif
 }  // namespace
 
-Screenshots::Screenshots(bool everyFrame) : everyFrame_(everyFrame) {}
+Screenshots::Screenshots(bool everyFrame, bool fullRedraw)
+    : everyFrame_(everyFrame), fullRedraw_(fullRedraw) {}
 
 Screenshots::~Screenshots() {
     // The renderer deletes its GL objects, so its context must still be current.
@@ -51,17 +52,24 @@ bool Screenshots::ready(hosts::HostLoop& loop, std::string* error) {
             *error = "the renderer's shader did not build (see the log)";
             return false;
         }
+        engine::RenderOptions options = renderer_->options();
+        options.redrawDamageOnly = !fullRedraw_;
+        renderer_->setOptions(options);
     }
     return context_->makeCurrent();
 }
 
 bool Screenshots::draw(hosts::HostLoop& loop, std::string* error) {
     if (!ready(loop, error)) return false;
-    loop.draw(*renderer_);
+    // The framebuffer keeps its pixels from one frame drawn to the next, and nothing is shown
+    // but what a shot reads back, so a frame that changed nothing needs no drawing.
+    hosts::HostLoop::Surface surface;
+    surface.bufferAge = 1;
+    surface.maySkip = true;
     // Where a window would swap: the frame ends here. Without it llvmpipe keeps queueing every
     // frame's commands and buffers (about 240 KB a frame at 768 x 1024), and drawing looks
     // faster than it is.
-    context_->finish();
+    if (loop.draw(*renderer_, surface)) context_->finish();
     return true;
 }
 
