@@ -499,7 +499,7 @@ struct GameFrames {
         // its fireworks, then the completion's star and fireworks; of all its frames the one
         // with the most quads is kept.
         const Vec2 spots[] = {centre("foamDirt1"), centre("foamDirt3"), centre("foamDirt4")};
-        engine->touchBegan(0, centre("foamButton"));
+        engine->touch(engine::Touch(0, engine::TouchPhase::Began, centre("foamButton")));
         engine->frame();
         DrawList list;
         auto keepBusiest = [&] {
@@ -508,7 +508,8 @@ struct GameFrames {
         };
         for (const Vec2& spot : spots) {
             for (int i = 0; i < 262; ++i) {
-                engine->touchMoved(0, {spot.x + static_cast<float>(i % 2), spot.y});
+                engine->touch(engine::Touch(0, engine::TouchPhase::Moved,
+                                            {spot.x + static_cast<float>(i % 2), spot.y}));
                 engine->frame();
                 keepBusiest();
             }
@@ -539,9 +540,9 @@ struct GameFrames {
     }
     void tap(const char* name) {
         const Vec2 at = centre(name);
-        engine->touchBegan(0, at);
+        engine->touch(engine::Touch(0, engine::TouchPhase::Began, at));
         engine->frame();
-        engine->touchEnded(0, at);
+        engine->touch(engine::Touch(0, engine::TouchPhase::Ended, at));
         engine->frame();
     }
 };

@@ -175,55 +175,32 @@ bool Engine::frame() {
 
 // --- input ------------------------------------------------------------------------------------
 
-void Engine::touchBegan(int id, Vec2 p, Origin origin) {
-    input_.push({InputEvent::Kind::Began, id, p, origin == Origin::TopLeft});
-}
-void Engine::touchMoved(int id, Vec2 p, Origin origin) {
-    input_.push({InputEvent::Kind::Moved, id, p, origin == Origin::TopLeft});
-}
-void Engine::touchEnded(int id, Vec2 p, Origin origin) {
-    input_.push({InputEvent::Kind::Ended, id, p, origin == Origin::TopLeft});
-}
-void Engine::touchCancelled(int id) {
-    input_.push({InputEvent::Kind::Cancelled, id, {}, false});
+void Engine::touch(const Touch& touch, Origin origin) {
+    input_.push({touch, false, origin == Origin::TopLeft});
 }
 void Engine::backKey() {
-    input_.push({InputEvent::Kind::Back, 0, {}, false});
+    input_.push(InputEvent::backKey());
 }
 
 void Engine::deliverInput() {
     // Only what was queued before the frame; handlers that queue more wait for the next one.
     input_.take(delivering_);
     for (InputEvent& e : delivering_) {
-        if (e.fromTop && e.kind != InputEvent::Kind::Back) {
+        if (e.back) {
+            touches_.backKey();
+            continue;
+        }
+        // A cancel is at no point: it needs no view to be read in.
+        if (e.fromTop && e.touch.phase != TouchPhase::Cancelled) {
             if (!viewFrame_) {
                 if (!warnedBeforeView_)
                     log("engine: touches in view pixels before the view exists; ignored");
                 warnedBeforeView_ = true;
                 continue;
             }
-            e.point.y = viewFrame_->height - e.point.y;
+            e.touch.location.y = viewFrame_->height - e.touch.location.y;
         }
-        Touch t;
-        t.id = e.id;
-        t.location = t.previous = t.startLocation = e.point;
-        switch (e.kind) {
-            case InputEvent::Kind::Began:
-                touches_.began(t, windowSize_);
-                break;
-            case InputEvent::Kind::Moved:
-                touches_.moved(t);
-                break;
-            case InputEvent::Kind::Ended:
-                touches_.ended(t, false);
-                break;
-            case InputEvent::Kind::Cancelled:
-                touches_.ended(t, true);
-                break;
-            case InputEvent::Kind::Back:
-                touches_.backKey();
-                break;
-        }
+        touches_.deliver(e.touch, windowSize_);
     }
     delivering_.clear();
 }

@@ -108,23 +108,20 @@ class Engine final : public Context, public Stage {
     bool hasEnded() const { return ended_; }
 
     // --- input (queued from any thread; delivered in the next frame) ------------------------
+    // One touch event (its id, phase and location), as the receivers get it (Touch.h).
     // Delivered by the touch dispatcher (TouchDispatcher.h): a touch that begins on a visible,
     // enabled item of a running, enabled menu whose ancestors are all visible goes to the
     // top-most such menu; any other goes to every touch-enabled layer of the running scene,
     // top-most first (visible or not). Touches that begin during a fade are dropped. A
-    // cancelled touch reaches layers as cancelled (by default ended where it was last seen); a
-    // menu does not fire for it. A second began for
-    // an id under way cancels the first. While a modal layer runs (Layer::setModal), only it
-    // and what it holds are looked at.
+    // cancelled touch reaches layers as cancelled, where it was last seen; a menu does not
+    // fire for it. A second began for an id under way cancels the first. While a modal layer
+    // runs (Layer::setModal), only it and what it holds are looked at.
     // The queue is bounded and merges a finger's consecutive moves (InputQueue.h).
-    // Points are scene points (origin bottom-left, y up), or with Origin::TopLeft the view's
+    // Locations are scene points (origin bottom-left, y up), or with Origin::TopLeft the view's
     // pixels counted from its top-left corner, y down (flipped by the view's height at
-    // delivery; ignored before the view exists).
+    // delivery; ignored before the view exists). A cancel's location is not read.
     enum class Origin { BottomLeft, TopLeft };
-    void touchBegan(int id, Vec2 point, Origin origin = Origin::BottomLeft);
-    void touchMoved(int id, Vec2 point, Origin origin = Origin::BottomLeft);
-    void touchEnded(int id, Vec2 point, Origin origin = Origin::BottomLeft);
-    void touchCancelled(int id);
+    void touch(const Touch& touch, Origin origin = Origin::BottomLeft);
     // Every back-key-enabled layer of the running scene (of its top-most modal layer while one
     // runs), top-most first.
     void backKey();

@@ -145,7 +145,24 @@ bool shownWithAncestors(const Node* n) {
 }
 }  // namespace
 
-bool Menu::touchBegan(const Touch& touch) {
+bool Menu::touch(const Touch& touch) {
+    switch (touch.phase) {
+        case TouchPhase::Began:
+            return began(touch);
+        case TouchPhase::Moved:
+            moved(touch);
+            break;
+        case TouchPhase::Ended:
+            ended(touch);
+            break;
+        case TouchPhase::Cancelled:
+            touchAbandoned();
+            break;
+    }
+    return false;
+}
+
+bool Menu::began(const Touch& touch) {
     // One finger at a time: a second touch while one is pressing an item goes elsewhere.
     if (tracked_) return false;
     if (!enabled_ || !isRunning() || !shownWithAncestors(this)) return false;
@@ -157,7 +174,7 @@ bool Menu::touchBegan(const Touch& touch) {
 }
 
 // The selected image follows the finger over the menu's items; leaving every item unselects.
-void Menu::touchMoved(const Touch& touch) {
+void Menu::moved(const Touch& touch) {
     MenuItem* item = itemAt(touch.location);
     if (item == tracked_.get()) return;
     if (tracked_) tracked_->unselect();
@@ -165,7 +182,7 @@ void Menu::touchMoved(const Touch& touch) {
     if (item) item->select();
 }
 
-void Menu::touchEnded(const Touch& touch) {
+void Menu::ended(const Touch& touch) {
     Ref<Menu> self(this);
     Ref<MenuItem> item = tracked_;
     tracked_.reset();

@@ -72,16 +72,17 @@ class Menu : public Node, public TouchReceiver {
     Role touchRole() const override { return Role::Claims; }
     bool takesTouches() const override { return isRunning() && enabled_; }
     bool stillTakes(uint32_t) const override { return isRunning(); }
-    bool touchBegan(const Touch& touch) override;  // true: the menu claims the touch
-    void touchMoved(const Touch& touch) override;
-    void touchEnded(const Touch& touch) override;
-    void touchCancelled(const Touch&) override { touchAbandoned(); }
+    // At a begin, true when the menu claims the touch. A cancelled touch fires nothing.
+    bool touch(const Touch& touch) override;
     void touchAbandoned() override;
 
   protected:
     void onContext(Context& context) override;
 
   private:
+    bool began(const Touch& touch);
+    void moved(const Touch& touch);
+    void ended(const Touch& touch);
     MenuItem* itemAt(Vec2 worldPoint) const;
     bool enabled_ = true;
     Ref<MenuItem> tracked_;

@@ -43,14 +43,6 @@ void Layer::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
 }
 
-bool Layer::touchBegan(const Touch& touch) {
-    touchesBegan({touch});
-    return true;
-}
-
-void Layer::touchesBegan(const std::vector<Touch>&) {}
-void Layer::touchesMoved(const std::vector<Touch>&) {}
-void Layer::touchesEnded(const std::vector<Touch>&) {}
 void Layer::backKeyPressed() {}
 void Layer::describeState(Json&) const {}
 

@@ -42,8 +42,8 @@ class Scene : public Node {
     Stage* stage_ = nullptr;
 };
 
-// A layer shares the touches no menu claimed with every other touch-enabled layer, as sets of
-// one touch (touchesBegan and the rest).
+// A layer shares the touches no menu claimed with every other touch-enabled layer, one touch
+// event a call (onTouch).
 class Layer : public Node, public TouchReceiver {
   public:
     static Layer* create() { return make<Layer>(); }
@@ -65,15 +65,10 @@ class Layer : public Node, public TouchReceiver {
     void setModal(bool modal) { modal_ = modal; }
     bool isModal() const { return modal_; }
 
-    // The set holds the touch first (the engine delivers one touch per call).
-    virtual void touchesBegan(const std::vector<Touch>& touches);
-    virtual void touchesMoved(const std::vector<Touch>& touches);
-    virtual void touchesEnded(const std::vector<Touch>& touches);
-    // The host took the touch away (a system cancel, a finger that began anew, an end at no
-    // point, a finger pushed out by the finger limit); its location is where it was last seen.
-    // By default it ends as if lifted there; a layer for which a lift means a tap (the
-    // grown-ups' gate) overrides this to let it go instead.
-    virtual void touchesCancelled(const std::vector<Touch>& touches) { touchesEnded(touches); }
+    // A touch's events: its begin, moves, and its end or cancel (TouchPhase::Cancelled: the
+    // system or the engine took it away, where it was last seen; a layer for which a lift means
+    // a tap lets it go, one that drags lets go where it was). Nothing by default.
+    virtual void onTouch(const Touch& /*touch*/) {}
     void backKeyPressed() override;
 
     // The layer's fields by their names, for the headless player's `state` command (game screens
@@ -88,10 +83,10 @@ class Layer : public Node, public TouchReceiver {
     bool stillTakes(uint32_t stamp) const override {
         return takesTouches() && touchEpoch_ == stamp;
     }
-    bool touchBegan(const Touch& touch) override;
-    void touchMoved(const Touch& touch) override { touchesMoved({touch}); }
-    void touchEnded(const Touch& touch) override { touchesEnded({touch}); }
-    void touchCancelled(const Touch& touch) override { touchesCancelled({touch}); }
+    bool touch(const Touch& touch) override {
+        onTouch(touch);
+        return true;
+    }
     bool takesBackKey() const override { return isRunning() && backKeyEnabled_; }
 
   protected:

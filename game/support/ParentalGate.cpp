@@ -212,36 +212,48 @@ void ParentalGate::showPressed(int which, bool pressed) {
                            : keyPicture(which, pressed));
 }
 
-void ParentalGate::touchesBegan(const std::vector<engine::Touch>& touches) {
-    if (closed_ || press_ || touches.empty()) return;
-    const engine::Touch& t = touches.front();
+void ParentalGate::onTouch(const engine::Touch& touch) {
+    switch (touch.phase) {
+        case engine::TouchPhase::Began:
+            pressed(touch);
+            break;
+        case engine::TouchPhase::Moved:
+            moved(touch);
+            break;
+        case engine::TouchPhase::Ended:
+            lifted(touch);
+            break;
+        case engine::TouchPhase::Cancelled:
+            // The system took the finger away (or more fingers pushed it out): it lifted
+            // nowhere, so it neither answers nor closes.
+            if (press_ && touch.id == press_->touch) letGo();
+            break;
+    }
+}
+
+void ParentalGate::pressed(const engine::Touch& t) {
+    if (closed_ || press_) return;
     const int which = buttonAt(t.location);
     if (which == kNoButton) return;
     press_ = Press{t.id, which};
     showPressed(which, true);
 }
 
-void ParentalGate::touchesMoved(const std::vector<engine::Touch>& touches) {
-    if (!press_ || touches.empty() || touches.front().id != press_->touch) return;
+void ParentalGate::moved(const engine::Touch& touch) {
+    if (!press_ || touch.id != press_->touch) return;
     // A finger that leaves its button has given up this press, even if it comes back.
-    if (buttonAt(touches.front().location) == press_->button) return;
+    if (buttonAt(touch.location) == press_->button) return;
     showPressed(press_->button, false);
     press_->button = kNoButton;
 }
 
-void ParentalGate::touchesEnded(const std::vector<engine::Touch>& touches) {
-    if (!press_ || touches.empty() || touches.front().id != press_->touch) return;
+void ParentalGate::lifted(const engine::Touch& touch) {
+    if (!press_ || touch.id != press_->touch) return;
     const int which = press_->button;
     press_.reset();
     if (which == kNoButton) return;
     showPressed(which, false);
-    if (!closed_ && buttonAt(touches.front().location) == which) tapped(which);
-}
-
-void ParentalGate::touchesCancelled(const std::vector<engine::Touch>& touches) {
-    // The system took the finger away (or more fingers pushed it out): it lifted nowhere, so
-    // it neither answers nor closes.
-    if (press_ && !touches.empty() && touches.front().id == press_->touch) letGo();
+    if (!closed_ && buttonAt(touch.location) == which) tapped(which);
 }
 
 void ParentalGate::touchAbandoned() {

@@ -115,9 +115,10 @@ void DemoLayer::fireworksAt(Vec2 point) {
                                      engine::act::call([burst] { burst->removeFromParent(); })));
 }
 
-void DemoLayer::touchesBegan(const std::vector<engine::Touch>& touches) {
+void DemoLayer::onTouch(const engine::Touch& touch) {
+    if (touch.phase != engine::TouchPhase::Began) return;
     ++fireworks_;
-    fireworksAt(touches.front().location);
+    fireworksAt(touch.location);
 }
 
 void DemoLayer::backKeyPressed() {

@@ -30,7 +30,7 @@ class DemoLayer : public engine::Layer {
     bool init(engine::Context& context);
     const char* typeName() const override { return "DemoLayer"; }
 
-    void touchesBegan(const std::vector<engine::Touch>& touches) override;
+    void onTouch(const engine::Touch& touch) override;
     void backKeyPressed() override;
     // launches, plays, fireworks (touches that made one), replies.
     void describeState(engine::Json& fields) const override;

@@ -65,8 +65,7 @@ class Host {
 
     // Input in the view's pixels, y down; any thread. Queued in the engine's bounded input
     // queue (which merges a finger's moves) and delivered by the next render's frame.
-    using TouchPhase = hosts::HostLoop::Phase;
-    void touch(TouchPhase phase, int id, float x, float y) { loop_->viewTouch(phase, id, x, y); }
+    void touch(const engine::Touch& touch) { loop_->viewTouch(touch); }
     void backKey() { loop_->backKey(); }
 
     // The app leaves / returns to the foreground. A second pause without a resume, or a resume

@@ -51,11 +51,11 @@ Host* hostFor(const char* native, std::atomic<unsigned>& warned) {
 }
 
 // Any thread. The engine's queue refuses points that are not numbers and clamps the rest.
-void queueTouch(Host::TouchPhase phase, const char* native, std::atomic<unsigned>& warned, jint id,
-                jfloat x, jfloat y) {
+void queueTouch(engine::TouchPhase phase, const char* native, std::atomic<unsigned>& warned,
+                jint id, jfloat x, jfloat y) {
     std::lock_guard lock(hostSlot().mutex);
     if (Host* host = hostSlot().host.get())
-        host->touch(phase, static_cast<int>(id), x, y);
+        host->touch({static_cast<int>(id), phase, {x, y}});
     else
         noGame(native, warned);
 }
@@ -126,7 +126,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesBegin(
                                                                                 jfloat y) {
     NativeCall call(env);
     static std::atomic<unsigned> warned{0};
-    queueTouch(Host::TouchPhase::Began, "nativeTouchesBegin", warned, id, x, y);
+    queueTouch(engine::TouchPhase::Began, "nativeTouchesBegin", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesMove(JNIEnv* env, jclass,
@@ -134,7 +134,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesMove(J
                                                                                jfloat y) {
     NativeCall call(env);
     static std::atomic<unsigned> warned{0};
-    queueTouch(Host::TouchPhase::Moved, "nativeTouchesMove", warned, id, x, y);
+    queueTouch(engine::TouchPhase::Moved, "nativeTouchesMove", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesEnd(JNIEnv* env, jclass,
@@ -142,14 +142,14 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesEnd(JN
                                                                               jfloat y) {
     NativeCall call(env);
     static std::atomic<unsigned> warned{0};
-    queueTouch(Host::TouchPhase::Ended, "nativeTouchesEnd", warned, id, x, y);
+    queueTouch(engine::TouchPhase::Ended, "nativeTouchesEnd", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesCancel(JNIEnv* env,
                                                                                  jclass, jint id) {
     NativeCall call(env);
     static std::atomic<unsigned> warned{0};
-    queueTouch(Host::TouchPhase::Cancelled, "nativeTouchesCancel", warned, id, 0, 0);
+    queueTouch(engine::TouchPhase::Cancelled, "nativeTouchesCancel", warned, id, 0, 0);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeBackKey(JNIEnv* env, jclass) {

@@ -156,11 +156,12 @@ bool Runner::target(const Command& c, size_t index, engine::Vec2* out, int* code
 }
 
 void Runner::touch(Op op, engine::Vec2 p) {
-    using Phase = hosts::HostLoop::Phase;
-    loop_->sceneTouch(op == Op::Down   ? Phase::Began
-                      : op == Op::Move ? Phase::Moved
-                                       : Phase::Ended,
-                      kFinger, p);
+    using Phase = engine::TouchPhase;
+    loop_->sceneTouch({kFinger,
+                       op == Op::Down   ? Phase::Began
+                       : op == Op::Move ? Phase::Moved
+                                        : Phase::Ended,
+                       p});
     step();
 }
 

@@ -59,31 +59,12 @@ bool HostLoop::draw(engine::GlesRenderer& renderer, const Surface& surface) {
     return presented;
 }
 
-void HostLoop::viewTouch(Phase phase, int id, float x, float y) {
-    touch(phase, id, {x, y}, true);
+void HostLoop::viewTouch(const engine::Touch& touch) {
+    engine_.touch(touch, engine::Engine::Origin::TopLeft);
 }
 
-void HostLoop::sceneTouch(Phase phase, int id, engine::Vec2 point) {
-    touch(phase, id, point, false);
-}
-
-void HostLoop::touch(Phase phase, int id, engine::Vec2 p, bool fromView) {
-    const auto origin =
-        fromView ? engine::Engine::Origin::TopLeft : engine::Engine::Origin::BottomLeft;
-    switch (phase) {
-        case Phase::Began:
-            engine_.touchBegan(id, p, origin);
-            break;
-        case Phase::Moved:
-            engine_.touchMoved(id, p, origin);
-            break;
-        case Phase::Ended:
-            engine_.touchEnded(id, p, origin);
-            break;
-        case Phase::Cancelled:
-            engine_.touchCancelled(id);
-            break;
-    }
+void HostLoop::sceneTouch(const engine::Touch& touch) {
+    engine_.touch(touch, engine::Engine::Origin::BottomLeft);
 }
 
 void HostLoop::backKey() {

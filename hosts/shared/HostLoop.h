@@ -11,6 +11,7 @@
 #include "engine/base/DrawList.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/DamageTracker.h"
+#include "engine/scene/Touch.h"
 
 namespace engine {
 class Engine;
@@ -59,18 +60,15 @@ class HostLoop {
     // What the last draw() found changed (tools, benchmarks).
     const engine::DamageTracker& damage() const { return damage_; }
 
-    // Input in the view's pixels counted from its top-left corner, y down (a window's or an
-    // Android view's); the engine turns it into scene points by the view's height when it
-    // delivers it, on the main thread. Any thread.
-    enum class Phase { Began, Moved, Ended, Cancelled };
-    void viewTouch(Phase phase, int id, float x, float y);
-    // Input already in scene points (origin bottom-left, y up), as scripts give it.
-    void sceneTouch(Phase phase, int id, engine::Vec2 point);
+    // A touch at a point in the view's pixels counted from its top-left corner, y down (a
+    // window's or an Android view's); the engine turns it into scene points by the view's
+    // height when it delivers it, on the main thread. Any thread.
+    void viewTouch(const engine::Touch& touch);
+    // A touch already in scene points (origin bottom-left, y up), as scripts give it.
+    void sceneTouch(const engine::Touch& touch);
     void backKey();
 
   private:
-    void touch(Phase phase, int id, engine::Vec2 point, bool fromView);
-
     engine::Engine& engine_;
     engine::DrawList list_;  // its storage is reused every frame
     engine::DamageTracker damage_;

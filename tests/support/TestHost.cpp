@@ -144,15 +144,15 @@ void TestHost::advance(double seconds) {
 }
 
 void TestHost::down(engine::Vec2 p, int id) {
-    engine_->touchBegan(id, p);
+    engine_->touch(engine::Touch(id, engine::TouchPhase::Began, p));
     frame();
 }
 void TestHost::move(engine::Vec2 p, int id) {
-    engine_->touchMoved(id, p);
+    engine_->touch(engine::Touch(id, engine::TouchPhase::Moved, p));
     frame();
 }
 void TestHost::up(engine::Vec2 p, int id) {
-    engine_->touchEnded(id, p);
+    engine_->touch(engine::Touch(id, engine::TouchPhase::Ended, p));
     frame();
 }
 void TestHost::tap(engine::Vec2 p, int id) {
