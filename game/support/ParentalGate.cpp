@@ -13,6 +13,7 @@
 #include "game/support/GateSetting.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
+#include "game/support/VeilAndBoard.h"
 #include "game/support/helping.h"
 
 namespace game {
@@ -34,8 +35,6 @@ constexpr engine::Vec2 kCloseAt{0.8767f, 0.9163f};
 constexpr float kQuestionSize = 38;
 constexpr float kDigitSize = 50;
 constexpr engine::Color3 kInk{59, 47, 74};
-// The share of the window the board may take at most: on narrow phones it is fitted to it.
-constexpr float kMostOfWindow = 0.96f;
 
 engine::Vec2 keyAt(int digit) {
     if (digit == 0) return {kColumnX[1], kRowY[3]};
@@ -132,20 +131,11 @@ bool ParentalGate::init(engine::Node* owner, std::function<void()> leave, GateQu
 }
 
 void ParentalGate::createScreen() {
-    const float W = winSize.width;
-    const float H = winSize.height;
-
-    // The veil says the game is waiting; it takes no part in the answer.
-    fields_.put(gateBackdrop, newSprite("cp_transparent_bg.png"));
-    Utils::makeFullSize(gateBackdrop);
-    gateBackdrop->setPosition(0.5f * W, 0.5f * H);
-    addChild(gateBackdrop);
-
-    fields_.put(gateBoard, newSprite("gate_board.png"));
-    Utils::makeMultiResolution(gateBoard);
-    fitBoard();
-    gateBoard->setPosition(0.5f * W, 0.5f * H);
-    addChild(gateBoard);
+    // Adapted to the window, the board is wider than a tall phone (9:19.5, 9:20): it is fitted
+    // to most of the window there, keys and cross whole; wider windows keep its scale.
+    const VeilAndBoard shown = addVeilAndBoard(*this, "gate_board.png", BoardFit::Window);
+    fields_.put(gateBackdrop, shown.veil);
+    fields_.put(gateBoard, shown.board);
     const engine::Size b = gateBoard->contentSize();
     const float s = gateBoard->scale() > 0 ? gateBoard->scale() : 1.0f;
 
@@ -175,16 +165,6 @@ void ParentalGate::createScreen() {
     fields_.put(gateCloseButton, newSprite("gate_close_button.png"));
     gateCloseButton->setPosition(kCloseAt.x * b.width, kCloseAt.y * b.height);
     gateBoard->addChild(gateCloseButton, 1);
-}
-
-void ParentalGate::fitBoard() {
-    // Adapted to the window, the board is wider than a tall phone (9:19.5, 9:20): it is fitted
-    // to most of the window there, keys and cross whole; wider windows keep its scale.
-    const engine::Size box = gateBoard->boundingBox().size;
-    if (!(box.width > 0) || !(box.height > 0)) return;
-    const float fit = std::min({1.0f, kMostOfWindow * winSize.width / box.width,
-                                kMostOfWindow * winSize.height / box.height});
-    if (fit < 1.0f) gateBoard->setScale(gateBoard->scale() * fit);
 }
 
 engine::Sprite* ParentalGate::button(int which) const {

@@ -68,7 +68,6 @@ class ParentalGate : public ScreenLayer {
     enum class Outcome { Passed, Failed, Closed };
 
     void createScreen();
-    void fitBoard();
     // The button under a world point: a digit, kClose or kNoButton.
     int buttonAt(engine::Vec2 world) const;
     engine::Sprite* button(int which) const;

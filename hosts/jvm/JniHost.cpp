@@ -10,6 +10,7 @@
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/backends/random/Randoms.h"
 #include "engine/base/Log.h"
+#include "engine/base/WebAddress.h"
 #include "engine/scene/Engine.h"
 #include "hosts/jvm/PartialUpdate.h"
 #include "hosts/native/NativeParts.h"
@@ -34,7 +35,7 @@ std::string promoServerFrom(const std::optional<std::string>& server) {
         log("jni: promotion server refused: its address holds a NUL character");
         return "";
     }
-    if (server->rfind("http://", 0) != 0 && server->rfind("https://", 0) != 0) {
+    if (!engine::isHttpAddress(*server)) {
         log("jni: promotion server \"%s\" refused: only http and https are fetched",
             server->c_str());
         return "";

@@ -9,6 +9,7 @@
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/base/WebAddress.h"
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
 #include "hosts/shared/FramePacer.h"
@@ -68,8 +69,7 @@ PageSettings parsePageSettings(const std::string& json) {
         s.pixelRatio = std::clamp(r.get<double>(), 1.0, 4.0);
     if (const auto& server = settings.value("promoServer", engine::Json()); server.is_string()) {
         const std::string address = server.get<std::string>();
-        const bool http = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-        if (address.empty() || (http && address.find('\0') == std::string::npos))
+        if (address.empty() || engine::isHttpAddress(address))
             s.promoServer = address;
         else
             engine::log("web: promotion server \"%s\" refused: only http and https are fetched",
