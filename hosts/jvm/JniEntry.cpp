@@ -11,7 +11,7 @@
 #include "hosts/GameEntry.h"
 #include "hosts/jvm/JniHost.h"
 #include "hosts/jvm/NativeCall.h"
-#include "hosts/shared/HostServices.h"
+#include "hosts/shared/HostBoot.h"
 
 namespace jvm {
 
@@ -32,8 +32,7 @@ void initRenderer(engine::Engine* e, int w, int h) {
             w, h, engine::jni::kMaxSurfaceSide);
         return;
     }
-    hosts::prepareView(e, w, h);
-    game::nativeInit(*e, w, h);
+    hosts::firstInit(*e, w, h);
 }
 
 }  // namespace jvm

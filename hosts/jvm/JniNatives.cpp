@@ -86,15 +86,10 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
         engine::log("jni: nativeConfigure again; the running game is kept as it is");
         return;
     }
-    if (const std::string problem = jvm::folderProblem(settings); !problem.empty()) {
-        engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
-        return;
-    }
-    hostSlot().host = Host::create(env, settings);  // null: a Java exception is pending
-    if (!hostSlot().host) return;
-    ++gGameChanges;
     // Asked for before there was a game: the first screen speaks it.
-    if (hostSlot().language) game::setLanguage(hostSlot().host->engine(), *hostSlot().language);
+    hostSlot().host = Host::create(env, settings, hostSlot().language);
+    if (!hostSlot().host) return;  // a Java exception is pending
+    ++gGameChanges;
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeSetLanguage(JNIEnv* env, jclass,

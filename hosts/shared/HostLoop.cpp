@@ -2,6 +2,7 @@
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/scene/Engine.h"
+#include "hosts/shared/FramePacer.h"
 
 namespace hosts {
 
@@ -21,6 +22,15 @@ int HostLoop::runFrames(int due) {
 
 void HostLoop::idle(double seconds) {
     engine_.passTime(seconds);
+}
+
+int HostLoop::runDue(FramePacer& pacer, uint64_t nowMs) {
+    if (engine_.hasEnded()) return 0;
+    if (!engine_.isLoopRunning()) {
+        idle(pacer.idle(nowMs));
+        return 0;
+    }
+    return runFrames(pacer.framesDue(nowMs, engine_.animationInterval()));
 }
 
 bool HostLoop::ended() const {

@@ -5,6 +5,7 @@
 // virtual clock, the JVM host once per render call. Free of window, sound and network
 // libraries, so any host can use it; it draws with the GLES2 renderer (WebGL is GLES2).
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/base/Damage.h"
@@ -20,6 +21,8 @@ class GlesRenderer;
 
 namespace hosts {
 
+class FramePacer;
+
 class HostLoop {
   public:
     explicit HostLoop(engine::Engine& engine) : engine_(engine) {}
@@ -33,12 +36,15 @@ class HostLoop {
     int runFrames(int due);
     // Time that passed while the loop was stopped.
     void idle(double seconds);
+    // The frames due by the host's pacer at `nowMs` on the real clock (a window, a page), or,
+    // while the loop is stopped, the time passing without them; returns how many ran.
+    int runDue(FramePacer& pacer, uint64_t nowMs);
     bool ended() const;
 
     // What the host draws into.
     struct Surface {
-        int pixelWidth =
-            0;  // the drawable's pixels when it is larger than the window (0: the same)
+        // The drawable's pixels when it is larger than the window (0: the same).
+        int pixelWidth = 0;
         int pixelHeight = 0;
         // How many presents ago the buffer about to be drawn showed its frame: 1 for a surface
         // that keeps its pixels (a framebuffer object, a canvas that preserves its drawing

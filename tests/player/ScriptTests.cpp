@@ -424,7 +424,7 @@ TEST(CommandLine, AnAssetsFolderWithoutFontsIsRefusedAndOneWithoutPicturesWarned
             dir);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         std::string said = c.said;
-        said.replace(said.find("%s"), 2, c.folder.string() + "/");
+        said.replace(said.find("%s"), 2, c.folder.string());
         EXPECT_NE(run.err.find("kids-doctor" + said), std::string::npos) << run.err;
         EXPECT_EQ(std::filesystem::exists(dir / "trace.jsonl"), c.exitCode == 0) << c.folder;
         // The window refuses the same folders before it opens (so no display is needed here).
