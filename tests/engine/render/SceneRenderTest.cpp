@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/render/RenderSupport.h"
+#include "tests/support/Fonts.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestHost.h"
 
@@ -55,7 +56,7 @@ class SceneRenderTest : public ::testing::Test {
         options.window = {128, 128};
         options.assetsDir = assets_.string();
         options.codec = std::make_unique<PngCodec>();
-        options.text = std::make_unique<SdlTextRasterizer>(KD_TEST_ASSETS_DIR);
+        options.text = std::make_unique<SdlTextRasterizer>(testhost::fontsIn(KD_TEST_ASSETS_DIR));
         options.quiet = true;
         host_ = std::make_unique<testhost::TestHost>(std::move(options));
     }
