@@ -35,13 +35,18 @@ OUTLINE_OPACITY = 0.85
 FONT = "DejaVu Sans"
 
 PICTURES = {}  # file name -> (width, height, function)
+# Pictures the game stretches to the window (backgrounds): their function takes a layout.Frame,
+# the canvas of one window shape, and draws the picture for it (the base picture without one).
+FULL_WINDOW = set()
 
 
-def picture(name, w, h):
+def picture(name, w, h, full_window=False):
     """Registers a drawing function as the picture `name` of design size w x h."""
 
     def register(fn):
         PICTURES[name] = (w, h, fn)
+        if full_window:
+            FULL_WINDOW.add(name)
         return fn
 
     return register
@@ -286,6 +291,17 @@ def radial(stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
     return "url(#%s)" % gid
 
 
+def radial_circle(stops, cx, cy, r):
+    """A radial gradient id of a circle in the canvas's own units (round whatever the shape it
+    fills); stops = [(offset, colour, opacity), ...]."""
+    gid = uid("g")
+    s = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (fmt(o), c, fmt(a))
+                for o, c, a in stops)
+    define('<radialGradient id="%s" gradientUnits="userSpaceOnUse" cx="%s" cy="%s" r="%s">%s'
+           '</radialGradient>' % (gid, fmt(cx), fmt(cy), fmt(r), s))
+    return "url(#%s)" % gid
+
+
 def linear(stops, x1=0, y1=0, x2=0, y2=1):
     gid = uid("g")
     s = "".join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (fmt(o), c, fmt(a))
@@ -317,10 +333,26 @@ def text(s, x, y, size, fill="#ffffff", stroke=OUT, sw=None, anchor="middle", we
 # ---------------------------------------------------------------- document
 
 
-def document(name):
+def document(name, frame=None):
+    """The SVG of picture `name`; for a full-window picture and a layout.Frame, its variant for
+    that window shape, drawn on the frame's canvas at its own proportions: as many pixels a
+    unit each way as the picture stored at its size has in the denser direction. The build then
+    resamples it to the picture's size (a stretch along one axis), which the game's stretch to
+    the window undoes. (Drawn straight at the picture's size, the text would be misplaced: the
+    renderer anchors centred words wrongly under an uneven scale.)"""
     w, h, fn = PICTURES[name]
     _ids[0] = 0
     del _defs[:]
-    body = fn()
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
-            "<defs>%s</defs>%s</svg>\n" % (w, h, w, h, "".join(_defs), body))
+    if frame is None:
+        body = fn()
+        return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+                'viewBox="0 0 %d %d"><defs>%s</defs>%s</svg>\n'
+                % (w, h, w, h, "".join(_defs), body))
+    if name not in FULL_WINDOW:
+        raise ValueError("%s is not drawn for window shapes" % name)
+    body = fn(frame)
+    s = max(w / frame.w, h / frame.h)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %s %s" '
+            'preserveAspectRatio="none"><defs>%s</defs>%s</svg>\n'
+            % (round(frame.w * s), round(frame.h * s), fmt(frame.w), fmt(frame.h),
+               "".join(_defs), body))

@@ -1,6 +1,10 @@
 #pragma once
 // A picture the renderer can draw: its size at once, its pixels when something asks for them.
 // Textures come from the texture cache (TextureCache.h), which knows how each is made.
+//
+// The size is in points, what a sprite of the picture measures; the pixels may hold more texels
+// than that (a variant drawn at twice the density: 2 x 2 texels a point), which the renderer
+// samples whole. Texel areas (opaqueArea, inkArea) count texels.
 
 #include <atomic>
 #include <cstddef>
@@ -26,8 +30,21 @@ class Texture {
     Texture& operator=(const Texture&) = delete;
 
     const std::string& name() const { return name_; }
+    // The size in points.
     int width() const { return width_; }
     int height() const { return height_; }
+    // The size of the pixels, in texels: the points times the picture's density.
+    int texelWidth() const { return texelWidth_; }
+    int texelHeight() const { return texelHeight_; }
+    // The picture file the pixels come from, relative to the assets folder (a path outside it
+    // as it was given); empty for pixels made in memory (labels, downloads).
+    const std::string& file() const { return file_; }
+    // The width-to-height ratio the art was drawn for: a variant of a picture stretched to the
+    // window was drawn for the window's shape; any other picture for its own shape.
+    float drawnFor() const {
+        if (drawnFor_ > 0) return drawnFor_;
+        return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 0.0f;
+    }
     // Unique per texture for the renderer's GPU-side cache.
     uint64_t id() const { return id_; }
     // The decoded pixels; null if the file cannot be decoded (a log line says why).
@@ -55,7 +72,29 @@ class Texture {
 
   protected:
     Texture(std::string name, int width, int height)
-        : name_(std::move(name)), width_(width), height_(height), inkArea_{0, 0, width, height} {}
+        : name_(std::move(name)),
+          width_(width),
+          height_(height),
+          texelWidth_(width),
+          texelHeight_(height),
+          inkArea_{0, 0, width, height} {}
+    // A picture file: `width` x `height` points drawn with `texelWidth` x `texelHeight` texels,
+    // its art drawn for `drawnFor` (0: its own shape).
+    Texture(std::string name, int width, int height, int texelWidth, int texelHeight,
+            std::string file, float drawnFor)
+        : name_(std::move(name)),
+          width_(width),
+          height_(height),
+          texelWidth_(texelWidth),
+          texelHeight_(texelHeight),
+          file_(std::move(file)),
+          drawnFor_(drawnFor),
+          inkArea_{0, 0, texelWidth, texelHeight} {}
+    // Pixels in memory that changed size: a texel a point.
+    void setSize(int width, int height) {
+        width_ = texelWidth_ = width;
+        height_ = texelHeight_ = height;
+    }
     void touch() { ++generation_; }
     // What decoding learnt of the pixels' alpha (see opaque(), opaqueArea(), inkArea()).
     void setOpacity(bool opaque, TexelArea opaqueArea, TexelArea inkArea) {
@@ -64,10 +103,14 @@ class Texture {
         inkArea_ = inkArea;
     }
     std::string name_;
-    int width_ = 0;
-    int height_ = 0;
 
   private:
+    int width_ = 0;
+    int height_ = 0;
+    int texelWidth_ = 0;
+    int texelHeight_ = 0;
+    std::string file_;
+    float drawnFor_ = 0;
     inline static std::atomic<uint64_t> nextId_{1};
     uint64_t id_ = nextId_++;
     uint32_t generation_ = 0;

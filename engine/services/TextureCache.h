@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Geometry.h"
 #include "engine/services/Image.h"
 #include "engine/services/Texture.h"
 
@@ -22,6 +23,11 @@ class TextureCache {
     // file may change under the same name, a label's text). Null, with a log line, for empty
     // or inconsistent pixels.
     virtual std::shared_ptr<Texture> makeTexture(const std::string& name, Image image) = 0;
+    // The window the pictures are drawn into, from the host at native-init: its size in points
+    // and the pixels a point covers each way. A cache with variants of its pictures (drawn for
+    // a shape of window, or at a higher density) draws those made for it from then on; every
+    // variant keeps the picture's size in points, so nothing but the pixels changes.
+    virtual void setWindow(Size /*points*/, float /*pixelsPerPoint*/) {}
     virtual void clear() = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "hosts/shared/FramePacer.h"
 #include "hosts/shared/HostLoop.h"
 #include "hosts/shared/HostPaths.h"
+#include "hosts/shared/HostServices.h"
 
 namespace desktop {
 
@@ -273,6 +274,7 @@ int runDesktop(const DesktopOptions& options) {
                          : localeLanguage(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                           std::getenv("LANG"));
     if (language) game::setLanguage(*engine, *language);
+    hosts::prepareView(engine.get(), width, height);
     game::nativeInit(width, height);
 
     Input input(loop, width, height);

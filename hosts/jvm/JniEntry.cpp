@@ -10,6 +10,7 @@
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
 #include "hosts/jvm/NativeCall.h"
+#include "hosts/shared/HostServices.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     // The engine's bridge to Java attaches to this VM whenever it calls the Java side.
@@ -51,6 +52,7 @@ extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeIn
             w, h, engine::jni::kMaxSurfaceSide);
         return;
     }
+    hosts::prepareView(e, w, h);
     game::nativeInit(w, h);
 }
 

@@ -135,6 +135,7 @@ int Runner::launch(const Command& c) {
     game::onLibraryLoaded();
     game::setParentalGate(options_.parentalGate);
     if (options_.language) game::setLanguage(*engine_, *options_.language);
+    hosts::prepareView(engine_.get(), width_, height_);
     game::nativeInit(width_, height_);
     return kContinue;
 }
@@ -228,6 +229,7 @@ int Runner::execute(const Command& c) {
         case Op::Launch:
             return launch(c);
         case Op::Init:
+            hosts::prepareView(engine_.get(), c.width, c.height);
             game::nativeInit(c.width, c.height);
             return kContinue;
         case Op::Wait:

@@ -1,6 +1,7 @@
 #include "hosts/shared/HostServices.h"
 
 #include "engine/backends/textures/FileTextureCache.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SelectorBridge.h"
 
 namespace hosts {
@@ -20,6 +21,12 @@ engine::Services assembleServices(const HostConfig& config, ServiceParts parts) 
     s.text = std::move(parts.text);
     s.xml = std::move(parts.xml);
     return s;
+}
+
+void prepareView(engine::Engine* engine, int width, int height, float pixelsPerPoint) {
+    if (!engine || engine->hasView()) return;
+    engine->textures().setWindow({static_cast<float>(width), static_cast<float>(height)},
+                                 pixelsPerPoint);
 }
 
 }  // namespace hosts

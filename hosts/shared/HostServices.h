@@ -9,6 +9,10 @@
 
 #include "engine/services/Services.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace hosts {
 
 struct HostConfig {
@@ -29,5 +33,11 @@ struct ServiceParts {
 };
 
 engine::Services assembleServices(const HostConfig& config, ServiceParts parts);
+
+// At the renderer's native-init, just before the game's: the texture cache learns the window
+// its pictures are drawn into (`pixelsPerPoint` pixels a point each way), so it draws the
+// variants made for that window. Only the first view counts, as for the game: a re-created
+// surface keeps the game, and so its pictures, as they are. Nothing without an engine.
+void prepareView(engine::Engine* engine, int width, int height, float pixelsPerPoint = 1);
 
 }  // namespace hosts

@@ -5,6 +5,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneSwitcher.h"
 #include "engine/scene/Sprite.h"
@@ -57,10 +58,15 @@ std::optional<engine::Rect> inkBox(const engine::Sprite& sprite, const engine::A
     if (!texture || !texture->pixels()) return std::nullopt;
     const engine::TexelArea ink = texture->inkArea();
     const engine::Rect tr = sprite.textureRect();
-    const float x0 = std::max<float>(static_cast<float>(ink.x), tr.minX());
-    const float x1 = std::min<float>(static_cast<float>(ink.x + ink.width), tr.maxX());
-    const float y0 = std::max<float>(static_cast<float>(ink.y), tr.minY());
-    const float y1 = std::min<float>(static_cast<float>(ink.y + ink.height), tr.maxY());
+    // Texels to the texture rectangle's points (a picture of a higher density has more).
+    const float px =
+        static_cast<float>(texture->width()) / static_cast<float>(texture->texelWidth());
+    const float py =
+        static_cast<float>(texture->height()) / static_cast<float>(texture->texelHeight());
+    const float x0 = std::max<float>(static_cast<float>(ink.x) * px, tr.minX());
+    const float x1 = std::min<float>(static_cast<float>(ink.x + ink.width) * px, tr.maxX());
+    const float y0 = std::max<float>(static_cast<float>(ink.y) * py, tr.minY());
+    const float y1 = std::min<float>(static_cast<float>(ink.y + ink.height) * py, tr.maxY());
     if (ink.empty() || x1 <= x0 || y1 <= y0 || !(tr.size.width > 0) || !(tr.size.height > 0))
         return std::nullopt;
     // Texels run top-down from the texture rectangle's corner; content space runs bottom-up.
@@ -69,6 +75,29 @@ std::optional<engine::Rect> inkBox(const engine::Sprite& sprite, const engine::A
     const float left = (x0 - tr.minX()) * fx, right = (x1 - tr.minX()) * fx;
     const float top = c.height - (y0 - tr.minY()) * fy, bottom = c.height - (y1 - tr.minY()) * fy;
     return m.applyToRect(engine::Rect(left, bottom, right - left, top - bottom));
+}
+
+// Which picture file drew a node's quad: `file` (relative to the assets folder), `drawnFor` (the
+// width-to-height ratio its art was drawn for) and `pxPerTexel`, the window pixels each of its
+// texels covers along the picture's two axes (over 1: the picture is magnified). `m` is the
+// transform of the quad's content of size `content`, which shows the sprite's texture rectangle.
+void pictureFacts(const engine::Sprite& sprite, const engine::Affine& m, engine::Size content,
+                  engine::Json& out) {
+    const auto& texture = sprite.texture();
+    if (!texture || texture->file().empty() || texture->texelWidth() <= 0 ||
+        texture->texelHeight() <= 0)
+        return;
+    out["file"] = texture->file();
+    out["drawnFor"] = texture->drawnFor();
+    const engine::Rect tr = sprite.textureRect();
+    if (!(tr.size.width > 0) || !(tr.size.height > 0)) return;
+    const float pointsX =
+        static_cast<float>(texture->width()) / static_cast<float>(texture->texelWidth());
+    const float pointsY =
+        static_cast<float>(texture->height()) / static_cast<float>(texture->texelHeight());
+    out["pxPerTexel"] =
+        engine::Json::array({std::hypot(m.a, m.b) * content.width / tr.size.width * pointsX,
+                             std::hypot(m.c, m.d) * content.height / tr.size.height * pointsY});
 }
 
 // The plain dump of `node` (whose children's dumps are in its "children", in the same order as
@@ -89,12 +118,19 @@ engine::Json withBoxes(const engine::Node* node, const engine::Json& plain, bool
     out["box"] = corners(box);
     out["shown"] = shown;
     std::optional<engine::Rect> ink;
-    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) ink = inkBox(*sprite, m);
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(node)) {
+        ink = inkBox(*sprite, m);
+        pictureFacts(*sprite, m, size, out);
+    }
     if (const auto* item = dynamic_cast<const engine::MenuItem*>(node)) {
         out["tappable"] = item->isEnabled() && menuEnabled;
-        if (item->normalImage())
-            ink = inkBox(*item->normalImage(), item->normalImage()->nodeToWorld());
+        if (const engine::Sprite* normal = item->normalImage()) {
+            ink = inkBox(*normal, normal->nodeToWorld());
+            pictureFacts(*normal, normal->nodeToWorld(), normal->contentSize(), out);
+        }
     }
+    if (const auto* bar = dynamic_cast<const engine::ProgressTimer*>(node); bar && bar->sprite())
+        pictureFacts(*bar->sprite(), m, size, out);
     if (ink) out["ink"] = corners(*ink);
     if (const auto* label = dynamic_cast<const engine::Label*>(node))
         out["fontPx"] = label->style().size * std::hypot(m.c, m.d);

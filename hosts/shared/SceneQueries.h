@@ -33,8 +33,11 @@ const engine::Layer* stateLayer(const engine::Scene* scene);
 // `dump`'s scene is always the main layer's class: an overlay is part of the tree, not the scene.
 // With `boxes` every node of the dump also gets `box`, its content's world box [x0, y0, x1, y1],
 // `shown` (it and every ancestor visible), a menu item `tappable` (it and its menu enabled) and
-// a label `fontPx`, its font size times its world scale: what layout checks need beyond the
-// plain dump. `state` gives the layer's fields and the language the scene speaks.
+// a label `fontPx`, its font size times its world scale, and a node drawn from a picture file
+// (a sprite, a menu item's normal image, a bar) `file`, the variant the texture cache drew
+// (relative to the assets folder), `drawnFor`, the width-to-height ratio its art was drawn for,
+// and `pxPerTexel`, the window pixels a texel covers each way: what layout checks need beyond
+// the plain dump. `state` gives the layer's fields and the language the scene speaks.
 engine::Json dumpFields(const engine::Scene* scene, bool boxes = false);
 engine::Json stateFields(const engine::Scene* scene);
 

@@ -62,7 +62,8 @@ engine::Json xmlTree(const engine::XmlReader& reader, const std::string& text) {
 
 extern "C" {
 
-// what: "centre" (arg: a node's name), "state", "dump", "info", "store" (arg: "bool:KEY",
+// what: "centre" (arg: a node's name), "state", "dump" (arg "boxes": with the player's
+// --dump-boxes facts, the picture files drawn among them), "info", "store" (arg: "bool:KEY",
 // "int:KEY" or "string:KEY"), "xml" (arg: a document for the page's XML reader). JSON; null
 // when no game runs or nothing answers.
 EMSCRIPTEN_KEEPALIVE const char* kd_web_query(const char* what, const char* arg) {
@@ -79,7 +80,7 @@ EMSCRIPTEN_KEEPALIVE const char* kd_web_query(const char* what, const char* arg)
         } else if (question == "state") {
             result = hosts::stateFields(scene);
         } else if (question == "dump") {
-            result = hosts::dumpFields(scene);
+            result = hosts::dumpFields(scene, argument == "boxes");
         } else if (question == "info") {
             result = info(*host);
         } else if (question == "store") {

@@ -41,6 +41,7 @@ endforeach()
 add_subdirectory(game)
 add_subdirectory(hosts/shared)
 if(NOT KD_ASSETS_FROM)
-  add_subdirectory(assets)
+  # Its own binary folder: the built asset folder holds only what the game reads.
+  add_subdirectory(assets ${CMAKE_BINARY_DIR}/asset-pipeline)
 endif()
 add_subdirectory(hosts/web)

@@ -14,6 +14,7 @@
 #include "hosts/shared/FramePacer.h"
 #include "hosts/shared/HostLoop.h"
 #include "hosts/shared/HostPaths.h"
+#include "hosts/shared/HostServices.h"
 #include "hosts/web/WebServices.h"
 
 // The page learns what it shows: the first frame (its loading bar goes), the game's end, or
@@ -144,6 +145,10 @@ bool WebHost::start() {
     game::onLibraryLoaded();
     game::setParentalGate(settings_.parentalGate);
     if (!settings_.languages.empty()) game::setLanguage(*engine_, settings_.languages);
+    // The canvas has pixelRatio pixels a point: a phone's high-density screen draws the
+    // pictures made for it.
+    hosts::prepareView(engine_.get(), settings_.width, settings_.height,
+                       static_cast<float>(settings_.pixelRatio));
     game::nativeInit(settings_.width, settings_.height);
     return true;
 }

@@ -1,6 +1,8 @@
 // The built asset folder holds every file of assets/manifest.txt and every file name that the
 // game's code uses, and each one loads: pictures decode, sounds decode to a length that fits
-// what they are, particle definitions parse with the emitter keys the engine reads.
+// what they are, particle definitions parse with the emitter keys the engine reads. Every
+// picture has the variants variants.json names, each of the picture's size in points, and the
+// folder holds nothing else.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -23,6 +25,8 @@
 #include <pugixml.hpp>
 
 #include "engine/backends/png/PngCodec.h"
+#include "engine/backends/textures/FileTextureCache.h"
+#include "engine/backends/textures/Variants.h"
 
 namespace fs = std::filesystem;
 
@@ -32,6 +36,7 @@ struct Entry {
     std::string name;
     std::string source;
     bool longSound = false;
+    bool fullWindow = false;
 };
 
 std::vector<Entry> readManifest() {
@@ -44,8 +49,10 @@ std::vector<Entry> readManifest() {
         Entry e;
         std::string flag;
         if (!(fields >> e.name >> e.source)) continue;
-        while (fields >> flag)
+        while (fields >> flag) {
             e.longSound |= flag == "long";
+            e.fullWindow |= flag == "full-window";
+        }
         out.push_back(e);
     }
     return out;
@@ -143,6 +150,13 @@ TEST(Assets, PicturesDecode) {
 }
 
 TEST(Assets, FullWindowPicturesHaveTheDesignSize) {
+    std::vector<std::string> flagged;
+    for (const auto& e : manifest())
+        if (e.fullWindow) flagged.push_back(e.name);
+    // What the game stretches to the window (Utils::makeFullSize) is what is drawn per shape.
+    EXPECT_EQ(flagged,
+              (std::vector<std::string>{"splash-bg.png", "selection_bg.png", "character1_bg.png",
+                                        "microscope_transparent_bg.png", "cp_transparent_bg.png"}));
     for (const char* name : {"splash-bg.png", "selection_bg.png", "character1_bg.png",
                              "microscope_transparent_bg.png", "cp_transparent_bg.png"}) {
         const auto s = engine::PngCodec().load(built(name));
@@ -150,6 +164,88 @@ TEST(Assets, FullWindowPicturesHaveTheDesignSize) {
         EXPECT_EQ(s->width, 728) << name;
         EXPECT_EQ(s->height, 1024) << name;
     }
+}
+
+engine::VariantTable variantTable() {
+    std::ifstream in(built("variants.json"));
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const auto table = engine::parseVariantTable(text, "variants.json");
+    return table ? *table : engine::VariantTable{};
+}
+
+// The variants of a manifest picture: (file, scale) of each.
+std::vector<std::pair<std::string, int>> variantsOf(const Entry& e,
+                                                    const engine::VariantTable& table) {
+    std::vector<std::pair<std::string, int>> out;
+    if (e.fullWindow) {
+        for (const auto& shape : table.shapes) {
+            out.emplace_back(shape.folder + e.name, 1);
+            for (const auto& d : table.densities)
+                out.emplace_back(d.folder + shape.folder + e.name, d.scale);
+        }
+    } else {
+        for (const auto& d : table.densities)
+            out.emplace_back(d.folder + e.name, d.scale);
+    }
+    return out;
+}
+
+TEST(Assets, TheVariantTableServesEveryWindowAShapeAndHighDensityATwiceDenserPicture) {
+    const engine::VariantTable table = variantTable();
+    ASSERT_FALSE(table.shapes.empty()) << "variants.json is missing or refused";
+    ASSERT_FALSE(table.densities.empty());
+    // Every shape of window, from a very tall phone to a window on its side, takes a shape.
+    for (float ratio = 0.3f; ratio < 2.0f; ratio += 0.01f) {
+        const auto folders = engine::variantFolders(table, {1000 * ratio, 1000}, 1);
+        EXPECT_GT(folders.front().drawnFor, 0) << ratio;
+    }
+    // Each shape is drawn for a ratio it serves, so its own windows see it undistorted.
+    for (const auto& shape : table.shapes) {
+        const engine::Size window = shape.windowWidth > 0
+                                        ? engine::Size(shape.windowWidth, shape.windowHeight)
+                                        : engine::Size(1000 * shape.drawnFor, 1000);
+        EXPECT_EQ(engine::variantFolders(table, window, 1).front().folder, shape.folder);
+    }
+    EXPECT_EQ(engine::variantFolders(table, {1080, 1920}, 1).front().scale, 2);
+    EXPECT_EQ(engine::variantFolders(table, {1079, 1920}, 1).front().scale, 1);
+}
+
+TEST(Assets, EveryPictureHasItsVariantsAtItsSizeInPoints) {
+    const engine::VariantTable table = variantTable();
+    ASSERT_FALSE(table.densities.empty());
+    for (const auto& e : entriesEnding(".png")) {
+        const auto base = engine::FileTextureCache::pngFileSize(built(e.name).string());
+        ASSERT_TRUE(base) << e.name;
+        const auto variants = variantsOf(e, table);
+        EXPECT_FALSE(variants.empty()) << e.name;
+        for (const auto& [file, scale] : variants) {
+            const auto size = engine::FileTextureCache::pngFileSize(built(file).string());
+            ASSERT_TRUE(size) << file << " is missing";
+            EXPECT_EQ(size->first, base->first * scale) << file;
+            EXPECT_EQ(size->second, base->second * scale) << file;
+        }
+    }
+}
+
+TEST(Assets, TheFolderHoldsOnlyWhatTheGameReads) {
+    // Build leftovers (drawn SVGs, dependency files, the build system's own) would ship with
+    // the game and the web page's download.
+    const engine::VariantTable table = variantTable();
+    std::set<std::string> expected;
+    for (const auto& e : manifest()) {
+        expected.insert(e.name);
+        if (endsWith(e.name, ".png"))
+            for (const auto& variant : variantsOf(e, table))
+                expected.insert(variant.first);
+    }
+    size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(KD_TEST_ASSETS_DIR)) {
+        if (entry.is_directory()) continue;
+        ++files;
+        const std::string name = fs::relative(entry.path(), KD_TEST_ASSETS_DIR).string();
+        EXPECT_TRUE(expected.count(name)) << name << " is in the asset folder but no asset";
+    }
+    EXPECT_EQ(files, expected.size());
 }
 
 // Pictures that are swapped on the same sprite (faces, germ and tool frames, the logo flash, the

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/backends/png/PngCodec.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "hosts/shared/SceneQueries.h"
+#include "tests/support/Png.h"
 #include "tests/support/TestHost.h"
 #include "tests/support/TestNames.h"
 
@@ -203,6 +209,83 @@ TEST(SceneFields, DumpBoxesAddWorldBoxesShownTappableAndFontHeight) {
                     .at(3)["children"]
                     .at(0)["tappable"]
                     .get<bool>());
+}
+
+// Which file drew each picture and how far its texels are magnified: a 2x variant of a
+// picture with ink only in its left half serves at the picture's size in points, its ink box
+// in points; rotation leaves the magnification as it is; a label has no file.
+TEST(SceneFields, DumpBoxesNameThePictureFileDrawnAndItsMagnification) {
+    namespace fs = std::filesystem;
+    char folder[] = "/tmp/kd-dump-files-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const fs::path assets = folder;
+    fs::create_directories(assets / "2x" / "9x16");
+    std::vector<uint8_t> half(16 * 24 * 4, 0);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 8; ++x)
+            half[(y * 16 + x) * 4 + 3] = 255;
+    ASSERT_TRUE(testhost::writeSolidPng((assets / "pic.png").string(), 8, 12));
+    ASSERT_TRUE(testhost::writePng((assets / "2x" / "pic.png").string(), 16, 24, half));
+    ASSERT_TRUE(testhost::writeSolidPng((assets / "bg.png").string(), 8, 12));
+    ASSERT_TRUE(testhost::writeSolidPng((assets / "2x" / "9x16" / "bg.png").string(), 16, 24));
+    std::ofstream(assets / "variants.json")
+        << R"({"densities": [{"folder": "2x", "scale": 2, "minWidth": 1080}],
+               "shapes": [{"folder": "9x16", "drawnFor": 0.5625}]})";
+    {
+        testhost::Options options;
+        options.window = {1080, 1920};
+        options.assetsDir = assets.string();
+        options.codec = std::make_unique<engine::PngCodec>();
+        options.quiet = true;
+        testhost::TestHost host(std::move(options));
+        host.engine().textures().setWindow(host.window(), 1);
+        engine::Scene* scene = engine::Scene::create();
+        host.run(scene);
+        engine::Sprite* pic = engine::Sprite::create("pic.png");
+        ASSERT_NE(pic, nullptr);
+        pic->setPosition(100, 100);
+        pic->setScale(3.0f);
+        scene->addChild(pic);
+        engine::Sprite* turned = engine::Sprite::create("pic.png");
+        turned->setRotation(40);
+        turned->setScale(1.0f, 2.0f);
+        scene->addChild(turned);
+        engine::Sprite* bg = engine::Sprite::create("bg.png");
+        bg->setScale(135.0f, 160.0f);
+        scene->addChild(bg);
+        engine::MenuItem* item =
+            engine::MenuItem::create(engine::Sprite::create("pic.png"), nullptr, nullptr);
+        scene->addChild(engine::Menu::create({item}));
+        scene->addChild(engine::Label::create("Hi", "bold", 10));
+
+        const engine::Json kids = hosts::dumpFields(scene, true)["nodes"]["children"];
+        const auto numbers = [](const engine::Json& list) {
+            std::vector<double> v;
+            for (const auto& c : list)
+                v.push_back(c.get<double>());
+            return v;
+        };
+        EXPECT_EQ(kids.at(0)["image"], "pic.png");  // the name the game asked for
+        EXPECT_EQ(kids.at(0)["file"], "2x/pic.png");
+        EXPECT_EQ(kids.at(0)["w"], 8);
+        EXPECT_FLOAT_EQ(kids.at(0)["drawnFor"].get<float>(), 8.0f / 12.0f);
+        EXPECT_EQ(numbers(kids.at(0)["pxPerTexel"]), (std::vector<double>{1.5, 1.5}));
+        // 24 x 36 about (100, 100), inked in its left half only.
+        EXPECT_EQ(numbers(kids.at(0)["box"]), (std::vector<double>{88, 82, 112, 118}));
+        EXPECT_EQ(numbers(kids.at(0)["ink"]), (std::vector<double>{88, 82, 100, 118}));
+        const auto turnedScale = numbers(kids.at(1)["pxPerTexel"]);
+        EXPECT_NEAR(turnedScale.at(0), 0.5, 1e-6);
+        EXPECT_NEAR(turnedScale.at(1), 1.0, 1e-6);
+        EXPECT_EQ(kids.at(2)["file"], "2x/9x16/bg.png");
+        EXPECT_FLOAT_EQ(kids.at(2)["drawnFor"].get<float>(), 0.5625f);
+        EXPECT_EQ(kids.at(3)["children"].at(0)["file"], "2x/pic.png");
+        EXPECT_FALSE(kids.at(4).contains("file"));
+        // Without the boxes, the dump is as it always was.
+        const engine::Json plain = hosts::dumpFields(scene)["nodes"]["children"];
+        EXPECT_FALSE(plain.at(0).contains("file"));
+        EXPECT_FALSE(plain.at(0).contains("drawnFor"));
+    }
+    fs::remove_all(assets);
 }
 
 }  // namespace

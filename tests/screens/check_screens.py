@@ -6,14 +6,23 @@
 - two buttons seen at once that overlap (one lying wholly on the other is a badge, as the privacy
   badge on PLAY); buttons under a full-screen dimming backdrop drawn later (the checklist, the
   pop-up) count as behind it, not as seen with the buttons above it;
-- a label whose drawn font height is under the readable size;
-- a button far smaller than the design gives it: under 44 px high and under 0.7 of its height at
-  768 x 1024 times the window's scale (the mean of W / 728 and H' / 1024), or over 1.5 of it.
+- a label whose drawn font height is under the readable size (12 px);
+- a button under a finger's size (44 px high or wide) on the screen in front, or far larger
+  than the design gives it: over 1.5 of its height at 768 x 1024 times the window's scale (the
+  mean of W / 728 and H' / 1024) and over the 48 px the game grows small buttons to;
+- a board (the modal boards, the logo) or a button wider than the window;
+- a full-window picture (a background) shown at a width-to-height scale outside 0.97..1.03 of
+  the shape its art was drawn for (the dump's `drawnFor`): a stretched sun, squeezed words;
+- on a window 1080 px wide or more, a picture magnified more than 1.25 times its pixels either
+  way (the dump's `pxPerTexel`): soft edges on a high-density screen;
+- a tool button off the panel drawn for it into the treatment room's background (the variant
+  for the window's shape places the panel where assets/art/layout.py computes the column).
 
 The design size, 768 x 1024, is the reference: two buttons that overlap there (the Basic and
 Advance tabs, PLAY resting on MORE GAMES' corner) may overlap as much, in proportion, elsewhere,
 and the sizes of its buttons are the ones the others are held to. Without its dumps in OUT only
-overlaps of a few pixels are allowed and sizes are not checked.
+overlaps of a few pixels are allowed and buttons are not held to the design's sizes. Every fault
+is one line; a summary names each faulty node with the sizes it is seen at.
 
 Every box is of the picture's inked texels (`ink` of a --dump-boxes dump), so a picture's clear
 margins count for nothing.
@@ -34,13 +43,21 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent.parent
+sys.path.insert(0, str(ROOT / "assets" / "art"))
+sys.dont_write_bytecode = True
+import layout  # noqa: E402  (where the room's background puts the trays' panel)
 
 READABLE_PX = 12  # font height, in window pixels
 TAPPABLE_PX = 44  # a finger's height
 FINGER_PX = 48  # what the game grows a button to on a small phone, never too big
 DESIGN = (768, 1024)
 # What an overlap or a size may stray from the design's, in proportion.
-OVERLAP_SLACK, SHRUNK, GROWN = 1.5, 0.7, 1.5
+OVERLAP_SLACK, GROWN = 1.5, 1.5
+# How far a background's width-to-height scale may stray from its art's.
+UNDISTORTED = (0.97, 1.03)
+# Windows this wide are high-density screens, whose pictures should not be magnified more than
+# this (a rounding's worth of slack on top).
+DENSE_WIDTH, MAGNIFIED = 1080, 1.25 + 0.005
 # A button may reach this far past an edge (a wobbling button's corner dips by a pixel or two).
 EDGE_SHARE = 0.005
 
@@ -158,18 +175,93 @@ def check_screen(dump, w, h, design=None):
         if min(ow, oh) > allowed:
             faults.append("buttons %s and %s overlap by %.0f x %.0f px" % (pair + (ow, oh)))
 
-    for _, n, b in buttons:
+    for level, n, b in buttons:
+        width, height = b[2] - b[0], b[3] - b[1]
+        # (A button under a dimming backdrop waits for it to go: its own screen shows it.)
+        if level == top and min(width, height) < TAPPABLE_PX - 0.05:
+            faults.append("button %s: %.0f x %.0f px, under %d px" % (
+                n["name"], width, height, TAPPABLE_PX))
         ref = ref_heights.get(n["name"])
-        if ref is None:
-            continue
-        height, expected = b[3] - b[1], ref * ratio
-        if height < TAPPABLE_PX and height < SHRUNK * expected:
+        if ref is not None and height > max(GROWN * ref * ratio, FINGER_PX):
             faults.append("button %s: %.0f px high, the design gives %.0f" % (
-                n["name"], height, expected))
-        elif height > max(GROWN * expected, FINGER_PX):
-            faults.append("button %s: %.0f px high, the design gives %.0f" % (
-                n["name"], height, expected))
+                n["name"], height, ref * ratio))
+    faults += picture_faults(dump, w, h)
     return faults
+
+
+def picture_faults(dump, w, h):
+    """Boards wider than the window, backgrounds distorted, pictures magnified on a dense
+    screen, tool buttons off their panel."""
+    faults = []
+    dense = w >= DENSE_WIDTH
+    order = nodes_in_drawing_order(dump["nodes"], [])
+    in_item = set()  # a menu item's own pictures: the item stands for them
+    for n in order:
+        if n["type"] == "MenuItem":
+            in_item.update(id(c) for c in n["children"])
+    panel = None
+    for n in order:
+        if not n["shown"] or n["opacity"] == 0 or "file" not in n or id(n) in in_item:
+            continue
+        b = box_of(n)
+        if b[2] <= 0 or b[0] >= w or b[3] <= 0 or b[1] >= h:
+            continue  # parked out of sight
+        name = n["name"] or n["image"]
+        if covers(n["box"], w, h) and n["type"] == "Sprite":
+            box = n["box"]
+            scale = (box[2] - box[0]) / (box[3] - box[1]) / n["drawnFor"]
+            if not UNDISTORTED[0] <= scale <= UNDISTORTED[1]:
+                faults.append("background %s: %s shown at width-to-height scale %.3f of its "
+                              "art (drawn for %.4f)" % (name, n["file"], scale, n["drawnFor"]))
+            if n["image"] == "character1_bg.png":
+                panel = panel_box(n["file"], w, h)
+        elif (n["name"] in BOARDS or n["type"] == "MenuItem") and b[2] - b[0] > w + 0.5:
+            faults.append("board %s: %.0f px wide on a %d px window (ink %s)" % (
+                name, b[2] - b[0], w, [round(v) for v in b]))
+        if dense and "pxPerTexel" in n and max(n["pxPerTexel"]) > MAGNIFIED:
+            faults.append("picture %s: %s magnified %.2f x %.2f (over %.2f)" % (
+                name, n["file"], n["pxPerTexel"][0], n["pxPerTexel"][1], MAGNIFIED - 0.005))
+    if panel:
+        for n in order:
+            b = box_of(n)
+            wholly_on = b[0] >= 0 and b[1] >= 0 and b[2] <= w and b[3] <= h
+            if n["shown"] and n["name"] in TOOL_BUTTONS and wholly_on and not inside(b, panel):
+                faults.append("tool button %s %s lies off its panel %s in the background" % (
+                    n["name"], [round(v) for v in b], [round(v) for v in panel]))
+    return faults
+
+
+# The boards that words and buttons stand on; scenery (a table, the bed) may run past the edges.
+BOARDS = {"gateBoard", "board", "logo", "checklistChart", "diagnosisChart"}
+TOOL_BUTTONS = {"foamButton", "dropperButton", "brushButton", "tweezerButton",
+                "nailCleanerButton", "injectionButton", "stethoscopeButton", "iceButton",
+                "bandageButton", "syrupButton", "emptySlot"}
+
+
+def shape_frames():
+    """{folder: layout.Frame} of the window shapes in assets/variants.json."""
+    table = json.loads((ROOT / "assets" / "variants.json").read_text())
+    frames = {}
+    for shape in table["shapes"]:
+        frames[shape["folder"]] = (layout.Frame.for_window(*shape["window"])
+                                   if "window" in shape else layout.Frame(shape["drawnFor"]))
+    return frames
+
+
+FRAMES = shape_frames()
+
+
+def panel_box(file, w, h):
+    """The window box [x0, y0, x1, y1] (y up) of the tray panel drawn into the room's
+    background `file` shown on a w x h window; None for a picture not drawn for a shape."""
+    parts = file.split("/")
+    shape = parts[-2] if len(parts) >= 2 else None
+    if shape not in FRAMES:
+        return None
+    f = FRAMES[shape]
+    x0, y0, x1, y1 = layout.tray_panel(f)
+    sx, sy = w / f.w, h / f.h
+    return [x0 * sx, h - y1 * sy, x1 * sx, h - y0 * sy]
 
 
 def check(out):
@@ -178,6 +270,8 @@ def check(out):
         print("check_screens: no dumps in %s (scripts/screens OUT --dumps)" % out)
         return 2
     faults = 0
+    # Per kind of fault, the screens and sizes it is seen at, for the summary.
+    seen = {}
     design_folder = out / ("%dx%d" % DESIGN)
     for path in dumps:
         w, h = (int(v) for v in path.parent.name.split("x"))
@@ -190,6 +284,15 @@ def check(out):
         for fault in check_screen(dump, w, h, design):
             print("%s %s: %s" % (path.parent.name, path.stem, fault))
             faults += 1
+            what = fault.split(":")[0]
+            if what.startswith("buttons "):
+                what = " ".join(what.split()[:4])
+            seen.setdefault(what, set()).add(path.parent.name)
+    if seen:
+        print("faults by node, at the sizes they are seen at:")
+        for what in sorted(seen):
+            sizes = sorted(seen[what], key=lambda s: tuple(int(v) for v in s.split("x")))
+            print("  %s: %s" % (what, ", ".join(sizes)))
     print("%d screens checked, %d faults" % (len(dumps), faults))
     return 1 if faults else 0
 
@@ -201,7 +304,7 @@ def main():
     parser.add_argument("--shoot", action="store_true")
     parser.add_argument("--binary")
     parser.add_argument("--assets")
-    parser.add_argument("-j", "--jobs", type=int, default=6)
+    parser.add_argument("-j", "--jobs", type=int, default=3)
     args = parser.parse_args()
     if not args.shoot:
         if args.out is None:

@@ -32,9 +32,10 @@ const rasteriserArgs = {
   llvmpipe: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
 };
 
-// A browser of its own for each caller: a new empty profile, no network but the machine's;
-// `locale` ("fr-FR") is the browser's language, as navigator.languages gives it.
-export async function launchBrowser({rasteriser = 'swiftshader', locale} = {}) {
+// A browser of its own for each caller: a new empty profile, no network but the machine's; a
+// screen of `deviceScaleFactor` pixels a CSS pixel (a phone's is 2 or 3); `locale` ("fr-FR") is
+// the browser's language, as navigator.languages gives it.
+export async function launchBrowser({rasteriser = 'swiftshader', deviceScaleFactor = 1, locale} = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no chromium on the PATH (set KD_CHROMIUM)');
   if (!rasteriserArgs[rasteriser]) throw new Error(`no rasteriser named ${rasteriser}`);
@@ -46,7 +47,7 @@ export async function launchBrowser({rasteriser = 'swiftshader', locale} = {}) {
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--autoplay-policy=user-gesture-required'],
     viewport: {width: 768, height: 1024},
-    deviceScaleFactor: 1,
+    deviceScaleFactor,
     ...(locale ? {locale} : {}),
   });
   const close = async () => {

@@ -1,5 +1,6 @@
 // The game in a real headless Chromium (Debian's), as a player with a mouse meets it: the page
-// loads clean, the menus lead into a room, the first tool does its task, the settings outlive a
+// loads clean, on a tablet's window and a phone's, downloading only the pictures its window
+// draws; the menus lead into a room, the first tool does its task, the settings outlive a
 // reload, the main menu looks as the headless player draws it, the promotion feed and its
 // picture come over HTTP, Escape and the back gesture are the back key, and the grown-ups' gate
 // takes no cancelled or wandering pointer as a tap.
@@ -14,6 +15,8 @@ import {launchBrowser, servePage, pageFolder, root} from './browser.mjs';
 import {hook, watch} from './game.mjs';
 
 const sizeQuery = '?size=768x1024';
+// The design's tablet and the phone most families own.
+const sizes = ['768x1024', '390x844'];
 
 if (!fs.existsSync(path.join(pageFolder, 'kids-doctor.html')))
   throw new Error(`no page in ${pageFolder}: build it with scripts/web --no-serve`);
@@ -30,42 +33,47 @@ async function open(t, routes = {}, browser = {}) {
   return {page, context, url, seen: watch(page), game: hook(page)};
 }
 
-test('the page loads to the main menu with no console error', async (t) => {
-  const {page, url, seen, game} = await open(t);
-  await page.goto(url + sizeQuery);
-  await game.ready();
-  assert.equal(await page.isVisible('#loading'), false, 'the loading bar is gone');
-  await game.until(async () => (await game.info()).time > 2, 'two seconds of the menu');
-  const state = await game.state();
-  assert.equal(state.layer, 'HelloWorld');
-  const messages = await page.evaluate(() => window.kidsDoctorBridge.messages.map((m) => m.name));
-  assert.deepEqual(messages.slice(0, 3), ['startFlurry', 'getInformationOfDevice', 'callChartBoast']);
-  // Every message is on the console as the desktop prints it.
-  assert.ok(seen.logs.includes('bridge: startFlurry {"screenName":"Velkari - Splash"}'));
-  // The device answer went through the store and the selector: the game asked for the feed
-  // (and, with no server set, says so).
-  assert.ok(seen.logs.includes('kids-doctor: Called from native environment'));
-  assert.match(await game.store('string', 'UUID'), /^[0-9A-F-]{36}$/);
-  assert.deepEqual(seen.errors, []);
-});
+for (const size of sizes) {
+  test(`at ${size} the page loads to the main menu with no console error`, async (t) => {
+    const {page, url, seen, game} = await open(t);
+    await page.goto(url + `?size=${size}`);
+    await game.ready();
+    assert.equal(await page.isVisible('#loading'), false, 'the loading bar is gone');
+    await game.until(async () => (await game.info()).time > 2, 'two seconds of the menu');
+    const state = await game.state();
+    assert.equal(state.layer, 'HelloWorld');
+    const messages = await page.evaluate(() => window.kidsDoctorBridge.messages.map((m) => m.name));
+    assert.deepEqual(messages.slice(0, 3), ['startFlurry', 'getInformationOfDevice', 'callChartBoast']);
+    // Every message is on the console as the desktop prints it.
+    assert.ok(seen.logs.includes('bridge: startFlurry {"screenName":"Velkari - Splash"}'));
+    // The device answer went through the store and the selector: the game asked for the feed
+    // (and, with no server set, says so).
+    assert.ok(seen.logs.includes('kids-doctor: Called from native environment'));
+    assert.match(await game.store('string', 'UUID'), /^[0-9A-F-]{36}$/);
+    assert.deepEqual(seen.errors, []);
+  });
+}
 
-test('a click through the menus reaches a room, and a drag of the first tool washes', async (t) => {
-  const {page, url, seen, game} = await open(t);
-  await page.goto(url + sizeQuery);
-  await game.ready();
-  const room = await game.intoRoom();
-  assert.match(room, /^char[1-4]GamePlay$/);
-  let fields = (await game.state()).fields;
-  assert.equal(fields.washCompleted, false);
-  assert.deepEqual(fields.basicTaskActive, [true, false, false, false, false]);
-  await game.wash();
-  fields = (await game.state()).fields;
-  assert.equal(fields.washCompleted, true);
-  assert.deepEqual(fields.dirtCleared, [true, true, true, true]);
-  // The next task is due.
-  assert.deepEqual(fields.basicTaskActive, [false, true, false, false, false]);
-  assert.deepEqual(seen.errors, []);
-});
+for (const size of sizes) {
+  test(`at ${size} a click through the menus reaches a room, and the first tool washes`,
+       async (t) => {
+    const {page, url, seen, game} = await open(t);
+    await page.goto(url + `?size=${size}`);
+    await game.ready();
+    const room = await game.intoRoom();
+    assert.match(room, /^char[1-4]GamePlay$/);
+    let fields = (await game.state()).fields;
+    assert.equal(fields.washCompleted, false);
+    assert.deepEqual(fields.basicTaskActive, [true, false, false, false, false]);
+    await game.wash();
+    fields = (await game.state()).fields;
+    assert.equal(fields.washCompleted, true);
+    assert.deepEqual(fields.dirtCleared, [true, true, true, true]);
+    // The next task is due.
+    assert.deepEqual(fields.basicTaskActive, [false, true, false, false, false]);
+    assert.deepEqual(seen.errors, []);
+  });
+}
 
 test('sound starts with the first gesture, and a reload keeps the sound switch as set',
      async (t) => {
@@ -103,45 +111,130 @@ test('sound starts with the first gesture, and a reload keeps the sound switch a
   await game.until(async () => (await audio()).music.sounding, 'the music again');
 });
 
-test('the main menu matches the headless player\'s screenshot at the same size', async (t) => {
-  const player = process.env.KD_PLAYER || path.join(root, 'build', 'hosts', 'kids-doctor');
-  if (!fs.existsSync(player)) {
-    t.skip(`no headless player at ${player} (build the native game first)`);
-    return;
+for (const size of sizes) {
+  test(`at ${size} the main menu matches the headless player's screenshot`, async (t) => {
+    const player = process.env.KD_PLAYER || path.join(root, 'build', 'hosts', 'kids-doctor');
+    if (!fs.existsSync(player)) {
+      t.skip(`no headless player at ${player} (build the native game first)`);
+      return;
+    }
+    const [width, height] = size.split('x').map(Number);
+    const {page, url, game} = await open(t);
+    await page.goto(url + `?size=${size}`);
+    await game.ready();
+    await game.until(async () => (await game.info()).time > 2.5, 'the menu at rest');
+    const shot = await page.evaluate(() => window.kidsDoctor.test.snapshot());
+    assert.equal(shot.width, width);
+    assert.equal(shot.height, height);
+    // The player draws the same frame: the same number of fixed steps after launch, with the
+    // pictures made for the same window.
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kd-web-shot-'));
+    t.after(() => fs.rmSync(work, {recursive: true, force: true}));
+    fs.writeFileSync(path.join(work, 'menu.kdscript'),
+                     `size ${width} ${height}\nlaunch\nwait ${shot.frames / 60}\nshot menu\n`);
+    execFileSync(player, ['--headless', path.join(work, 'menu.kdscript'), '--shots', work,
+                          '--trace', path.join(work, 'trace.jsonl')]);
+    const reference = PNG.sync.read(fs.readFileSync(path.join(work, 'menu.png')));
+    const ours = Buffer.from(shot.rgba, 'base64');
+    // SwiftShader and llvmpipe filter textures with their own rounding: a channel may differ by
+    // a few steps. A pixel counts as different beyond 8 steps in any channel; at most 0.5% may.
+    let differing = 0;
+    let largest = 0;
+    for (let i = 0; i < shot.width * shot.height; ++i) {
+      let d = 0;
+      for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(ours[i * 4 + c] - reference.data[i * 4 + c]));
+      largest = Math.max(largest, d);
+      if (d > 8) ++differing;
+    }
+    const share = differing / (shot.width * shot.height);
+    if (share > 0.005) {
+      const out = new PNG({width: shot.width, height: shot.height});
+      ours.copy(out.data);
+      fs.writeFileSync(path.join(os.tmpdir(), `kd-web-menu-${size}.png`), PNG.sync.write(out));
+    }
+    assert.ok(share <= 0.005, `${(share * 100).toFixed(2)}% of the pixels differ (largest ${largest})`);
+  });
+}
+
+// The picture file each named node of the running screen draws, from the dump with boxes.
+function filesDrawn(dump) {
+  const out = {};
+  const visit = (node) => {
+    if (node.name && node.file) out[node.name] = node.file;
+    node.children.forEach(visit);
+  };
+  visit(dump.nodes);
+  return out;
+}
+
+test('a window downloads only the packages of the pictures it draws, and draws those', async (t) => {
+  const cases = [
+    {size: '768x1024', scale: 1, packages: ['common', 'pictures', 'shape-3x4'],
+     background: '3x4/splash-bg.png', play: 'play_button.png'},
+    {size: '390x844', scale: 1, packages: ['common', 'pictures', 'shape-9x19.5'],
+     background: '9x19.5/splash-bg.png', play: 'play_button.png'},
+    // A phone of three pixels a point is 1170 pixels wide: twice the pixels of every picture.
+    {size: '390x844', scale: 3, packages: ['common', 'pictures-2x', 'shape-9x19.5-2x'],
+     background: '2x/9x19.5/splash-bg.png', play: '2x/play_button.png'},
+  ];
+  for (const c of cases) {
+    const {page, url, seen, game} = await open(t, {}, {deviceScaleFactor: c.scale});
+    const fetched = [];
+    page.on('request', (request) => {
+      const name = /kids-doctor-(.+)\.data$/.exec(new URL(request.url()).pathname);
+      if (name) fetched.push(name[1]);
+    });
+    await page.goto(url + `?size=${c.size}`);
+    await game.ready();
+    await game.until(async () => (await game.info()).time > 2.5, 'the menu at rest');
+    const what = `${c.size} at ${c.scale}x`;
+    assert.deepEqual(fetched.sort(), [...c.packages].sort(), what);
+    assert.deepEqual(await page.evaluate(() => window.kidsDoctor.packages), c.packages, what);
+    const files = filesDrawn(await game.ask('dump', true));
+    assert.equal(files.background, c.background, what);
+    assert.equal(files.playItem, c.play, what);
+    assert.deepEqual(seen.errors, [], what);
+    assert.ok(!seen.logs.some((l) => /no such file|not drawn/.test(l)), what);
   }
-  const {page, url, game} = await open(t);
-  await page.goto(url + sizeQuery);
-  await game.ready();
-  await game.until(async () => (await game.info()).time > 2.5, 'the menu at rest');
-  const shot = await page.evaluate(() => window.kidsDoctor.test.snapshot());
-  assert.equal(shot.width, 768);
-  assert.equal(shot.height, 1024);
-  // The player draws the same frame: the same number of fixed steps after launch.
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kd-web-shot-'));
-  t.after(() => fs.rmSync(work, {recursive: true, force: true}));
-  fs.writeFileSync(path.join(work, 'menu.kdscript'),
-                   `launch\nwait ${shot.frames / 60}\nshot menu\n`);
-  execFileSync(player, ['--headless', path.join(work, 'menu.kdscript'), '--shots', work,
-                        '--trace', path.join(work, 'trace.jsonl')]);
-  const reference = PNG.sync.read(fs.readFileSync(path.join(work, 'menu.png')));
-  const ours = Buffer.from(shot.rgba, 'base64');
-  // SwiftShader and llvmpipe filter textures with their own rounding: a channel may differ by
-  // a few steps. A pixel counts as different beyond 8 steps in any channel; at most 0.5% may.
-  let differing = 0;
-  let largest = 0;
-  for (let i = 0; i < shot.width * shot.height; ++i) {
-    let d = 0;
-    for (let c = 0; c < 3; ++c) d = Math.max(d, Math.abs(ours[i * 4 + c] - reference.data[i * 4 + c]));
-    largest = Math.max(largest, d);
-    if (d > 8) ++differing;
+});
+
+test('the packages hold every file the game reads and nothing else', () => {
+  const manifest = fs.readFileSync(path.join(root, 'assets/manifest.txt'), 'utf8')
+    .split('\n').filter((l) => l.trim() && !l.startsWith('#')).map((l) => l.trim().split(/\s+/));
+  const script = fs.readFileSync(path.join(pageFolder, 'kids-doctor-packages.js'), 'utf8');
+  const info = JSON.parse(script.slice(script.indexOf('{'), script.lastIndexOf('}') + 1));
+  const densities = info.densities.map((d) => d.folder);
+  const shapes = info.shapes.map((s) => s.folder);
+  const expected = new Set();
+  for (const [name, , ...flags] of manifest) {
+    const full = flags.includes('full-window');
+    expected.add(`/assets/${name}`);
+    if (!name.endsWith('.png')) continue;
+    for (const d of densities) if (!full) expected.add(`/assets/${d}/${name}`);
+    if (full) {
+      for (const s of shapes) {
+        expected.add(`/assets/${s}/${name}`);
+        for (const d of densities) expected.add(`/assets/${d}/${s}/${name}`);
+      }
+    }
   }
-  const share = differing / (shot.width * shot.height);
-  if (share > 0.005) {
-    const out = new PNG({width: shot.width, height: shot.height});
-    ours.copy(out.data);
-    fs.writeFileSync(path.join(os.tmpdir(), 'kd-web-menu.png'), PNG.sync.write(out));
+  const packed = new Set();
+  for (const name of Object.keys(info.sizes)) {
+    const data = fs.readFileSync(path.join(pageFolder, `kids-doctor-${name}.data`));
+    assert.equal(data.length, info.sizes[name], name);
+    const headLength = data.readUInt32LE(0);
+    const head = JSON.parse(data.subarray(4, 4 + headLength).toString('utf8'));
+    for (const [file, offset, size] of head.files) {
+      assert.ok(expected.has(file), `${file} in ${name} is no file the game reads`);
+      assert.ok(!packed.has(file), `${file} is packed twice`);
+      assert.ok(4 + headLength + offset + size <= data.length, `${file} runs past ${name}`);
+      packed.add(file);
+    }
   }
-  assert.ok(share <= 0.005, `${(share * 100).toFixed(2)}% of the pixels differ (largest ${largest})`);
+  const missing = [...expected].filter((f) => !packed.has(f));
+  assert.deepEqual(missing, [], 'files the game reads that no package holds');
+  // And no package of the old single download is left beside them.
+  assert.ok(!fs.existsSync(path.join(pageFolder, 'kids-doctor.data')));
 });
 
 test('the promotion feed and its picture come over HTTP, and the pop-up opens the store page',

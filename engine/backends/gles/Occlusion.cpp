@@ -58,7 +58,8 @@ PixelRect inkInPixels(const Vertex* q, const Texture* texture, float sx, float s
                       const PixelRect& bounds) {
     if (!texture || !upright(q)) return bounds;
     const TexelArea& a = texture->inkArea();
-    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    const float w = static_cast<float>(texture->texelWidth()),
+                h = static_cast<float>(texture->texelHeight());
     if (w <= 0 || h <= 0) return bounds;
     if (a.empty()) return {};
     if (a.x == 0 && a.y == 0 && a.width >= w && a.height >= h) return bounds;
@@ -92,8 +93,8 @@ PixelRect opaqueInPixels(const Vertex* q, const Texture* texture, float sx, floa
         minX = b.minX, maxX = b.maxX, minY = b.minY, maxY = b.maxY;
     } else {
         const TexelArea& a = texture->opaqueArea();
-        const float w = static_cast<float>(texture->width()),
-                    h = static_cast<float>(texture->height());
+        const float w = static_cast<float>(texture->texelWidth()),
+                    h = static_cast<float>(texture->texelHeight());
         if (a.width < 3 || a.height < 3 || w <= 0 || h <= 0) return {};
         // Linear filtering reads the two texels about u * w - 0.5: both are inside texels
         // x .. x + width - 1 when u * w lies in [x + 0.5, x + width - 0.5]; a further half texel

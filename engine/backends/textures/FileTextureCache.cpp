@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/backends/textures/ImageTexture.h"
 #include "engine/backends/textures/Opacity.h"
@@ -15,8 +17,12 @@ namespace {
 // A picture file whose size is known and whose pixels are decoded on first use.
 class FileTexture : public Texture {
   public:
-    FileTexture(std::string name, std::string path, int w, int h, ImageCodec* codec)
-        : Texture(std::move(name), w, h), path_(std::move(path)), codec_(codec) {}
+    FileTexture(std::string name, std::string path, std::string file, Size points, int texelWidth,
+                int texelHeight, float drawnFor, ImageCodec* codec)
+        : Texture(std::move(name), static_cast<int>(points.width), static_cast<int>(points.height),
+                  texelWidth, texelHeight, std::move(file), drawnFor),
+          path_(std::move(path)),
+          codec_(codec) {}
 
     const Image* pixels() override {
         if (image_) return &*image_;
@@ -33,12 +39,12 @@ class FileTexture : public Texture {
             return nullptr;
         }
         // Said once: a texture whose pixels were released decodes the same file again.
-        if ((img->width != width_ || img->height != height_) && !decodedBefore_)
+        if ((img->width != texelWidth() || img->height != texelHeight()) && !decodedBefore_)
             log("texture '%s': decoded %dx%d, header said %dx%d", name_.c_str(), img->width,
-                img->height, width_, height_);
+                img->height, texelWidth(), texelHeight());
         failed_ = false;
         decodedBefore_ = true;
-        const Opacity o = opacityOf(*img, width_, height_);
+        const Opacity o = opacityOf(*img, texelWidth(), texelHeight());
         setOpacity(o.opaque, o.opaqueArea, o.inkArea);
         image_ = std::move(img);
         return &*image_;
@@ -54,6 +60,9 @@ class FileTexture : public Texture {
     bool failed_ = false;
     bool decodedBefore_ = false;
 };
+
+// Bigger than any table of folders needs: a larger file is not one.
+constexpr uintmax_t kMaxVariantTableBytes = 64 * 1024;
 
 }  // namespace
 
@@ -85,25 +94,89 @@ std::optional<std::pair<int, int>> FileTextureCache::pngFileSize(const std::stri
     return pngSize(std::span<const uint8_t>(head, n));
 }
 
+void FileTextureCache::setWindow(Size points, float pixelsPerPoint) {
+    folders_ = {VariantFolder{}};
+    const std::string path = assets_ + "variants.json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return;  // an assets folder without variants
+    const uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (ec || bytes > kMaxVariantTableBytes) {
+        log("texture variants: %s is refused (%s); only the base pictures are drawn", path.c_str(),
+            ec ? "unreadable" : "too large");
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        log("texture variants: %s is refused (unreadable); only the base pictures are drawn",
+            path.c_str());
+        return;
+    }
+    if (const std::optional<VariantTable> table = parseVariantTable(text, path))
+        folders_ = variantFolders(*table, points, pixelsPerPoint);
+}
+
+std::optional<FileTextureCache::Found> FileTextureCache::find(const std::string& name,
+                                                              const std::string& file,
+                                                              bool quiet) const {
+    const std::string path = resolve(file);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (!quiet) log("texture '%s': no such file %s", name.c_str(), path.c_str());
+        return std::nullopt;
+    }
+    std::optional<std::pair<int, int>> size = pngFileSize(path);
+    if (!size && codec_) size = codec_->readSize(path);
+    if (!size || size->first <= 0 || size->second <= 0) {
+        log("texture '%s': %s is not a readable picture", name.c_str(), path.c_str());
+        return std::nullopt;
+    }
+    return Found{path, file, size->first, size->second};
+}
+
 std::shared_ptr<Texture> FileTextureCache::load(const std::string& file) {
     if (auto it = cache_.find(file); it != cache_.end()) return it->second;
     if (file.empty()) {
         log("texture: empty file name");
         return nullptr;
     }
-    const std::string path = resolve(file);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        log("texture '%s': no such file %s", file.c_str(), path.c_str());
+    // A path of its own (a downloaded picture) has no variants.
+    const bool inAssets = file.front() != '/';
+    const std::optional<Found> base = find(file, file, inAssets && folders_.size() > 1);
+    std::optional<Found> found;
+    float drawnFor = 0;
+    int scale = 1;
+    for (const VariantFolder& folder : folders_) {
+        if (folder.folder.empty() || !inAssets) break;  // the base comes last
+        std::optional<Found> variant = find(file, folder.folder + file, true);
+        if (!variant) continue;
+        // A variant has the picture's size in points, or the layout would change with it.
+        const bool whole =
+            variant->texelWidth % folder.scale == 0 && variant->texelHeight % folder.scale == 0;
+        const int w = variant->texelWidth / folder.scale, h = variant->texelHeight / folder.scale;
+        if (!whole || (base && (w != base->texelWidth || h != base->texelHeight))) {
+            log("texture '%s': %s is %dx%d, not %d times the picture's %dx%d; not drawn",
+                file.c_str(), variant->file.c_str(), variant->texelWidth, variant->texelHeight,
+                folder.scale, base ? base->texelWidth : w, base ? base->texelHeight : h);
+            continue;
+        }
+        found = std::move(variant);
+        drawnFor = folder.drawnFor;
+        scale = folder.scale;
+        break;
+    }
+    if (!found) found = base;
+    if (!found) {
+        // Nothing served: say where the base picture was looked for, once.
+        if (inAssets && folders_.size() > 1)
+            log("texture '%s': no such file %s", file.c_str(), resolve(file).c_str());
         return nullptr;
     }
-    std::optional<std::pair<int, int>> size = pngFileSize(path);
-    if (!size && codec_) size = codec_->readSize(path);
-    if (!size || size->first <= 0 || size->second <= 0) {
-        log("texture '%s': %s is not a readable picture", file.c_str(), path.c_str());
-        return nullptr;
-    }
-    auto tex = std::make_shared<FileTexture>(file, path, size->first, size->second, codec_);
+    const Size points(static_cast<float>(found->texelWidth / scale),
+                      static_cast<float>(found->texelHeight / scale));
+    auto tex =
+        std::make_shared<FileTexture>(file, found->path, found->file, points, found->texelWidth,
+                                      found->texelHeight, drawnFor, codec_);
     cache_.emplace(file, tex);
     return tex;
 }

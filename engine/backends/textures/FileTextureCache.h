@@ -4,6 +4,10 @@
 // through the codec the first time pixels() is asked, and again after releasePixels(). So
 // headless runs that never draw read only the files' headers. The codec may be null (sizes
 // only) and must outlive the textures.
+//
+// Told the window (setWindow), the cache draws each picture from the variant made for it where
+// the assets folder has one (Variants.h): the texture keeps the base picture's name and size in
+// points, and only its pixels (file(), texelWidth(), drawnFor()) say which variant served.
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +17,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include <vector>
+
+#include "engine/backends/textures/Variants.h"
 #include "engine/services/Image.h"
 #include "engine/services/TextureCache.h"
 
@@ -25,7 +32,12 @@ class FileTextureCache : public TextureCache {
     std::shared_ptr<Texture> load(const std::string& file) override;
     std::shared_ptr<Texture> fromImage(const std::string& key, Image image) override;
     std::shared_ptr<Texture> makeTexture(const std::string& name, Image image) override;
+    // Reads the assets folder's variant table ("variants.json"; none: base pictures only) and
+    // chooses the window's folders. Pictures already loaded stay as they are.
+    void setWindow(Size points, float pixelsPerPoint) override;
     void clear() override;
+    // Where pictures are looked for now, best first (the base last).
+    const std::vector<VariantFolder>& folders() const { return folders_; }
     // Where a file name is read from.
     std::string resolve(const std::string& file) const;
     size_t size() const { return cache_.size(); }
@@ -38,8 +50,18 @@ class FileTextureCache : public TextureCache {
     static std::optional<std::pair<int, int>> pngFileSize(const std::string& path);
 
   private:
+    struct Found {
+        std::string path;  // to read it from
+        std::string file;  // as it is named: relative to the assets folder, or as given
+        int texelWidth = 0, texelHeight = 0;
+    };
+    // The picture file at `path` and its size in texels; nullopt when there is none (with a
+    // log line when `quiet` is false) or it is not a picture (always logged).
+    std::optional<Found> find(const std::string& name, const std::string& file, bool quiet) const;
+
     std::string assets_;
     ImageCodec* codec_;
+    std::vector<VariantFolder> folders_{VariantFolder{}};
     std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
 };
 

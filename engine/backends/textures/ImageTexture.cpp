@@ -13,15 +13,14 @@ ImageTexture::ImageTexture(std::string name, Image image)
 
 bool ImageTexture::replacePixels(Image& image) {
     image_ = std::move(image);
-    width_ = image_.width;
-    height_ = image_.height;
+    setSize(image_.width, image_.height);
     learnOpacity();
     touch();
     return true;
 }
 
 void ImageTexture::learnOpacity() {
-    const Opacity o = opacityOf(image_, width_, height_);
+    const Opacity o = opacityOf(image_, width(), height());
     setOpacity(o.opaque, o.opaqueArea, o.inkArea);
 }
 

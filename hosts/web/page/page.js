@@ -1,7 +1,7 @@
-// The page around the game (run before the program, as its --pre-js): its settings, the loading
-// bar, the canvas fitted to the window, input (mouse, touch, Escape, the browser's back
-// gesture), the tab's visibility, the bridge object that answers the game's messages, and the
-// read-only test hook.
+// The page around the game (run before the program, as its --pre-js): its settings, the
+// pictures and sounds it downloads for its window with the loading bar, the canvas fitted to the
+// window, input (mouse, touch, Escape, the browser's back gesture), the tab's visibility, the
+// bridge object that answers the game's messages, and the read-only test hook.
 (function() {
   'use strict';
   var config = Object.assign({promoServer: '', parentalGate: false, links: {}},
@@ -40,6 +40,88 @@
     }).slice(0, 16);
   }
 
+  // --- the pictures, sounds and fonts --------------------------------------------------------
+  // Of the build's packages (kids-doctor-packages.js, hosts/web/pack-assets.py) the page
+  // downloads the sounds, particle files and fonts, and the pictures its window draws: at its
+  // density (2x from 1080 pixels wide) and, of the backgrounds, those drawn for its shape. The
+  // texture cache makes the same choice from the same table (engine/backends/textures/
+  // Variants.h), and finds each picture among the files these packages hold.
+  var packageInfo = window.kidsDoctorPackages || {densities: [], shapes: [], sizes: {}};
+  var packages = choosePackages(size, window.devicePixelRatio || 1);
+
+  function choosePackages(points, pixelRatio) {
+    // The host takes 1 to 4 pixels a point.
+    var pixelWidth = points[0] * Math.min(Math.max(pixelRatio, 1), 4);
+    var density = packageInfo.densities.find(function(d) { return pixelWidth >= d.minWidth; });
+    var ratio = points[0] / points[1];
+    var shape = packageInfo.shapes.find(function(s) {
+      if (s.window) return s.window[0] === points[0] && s.window[1] === points[1];
+      return ratio >= (s.from || 0);
+    });
+    var dense = density ? '-' + density.folder : '';
+    return ['common', 'pictures' + dense,
+            shape ? 'shape-' + shape.folder + dense : 'backgrounds'];
+  }
+
+  function download(url, onProgress) {
+    return new Promise(function(resolve, reject) {
+      var request = new XMLHttpRequest();
+      request.open('GET', url);
+      request.responseType = 'arraybuffer';
+      request.onprogress = function(e) { onProgress(e.loaded); };
+      request.onload = function() {
+        if (request.status === 200 && request.response) resolve(request.response);
+        else reject(new Error(url + ' answered ' + request.status));
+      };
+      request.onerror = function() { reject(new Error(url + ' could not be fetched')); };
+      request.send();
+    });
+  }
+
+  // A package: a little-endian uint32, the length of its JSON index ({"files": [[path, offset,
+  // size], ...]}), the index, the files' bytes. Its files go to the assets folder.
+  function unpack(name, buffer) {
+    var view = new DataView(buffer);
+    var headLength = buffer.byteLength >= 4 ? view.getUint32(0, true) : -1;
+    if (headLength < 0 || 4 + headLength > buffer.byteLength) throw new Error(name + ' is damaged');
+    var head = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, headLength)));
+    var start = 4 + headLength;
+    head.files.forEach(function(file) {
+      var path = String(file[0]), offset = file[1], length = file[2];
+      if (!/^\/assets\//.test(path) || path.indexOf('..') >= 0 ||
+          start + offset + length > buffer.byteLength)
+        throw new Error(name + ' is damaged');
+      FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(buffer, start + offset, length));
+    });
+  }
+
+  // Before the program runs: it reads its files from the first frame on.
+  Module.preRun = [].concat(Module.preRun || [], function() {
+    addRunDependency('kids-doctor-packages');
+    var total = 0, got = {};
+    packages.forEach(function(name) { total += packageInfo.sizes[name] || 0; });
+    function progress(name, loaded) {
+      got[name] = loaded;
+      var sum = 0;
+      for (var n in got) sum += got[n];
+      var share = total > 0 ? Math.min(1, sum / total) : 0;
+      fill.style.width = Math.round(share * 100) + '%';
+      statusLine.textContent = 'Loading the pictures and sounds\u2026 ' +
+                               Math.round(share * 100) + '%';
+    }
+    Promise.all(packages.map(function(name) {
+      return download('kids-doctor-' + name + '.data', function(loaded) {
+        progress(name, loaded);
+      }).then(function(buffer) { unpack(name, buffer); });
+    })).then(function() {
+      removeRunDependency('kids-doctor-packages');
+    }, function(error) {
+      showMessage('The game cannot start here',
+                  'Its pictures and sounds could not be loaded: ' + error.message, true);
+    });
+  });
+
   // The canvas keeps the game's shape, as large as the window allows, centred.
   function fit() {
     var scale = Math.min(window.innerWidth / size[0], window.innerHeight / size[1]);
@@ -66,17 +148,9 @@
   Module.canvas = canvas;
   Module.print = function(text) { console.log(text); };
   Module.printErr = function(text) { console.warn(text); };
-  // The package of pictures, sounds and fonts arrives first: "Downloading data... (got/all)".
+  // The program says "" once it runs: the packages are in.
   Module.setStatus = function(text) {
-    var parts = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (parts && Number(parts[2]) > 0) {
-      var share = Number(parts[1]) / Number(parts[2]);
-      fill.style.width = Math.round(share * 100) + '%';
-      statusLine.textContent = 'Loading the pictures and sounds\u2026 ' +
-                               Math.round(share * 100) + '%';
-    } else if (!text) {
-      fill.style.width = '100%';
-    }
+    if (!text) fill.style.width = '100%';
   };
   Module.onAbort = function(what) {
     showMessage('Something went wrong', 'The game stopped: ' + what, true);
@@ -165,6 +239,8 @@
   // --- what the program asks of the page -----------------------------------------------------
   var firstFrameAt = null;
   window.kidsDoctor = {
+    // The packages this page downloads (tests read them).
+    packages: packages,
     settings: function() {
       var seed = query.get('seed');
       return {
@@ -272,7 +348,7 @@
     firstFrameAt: function() { return firstFrameAt; },
     info: function() { return ask('info'); },
     state: function() { return ask('state'); },
-    dump: function() { return ask('dump'); },
+    dump: function(boxes) { return ask('dump', boxes ? 'boxes' : ''); },
     centre: function(name) { return ask('centre', name); },
     store: function(type, key) { return ask('store', type + ':' + key); },
     // What sounds: the audible context's state ('none' before the first gesture), the music.

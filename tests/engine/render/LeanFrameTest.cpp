@@ -197,6 +197,62 @@ TEST_F(LeanFrameTest, ASceneTreeGivesTheFullPathsBytes) {
     }
 }
 
+TEST_F(LeanFrameTest, PicturesOfTwiceTheTexelsKeepTheirPointsAndHideOnlyWhatTheyHide) {
+    // Variants at twice the density: the opaque middle and the ink of each are counted in their
+    // own texels, so what is left out under them is what the base pictures would leave out.
+    Image framed2x = gradient(60, 52, 8, false);
+    for (int y = 0; y < framed2x.height; ++y) {
+        for (int x = 0; x < framed2x.width; ++x) {
+            const int rim = std::min({x, y, framed2x.width - 1 - x, framed2x.height - 1 - y});
+            if (rim < 8) framed2x.pixel(x, y)[3] = static_cast<uint8_t>(rim * 30);
+        }
+    }
+    fs::create_directories(assets_ / "2x");
+    add("2x/framed.png", framed2x);
+    Image inked2x = gradient(80, 60, 9, true);
+    for (int y = 0; y < inked2x.height; ++y) {
+        for (int x = 0; x < inked2x.width; ++x) {
+            if (x < 18 || x > 63 || y < 12 || y > 43) inked2x.pixel(x, y)[3] = 0;
+        }
+    }
+    add("2x/inked.png", inked2x);
+    // Texels a pixel each: the quad shows every texel of the picture as it is.
+    Image exact = gradient(16, 12, 10, false);
+    add("exact.png", gradient(8, 6, 11, false));
+    add("2x/exact.png", exact);
+    std::ofstream(assets_ / "variants.json")
+        << R"({"densities": [{"folder": "2x", "scale": 2, "minWidth": 100}]})";
+    host_->engine().textures().setWindow({kWidth, kHeight}, 1);
+
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    sprite(layer, "back.png", {kWidth / 2.0f, kHeight / 2.0f}, 0, kWidth / 32.0f, kHeight / 40.0f);
+    Sprite* framed = sprite(layer, "framed.png", {60, 60}, 0, 1.6f, 1.3f);
+    Sprite* inked = sprite(layer, "inked.png", {110, 45});
+    sprite(layer, "framed.png", {120, 90}, 25);  // turned: hides nothing
+    Sprite* exactSprite = sprite(layer, "exact.png", {24, 100}, 0, 2, 2);
+    ASSERT_TRUE(framed && inked && exactSprite);
+    EXPECT_EQ(framed->contentSize(), Size(30, 26));
+    EXPECT_EQ(inked->contentSize(), Size(40, 30));
+    EXPECT_EQ(exactSprite->texture()->file(), "2x/exact.png");
+    host_->run(scene);
+
+    DrawList list;
+    host_->frames(1);
+    host_->engine().buildDrawList(list);
+    const RenderStats lean = expectSameBytes(list);
+    EXPECT_GE(lean.splitQuads, 1u);  // the background is drawn around the framed middle
+    const Image image = draw(list, kLean);
+    // The sprite covers pixels x 16..31 and y 94..105 (y up); the picture's top row is y 105.
+    for (int y = 0; y < exact.height; ++y) {
+        for (int x = 0; x < exact.width; ++x) {
+            const uint8_t* p = exact.pixel(x, y);
+            ASSERT_EQ(at(image, 16 + x, 105 - y), (Rgba{p[0], p[1], p[2], 255})) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(LeanFrameTest, QuadsAtTheEdgesAreCulledOnlyWhenTheyCoverNoPixel) {
     auto texture = host_->engine().textures().load("opaque.png");
     ASSERT_NE(texture, nullptr);

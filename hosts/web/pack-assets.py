@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Packs the built assets into the web page's packages, so that a page downloads only what its
+window draws:
+
+  pack-assets.py ASSETS MANIFEST OUT
+
+- common: the sounds, particle files, fonts and the variant table (variants.json): every file of
+  the manifest but the pictures;
+- pictures, pictures-FOLDER: every picture at 1x, and at each density of variants.json, but the
+  full-window ones, which come with the shapes instead;
+- shape-SHAPE, shape-SHAPE-FOLDER: the full-window pictures drawn for one window shape, at 1x
+  and at each density;
+- backgrounds: the base full-window pictures, for a window no shape serves.
+
+Only files of the manifest and their variants go in: nothing the game does not read. Each
+package OUT/kids-doctor-NAME.data is a little-endian uint32 with the length of a JSON index
+({"files": [[path, offset, size], ...]}, offsets from the end of the index), the index, then
+the files' bytes. OUT/kids-doctor-packages.js tells the page the variant table and each
+package's size (window.kidsDoctorPackages). A package whose bytes did not change is not
+written again; one the table no longer has is removed.
+"""
+
+import json
+import os
+import struct
+import sys
+
+
+def manifest_entries(path):
+    """(name, flags) of every line of the manifest."""
+    out = []
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if not fields or line.startswith("#") or len(fields) < 2:
+                continue
+            out.append((fields[0], set(fields[2:])))
+    return out
+
+
+def packages(assets, manifest):
+    """{package: [(path in the page, file on disk)]} and the variant table."""
+    with open(os.path.join(assets, "variants.json")) as f:
+        table = json.load(f)
+    densities = [d["folder"] for d in table.get("densities", [])]
+    shapes = [s["folder"] for s in table.get("shapes", [])]
+    out = {"common": [], "pictures": [], "backgrounds": []}
+    for d in densities:
+        out["pictures-" + d] = []
+    for s in shapes:
+        out["shape-" + s] = []
+        for d in densities:
+            out["shape-%s-%s" % (s, d)] = []
+
+    def add(package, name):
+        out[package].append(("/assets/" + name, os.path.join(assets, name)))
+
+    for name, flags in manifest_entries(manifest):
+        if not name.endswith(".png"):
+            add("common", name)
+            continue
+        if "full-window" in flags:
+            add("backgrounds", name)
+            for s in shapes:
+                add("shape-" + s, "%s/%s" % (s, name))
+                for d in densities:
+                    add("shape-%s-%s" % (s, d), "%s/%s/%s" % (d, s, name))
+        else:
+            add("pictures", name)
+            for d in densities:
+                add("pictures-" + d, "%s/%s" % (d, name))
+    return out, table
+
+
+def pack(files):
+    index, chunks, offset = [], [], 0
+    for path, source in files:
+        with open(source, "rb") as f:
+            data = f.read()
+        index.append([path, offset, len(data)])
+        chunks.append(data)
+        offset += len(data)
+    head = json.dumps({"files": index}, separators=(",", ":")).encode()
+    return struct.pack("<I", len(head)) + head + b"".join(chunks)
+
+
+def write_if_changed(path, data):
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    tmp = path + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, path)
+
+
+def main():
+    if len(sys.argv) != 4:
+        sys.exit("usage: pack-assets.py ASSETS MANIFEST OUT")
+    assets, manifest, out = sys.argv[1:4]
+    found, table = packages(assets, manifest)
+    missing = [source for files in found.values() for _, source in files
+               if not os.path.isfile(source)]
+    if missing:
+        sys.exit("pack-assets.py: %d files are not built, %s first" % (len(missing), missing[0]))
+    os.makedirs(out, exist_ok=True)
+    # Packages of an older table (or the one download the page once had) go.
+    made = {"kids-doctor-%s.data" % name for name in found}
+    for old in os.listdir(out):
+        if old.startswith("kids-doctor") and old.endswith(".data") and old not in made:
+            os.remove(os.path.join(out, old))
+    sizes = {}
+    for name, files in found.items():
+        data = pack(files)
+        sizes[name] = len(data)
+        write_if_changed(os.path.join(out, "kids-doctor-%s.data" % name), data)
+    info = {"densities": table.get("densities", []), "shapes": table.get("shapes", []),
+            "sizes": sizes}
+    script = ("// Written by hosts/web/pack-assets.py: the picture variants' table and the page's\n"
+              "// packages with their sizes in bytes.\n"
+              "window.kidsDoctorPackages = %s;\n" % json.dumps(info, indent=1))
+    write_if_changed(os.path.join(out, "kids-doctor-packages.js"), script.encode())
+
+
+if __name__ == "__main__":
+    main()
