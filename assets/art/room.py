@@ -292,7 +292,7 @@ def selection_bg(f=BASE):
                   dy=6)
     scale = min(k, 0.92 * f.w / 560)
     banner += words("select.banner", 364, 110, 40, (114, 74, 614, 146),
-                    least=svgkit.least() / scale)
+                    least=svgkit.least() / scale, scaled=scale != 1)
     out += moved(banner, 364, 110, f.w / 2, 110, scale)
     out += at_left(f, window(80, 230, 160, 220), 80, 230)
     # A height chart on the wall behind the stage.
@@ -368,13 +368,13 @@ def monitor_grid():
     least = svgkit.least() / MONITOR_SCALE
     try:
         fit(word("monitor.bpm", number=86), 109, 189, 34, (34, 170, 184, 208), lines=1,
-            outlined=False, least=least)
+            outlined=False, least=least, slack=svgkit.SCALED_SLACK)
         width, lights, light_r = 158, (214, 238, 262), 8
     except FitError:
         width, lights, light_r = 184, (234, 254, 274), 7
     out += draw(Rect(30, 166, width, 46, 14), "#2d3e6b", sw=4, shade=False)
     out += words("monitor.bpm", 30 + width / 2, 189, 34, (34, 170, 26 + width, 208), lines=1,
-                 fill="#8dffbd", stroke=None, least=least, number=86)
+                 fill="#8dffbd", stroke=None, least=least, scaled=True, number=86)
     for x, col in zip(lights, (GREEN, SUN, CORAL)):
         out += draw(Circle(x, 189, light_r), col, sw=3, shade=False)
     return out

@@ -346,6 +346,9 @@ _WORDS_ID = re.compile(r'id="words-(\d+)"')
 
 # Words stay in fewer lines as long as that keeps this share of the type the broken ones get.
 ONE_LINE_SHARE = 0.92
+# How much longer (a share of its advance, and of its size up and down) the renderer may lay out
+# a line of words that a group scales.
+SCALED_SLACK = 0.012
 
 
 class FitError(Exception):
@@ -410,9 +413,10 @@ def text(s, x, y, size, fill="#ffffff", stroke=OUT, sw=None, anchor="middle", we
     return "<text %s>%s</text>" % (attrs(a), esc)
 
 
-def _ink(lines, x, y, size, gap, anchor, weight, outline, spacing):
+def _ink(lines, x, y, size, gap, anchor, weight, outline, spacing, slack=0.0):
     """The ink box of `lines` set about (x, y) as text() sets them: the outline's half width
-    around the glyphs' own boxes, from the font's metrics."""
+    around the glyphs' own boxes, from the font's metrics; `slack` widens each line by that
+    share of its advance and of the size each way (words drawn scaled, below)."""
     face = fontmetrics.face(weight)
     n = len(lines)
     x0 = y0 = float("inf")
@@ -421,8 +425,9 @@ def _ink(lines, x, y, size, gap, anchor, weight, outline, spacing):
         m = face.line(s, size, spacing or 0)
         start = {"start": x, "middle": x - m.advance / 2, "end": x - m.advance}[anchor]
         base = y + (i - (n - 1) / 2) * gap + size * 0.36
-        x0, x1 = min(x0, start + m.ink[0] - outline), max(x1, start + m.ink[2] + outline)
-        y0, y1 = min(y0, base - m.ink[3] - outline), max(y1, base - m.ink[1] + outline)
+        wide, high = outline + slack * m.advance, outline + slack * size
+        x0, x1 = min(x0, start + m.ink[0] - wide), max(x1, start + m.ink[2] + wide)
+        y0, y1 = min(y0, base - m.ink[3] - high), max(y1, base - m.ink[1] + high)
     return (x0, y0, x1, y1)
 
 
@@ -468,7 +473,7 @@ def largest_size(ink, size, room):
 
 
 def fit(s, x, y, size, room, lines=2, gap=1.12, anchor="middle", weight="bold", sw=None,
-        outlined=True, spacing=None, broken_y=None, least=None):
+        outlined=True, spacing=None, broken_y=None, least=None, slack=0.0):
     """How `s` fits `room` when set about (x, y) (about (x, broken_y) when broken, if given):
     (lines, font size, y). At `size` on one line if it fits there, else broken into at most
     `lines` lines or shrunk, whichever keeps the type larger (at one size, the fewest lines,
@@ -479,7 +484,7 @@ def fit(s, x, y, size, room, lines=2, gap=1.12, anchor="middle", weight="bold", 
     def ink_of(ls, at):
         def ink(v):
             outline = ((v * 0.17 if sw is None else sw) / 2) if outlined else 0
-            return _ink(ls, x, at, v, gap * v, anchor, weight, outline, spacing)
+            return _ink(ls, x, at, v, gap * v, anchor, weight, outline, spacing, slack)
         return ink
 
     found = []
@@ -508,17 +513,20 @@ def record(key, lines, size, ink, room):
 
 def words(key, x, y, size, room, lines=2, gap=1.12, fill="#ffffff", stroke=OUT, sw=None,
           anchor="middle", weight="bold", spacing=None, broken_y=None, least=None,
-          **placeholders):
+          scaled=False, **placeholders):
     """The words of `key` in the picture's language, set about (x, y) as text() sets a line
     (several lines centred there, or about broken_y, `gap` font sizes apart) and fitted to
     `room` (x0, y0, x1, y1) by fit(): never cut, never past the room. The placement is recorded
-    for the build and the tests."""
+    for the build and the tests. Words in a group that scales them (`scaled`) keep a little
+    further in: the renderer lays a scaled line out hinted at the scale it is drawn at, up to
+    SCALED_SLACK of it longer than the font says."""
     s = word(key, **placeholders)
+    slack = SCALED_SLACK if scaled else 0.0
     ls, v, at = fit(s, x, y, size, room, lines, gap, anchor, weight, sw, bool(stroke), spacing,
-                    broken_y, least)
+                    broken_y, least, slack)
     outline = ((v * 0.17 if sw is None else sw) / 2) if stroke else 0
-    ident = record(key, ls, v, _ink(ls, x, at, v, gap * v, anchor, weight, outline, spacing),
-                   room)
+    ident = record(key, ls, v, _ink(ls, x, at, v, gap * v, anchor, weight, outline, spacing,
+                                    slack), room)
     one = len(ls) == 1
     out = "".join(text(t, x, at + (i - (len(ls) - 1) / 2) * (gap * v), v, fill, stroke, sw,
                        anchor, weight, spacing, ident=ident if one else None)
