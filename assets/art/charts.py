@@ -167,7 +167,7 @@ def checklist():
     wish = words("checklist.wish", CL_W / 2, 730, 34, (CL_W / 2 - 196, 690, CL_W / 2 + 196, 770),
                  fill=SUN)
     ink = placed()[-1].ink
-    apart = max(206, (ink[2] - ink[0]) / 2 + 36)
+    apart = max(206, (ink[2] - ink[0]) / 2 + 44)
     out += draw(Path(heart_path(CL_W / 2 - apart, 730, 24)), CORAL, sw=4, dx=2, dy=3)
     out += draw(Path(heart_path(CL_W / 2 + apart, 730, 24)), CORAL, sw=4, dx=2, dy=3)
     return out + wish
@@ -176,7 +176,7 @@ def checklist():
 # ---------------------------------------------------------------- cross-promotion board
 
 CP_W, CP_H = 600, 440
-NEW_Y = 281
+NEW_Y = 276
 
 
 @picture("cp_popup_bg.png", CP_W, CP_H)
