@@ -1,22 +1,29 @@
 // One frame of a typical screen: 6 full-window pictures, 60 small rotated sprites and a particle
 // effect, at 768 x 1024 and 1536 x 2048 on the offscreen context (Mesa llvmpipe).
 //
-//   Engine/Cpu    Engine::buildDrawList: walking the tree and batching
-//   Engine/Gl     GlesRenderer::render of that list + glFinish
-//   Engine/Frame  both
-//   RawGl         a bare GL loop drawing the same quads with the same textures and draw calls
-// The summary at the end gives Engine/Frame / RawGl: the engine's overhead as a ratio.
+//   Engine/Cpu      Engine::buildDrawList: walking the tree and batching
+//   Engine/Gl       GlesRenderer::render of that list + glFinish
+//   Engine/Frame    both
+//   RawGl           a bare GL loop drawing the same quads with the same textures and draw calls
+//   Pair_EngineRaw  Engine/Frame and RawGl in turns: the engine's overhead as a ratio, and the
+//                   share of the frame its CPU part takes
 // Screenshot/*: read-back and PNG writing of a 768 x 1024 frame.
 //
-//   Game/FRAME/WAY  the game's own frames drawn by the renderer + glFinish: FRAME is the
-//                   treatment room after the chart, or the busiest frame of the wash (fireworks
-//                   over the finished spot and the star, bubbles on the sponge); WAY is "today"
-//                   (everything submitted, everything blended), "cull", "opaque" or "lean"
-//                   (both). Each compares its framebuffer with today's and fails on any byte.
-// The summary gives WAY / today per frame and size. Every summary figure is the median over
-// the repetitions (--benchmark_repetitions=N) of the pairs' ratios (so do not pass
-// --benchmark_*_aggregates_only, which hides the repetitions). Drawn as the target asks:
-//   LP_NUM_THREADS=2 build/bench/kd_bench_render --benchmark_filter=Game --benchmark_repetitions=10
+//   Game/FRAME/steps   the game's own frames drawn by the renderer + glFinish: FRAME is the
+//                      treatment room after the chart, or the busiest frame of the wash
+//                      (fireworks over the finished spot and the star, bubbles on the sponge);
+//                      in every turn each way is drawn: "today" (everything submitted,
+//                      everything blended), "cull", "opaque", "hidden" and "lean" (all three).
+//                      Each compares its framebuffer with today's and fails on any byte.
+//   Game/FRAME/paired  today's drawing and the lean one alone, in turns
+//
+// Every "A against B" figure is measured in turns within one repetition, so a machine whose
+// load changes over the run (other builds, other benchmarks) moves both alike; the summary at
+// the end prints only those, each the median over the repetitions (--benchmark_repetitions=N)
+// of a repetition's median (so do not pass --benchmark_*_aggregates_only, which hides the
+// repetitions). Drawn as the target asks:
+//   LP_NUM_THREADS=2 build/bench/kd_bench_render --benchmark_filter='Game|Pair'
+//     --benchmark_repetitions=10     (one command line)
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -350,6 +357,56 @@ void Raw_Gl(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(scene.list.quadCount());
 }
 
+double median(std::vector<double> values);
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The engine's frame (the list built, drawn and finished) and the bare GL loop's in turns, the
+// first of the two alternating: counter "ratio" is the median of the turns' engine / raw,
+// "cpuShare" that of the list's building over the engine's frame. Reports the engine's frame.
+void Pair_EngineRaw(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    OffscreenContext& ctx = context(w, h);
+    BenchScene scene(w, h);
+    GlesRenderer renderer;
+    RawGl raw(scene.list);
+    DrawList list;
+    renderer.render(scene.list, ctx.size(), {0, 0, 0, 255});
+    raw.draw(ctx.size());
+    ctx.finish();
+    std::vector<double> ratios, shares;
+    for (auto _ : state) {
+        double engineTime = 0, rawTime = 0, cpuTime = 0;
+        const auto engineFrame = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            scene.engine->buildDrawList(list);
+            cpuTime = seconds(start);
+            renderer.render(list, ctx.size(), {0, 0, 0, 255});
+            ctx.finish();
+            engineTime = seconds(start);
+        };
+        const auto rawFrame = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            raw.draw(ctx.size());
+            ctx.finish();
+            rawTime = seconds(start);
+        };
+        if (ratios.size() % 2 == 0) {
+            engineFrame();
+            rawFrame();
+        } else {
+            rawFrame();
+            engineFrame();
+        }
+        state.SetIterationTime(engineTime);
+        ratios.push_back(engineTime / rawTime);
+        shares.push_back(cpuTime / engineTime);
+    }
+    state.counters["ratio"] = median(ratios);
+    state.counters["cpuShare"] = median(shares);
+}
+
 void Screenshot_ReadPixels(benchmark::State& state) {
     OffscreenContext& ctx = context(768, 1024);
     BenchScene scene(768, 1024);
@@ -386,6 +443,11 @@ BENCHMARK(Engine_Cpu)->Args({768, 1024})->Args({1536, 2048})->Unit(benchmark::kM
 BENCHMARK(Engine_Gl) SIZES;
 BENCHMARK(Engine_Frame) SIZES;
 BENCHMARK(Raw_Gl) SIZES;
+BENCHMARK(Pair_EngineRaw)
+    ->Args({768, 1024})
+    ->Args({1536, 2048})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(Screenshot_ReadPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(Screenshot_Png, true)
     ->Name("Screenshot_Png/level1")
@@ -513,33 +575,54 @@ Image drawOnce(OffscreenContext& ctx, const DrawList& list, RenderOptions option
     return renderer.readPixels();
 }
 
-void Game(benchmark::State& state, int frame, const Way& way, int w, int h) {
+// Today's drawing and each way of leaving work out, all five drawn in every turn (the first of
+// them moving on by one each turn), each timed on its own: counter "ratio_WAY" is the median of
+// the turns' WAY / today. Each way's framebuffer is compared with today's first, and any byte
+// that differs fails the benchmark. Reports the lean frame's time.
+void GameSteps(benchmark::State& state, int frame, int w, int h) {
     OffscreenContext& ctx = context(w, h);
     GameFrames& frames = gameFrames(w, h);
     const DrawList& list = frame == 0 ? frames.room : frames.busiest;
-
-    // Same pixels as today's drawing, or no figure at all.
     const Image today = drawOnce(ctx, list, kWays[0].options);
-    const Image mine = drawOnce(ctx, list, way.options);
-    if (today.rgba != mine.rgba) {
-        size_t differ = 0;
-        for (size_t i = 0; i < today.rgba.size() && i < mine.rgba.size(); ++i)
-            differ += today.rgba[i] != mine.rgba[i];
-        gPixelsDiffer = true;
-        state.SkipWithError(
-            ("pixels differ from today's drawing: " + std::to_string(differ) + " bytes").c_str());
-        return;
+    for (const Way& way : kWays) {
+        const Image mine = drawOnce(ctx, list, way.options);
+        if (today.rgba != mine.rgba) {
+            gPixelsDiffer = true;
+            state.SkipWithError(
+                (std::string("pixels differ from today's drawing: ") + way.name).c_str());
+            return;
+        }
     }
-
-    GlesRenderer renderer;
-    renderer.setOptions(way.options);
-    renderer.render(list, ctx.size(), {0, 0, 0, 255});  // uploads the textures
-    ctx.finish();
-    for (auto _ : state) {
-        renderer.render(list, ctx.size(), {0, 0, 0, 255});
+    constexpr size_t kCount = std::size(kWays);
+    std::vector<std::unique_ptr<GlesRenderer>> renderers;
+    for (const Way& way : kWays) {
+        renderers.push_back(std::make_unique<GlesRenderer>());
+        renderers.back()->setOptions(way.options);
+        renderers.back()->render(list, ctx.size(), {0, 0, 0, 255});  // uploads the textures
         ctx.finish();
     }
-    const RenderStats& stats = renderer.stats();
+    std::vector<std::vector<double>> ratios(kCount);
+    std::vector<double> todays;
+    size_t turn = 0;
+    for (auto _ : state) {
+        double times[kCount] = {};
+        for (size_t k = 0; k < kCount; ++k) {
+            const size_t way = (turn + k) % kCount;
+            const auto start = std::chrono::steady_clock::now();
+            renderers[way]->render(list, ctx.size(), {0, 0, 0, 255});
+            ctx.finish();
+            times[way] = seconds(start);
+        }
+        ++turn;
+        state.SetIterationTime(times[kCount - 1]);
+        todays.push_back(times[0]);
+        for (size_t way = 1; way < kCount; ++way)
+            ratios[way].push_back(times[way] / times[0]);
+    }
+    for (size_t way = 1; way < kCount; ++way)
+        state.counters[std::string("ratio_") + kWays[way].name] = median(ratios[way]);
+    state.counters["todayMs"] = median(todays) * 1000;
+    const RenderStats& stats = renderers[kCount - 1]->stats();
     state.counters["batches"] = stats.batches;
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["quads"] = stats.quads;
@@ -553,8 +636,6 @@ const std::pair<int, int> kGameSizes[] = {{1536, 2048}, {768, 1024}};
 std::string sizeName(std::pair<int, int> size) {
     return std::to_string(size.first) + "x" + std::to_string(size.second);
 }
-
-double median(std::vector<double> values);
 
 // Today's drawing and the lean one in turns, each frame timed on its own: the ratio of each
 // turn's pair is taken at once, so a machine whose load changes over the run (other builds,
@@ -594,24 +675,19 @@ void GamePaired(benchmark::State& state, int frame, int w, int h) {
     state.counters["ratio"] = median(ratios);
 }
 
-// Side by side, per size and frame: today's drawing, then each way of leaving work out, then
-// today's and the lean drawing in turns.
+// Per size and frame: every way of leaving work out against today's drawing in turns, then
+// today's and the lean drawing alone in turns.
 void registerGameBenchmarks() {
     for (const auto& size : kGameSizes) {
         for (int frame = 0; frame < 2; ++frame) {
-            for (const Way& way : kWays) {
-                const std::string name = std::string("Game/") + kFrameNames[frame] + "/" +
-                                         way.name + "/" + sizeName(size);
-                benchmark::RegisterBenchmark(name.c_str(),
-                                             [frame, &way, size](benchmark::State& state) {
-                                                 Game(state, frame, way, size.first, size.second);
-                                             })
-                    ->Unit(benchmark::kMillisecond)
-                    ->UseRealTime();
-            }
-            const std::string name =
-                std::string("Game/") + kFrameNames[frame] + "/paired/" + sizeName(size);
-            benchmark::RegisterBenchmark(name.c_str(),
+            const std::string base = std::string("Game/") + kFrameNames[frame] + "/";
+            benchmark::RegisterBenchmark((base + "steps/" + sizeName(size)).c_str(),
+                                         [frame, size](benchmark::State& state) {
+                                             GameSteps(state, frame, size.first, size.second);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+            benchmark::RegisterBenchmark((base + "paired/" + sizeName(size)).c_str(),
                                          [frame, size](benchmark::State& state) {
                                              GamePaired(state, frame, size.first, size.second);
                                          })
@@ -628,69 +704,53 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Prints ratios after the table: each the median, over the repetitions, of one repetition's
-// pair (a single repetition's pair says little on a shared machine).
+// Prints the figures after the table, each the median over the repetitions of a repetition's
+// median of its turns (a single repetition's figure says little on a shared machine). Only
+// figures measured in turns are printed.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            if (run.run_type == Run::RT_Iteration) {
-                const int64_t rep = std::max<int64_t>(run.repetition_index, 0);
-                times_[run.benchmark_name()][rep] = run.GetAdjustedRealTime();
-                if (auto ratio = run.counters.find("ratio"); ratio != run.counters.end())
-                    ratios_[run.benchmark_name()][rep] = ratio->second.value;
-            }
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            auto& counters = counters_[run.run_name.function_name + "/" + run.run_name.args];
+            for (const auto& [name, counter] : run.counters)
+                counters[name].push_back(counter.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void summary() const {
         const char* threads = std::getenv("LP_NUM_THREADS");
         std::printf(
-            "\nRatios are medians over the repetitions of each repetition's pair "
-            "(LP_NUM_THREADS=%s).\n",
+            "\nEach figure is the median over the repetitions of one repetition's median of its "
+            "turns (LP_NUM_THREADS=%s).\n",
             threads ? threads : "unset");
         for (const char* size : {"768/1024", "1536/2048"}) {
-            const std::string suffix = std::string("/") + size + "/real_time";
-            const std::vector<double> ratios = pairs("Engine_Frame" + suffix, "Raw_Gl" + suffix);
-            if (ratios.empty()) continue;
-            std::printf("%s: engine frame / raw GL = %.3f (%zu pairs)", size, median(ratios),
-                        ratios.size());
-            const auto cpu = times_.find("Engine_Cpu/" + std::string(size));
-            const auto frame = times_.find("Engine_Frame" + suffix);
-            if (cpu != times_.end() && frame != times_.end()) {
-                // Engine_Cpu is in microseconds, the others in milliseconds.
+            const std::string name = std::string("Pair_EngineRaw/") + size;
+            if (const std::vector<double>* ratio = find(name, "ratio")) {
                 std::printf(
-                    "  (engine CPU share of the frame: %.1f %%)",
-                    100.0 * median(values(cpu->second)) / 1000.0 / median(values(frame->second)));
+                    "%s: engine frame / raw GL = %.3f (%zu repetitions), engine CPU share of the "
+                    "frame %.2f %%\n",
+                    size, median(*ratio), ratio->size(), 100 * median(*find(name, "cpuShare")));
             }
-            std::printf("\n");
         }
         for (const auto& size : kGameSizes) {
             for (const char* frame : kFrameNames) {
                 const std::string base = std::string("Game/") + frame + "/";
-                const std::string today = base + "today/" + sizeName(size) + "/real_time";
-                if (const auto found = times_.find(today); found != times_.end()) {
-                    std::printf("%s %s: today %.2f ms", frame, sizeName(size).c_str(),
-                                median(values(found->second)));
+                const std::string steps = base + "steps/" + sizeName(size) + "/";
+                if (const std::vector<double>* today = find(steps, "todayMs")) {
+                    std::printf("%s %s, in turns: today %.2f ms", frame, sizeName(size).c_str(),
+                                median(*today));
                     for (const Way& way : kWays) {
-                        if (way.name == kWays[0].name) continue;
-                        const std::string mine =
-                            base + way.name + "/" + sizeName(size) + "/real_time";
-                        const std::vector<double> ratios = pairs(mine, today);
-                        if (ratios.empty()) continue;
-                        std::printf(", %s %.2f ms = %.3f x", way.name,
-                                    median(values(times_.at(mine))), median(ratios));
+                        if (const std::vector<double>* r =
+                                find(steps, std::string("ratio_") + way.name))
+                            std::printf(", %s %.3f x", way.name, median(*r));
                     }
-                    std::printf(" (%zu pairs)\n", values(found->second).size());
+                    std::printf(" (%zu repetitions)\n", today->size());
                 }
-                const std::string paired = base + "paired/" + sizeName(size) + "/manual_time";
-                if (auto turns = ratios_.find(paired); turns != ratios_.end()) {
-                    std::printf(
-                        "%s %s, in turns: lean / today = %.3f x (median of %zu "
-                        "repetitions' medians)\n",
-                        frame, sizeName(size).c_str(), median(values(turns->second)),
-                        turns->second.size());
+                const std::string paired = base + "paired/" + sizeName(size) + "/";
+                if (const std::vector<double>* turns = find(paired, "ratio")) {
+                    std::printf("%s %s, lean alone against today: %.3f x (%zu repetitions)\n",
+                                frame, sizeName(size).c_str(), median(*turns), turns->size());
                 }
             }
         }
@@ -698,26 +758,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
   private:
-    using Repetitions = std::map<int64_t, double>;
-    static std::vector<double> values(const Repetitions& reps) {
-        std::vector<double> out;
-        for (const auto& [rep, time] : reps)
-            out.push_back(time);
-        return out;
-    }
-    // a / b for each repetition both have.
-    std::vector<double> pairs(const std::string& a, const std::string& b) const {
-        std::vector<double> out;
-        const auto ia = times_.find(a), ib = times_.find(b);
-        if (ia == times_.end() || ib == times_.end()) return out;
-        for (const auto& [rep, time] : ia->second) {
-            const auto other = ib->second.find(rep);
-            if (other != ib->second.end() && other->second > 0) out.push_back(time / other->second);
+    const std::vector<double>* find(const std::string& benchmark,
+                                    const std::string& counter) const {
+        for (const auto& [name, counters] : counters_) {
+            // The registered name, with or without the arguments Google Benchmark appends.
+            if (name.rfind(benchmark, 0) != 0) continue;
+            if (auto found = counters.find(counter); found != counters.end()) return &found->second;
         }
-        return out;
+        return nullptr;
     }
-    std::map<std::string, Repetitions> times_;
-    std::map<std::string, Repetitions> ratios_;
+    std::map<std::string, std::map<std::string, std::vector<double>>> counters_;
 };
 
 }  // namespace

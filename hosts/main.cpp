@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <string>
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#endif
 #include <vector>
 
 #include "hosts/desktop/DesktopHost.h"
@@ -27,6 +30,7 @@ The window:
   --parental-gate     a grown-ups' gate before every way out of the game
   --language TAG      the game's language (en, es, fr, de, pt-BR, ru; a BCP 47 tag or a locale
                       name such as de_DE.UTF-8); default the locale's: LC_ALL, LC_MESSAGES, LANG
+  --full-redraw       draw every frame whole, not only what changed since the last one
   --frames N          quit after N frames (tests)
   --shot FILE         with --frames: save the last frame as a PNG
   Exit codes: 0; 1 a failure (files, renderer); 2 a bad command line; 3 no window or GLES2
@@ -45,6 +49,7 @@ The headless player:
   --language TAG      as for the window, but English unless given (the environment is not read)
   --draw-every-frame  draw every frame, not only those a shot asks for (renderer tests,
                       benchmarks)
+  --full-redraw       draw each frame whole, not only what changed since the last one drawn
   --verbose           log lines on stderr too (they are always in the trace)
   Exit codes: 0; 1 the machine failed the run (files, GL context); 2 a bad script or command
   line.
@@ -58,6 +63,15 @@ and trace event is in hosts/README.md in the source tree.
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    // Decoded pictures and the rasteriser's textures are large buffers that come and go with
+    // the screens. Left to itself glibc raises its mmap threshold to the largest buffer freed,
+    // so later ones come from the heap, and freed ones stay with the process for good (memory
+    // grew by 50 MB over 400 scene changes). A fixed threshold keeps every large buffer mapped
+    // on its own and returned when freed. The sanitizer build allocates with its own allocator;
+    // waking glibc's beside it made the leak check's tracer crash at exit.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     bool headless = false;
     for (const std::string& a : args) {

@@ -138,6 +138,12 @@ bool Engine::frame() {
     const double dt = interval_;
     takeUpLanguage();
 
+    runningNow_.swap(nextFrame_);
+    for (auto& work : runningNow_)
+        work();
+    runningNow_.clear();
+    // Documents first: one asked for by a response handler below waits for the next frame.
+    if (services_.xml) services_.xml->deliverPending();
     if (services_.http) services_.http->deliverPending();
     if (services_.bridge) services_.bridge->deliverPending();
     if (services_.defaults) services_.defaults->retryPending(time());

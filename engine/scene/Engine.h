@@ -4,12 +4,14 @@
 // touches it delivers the touch dispatcher's (TouchDispatcher.h). Code that only needs the
 // services includes ServiceAccess.h instead.
 //
-// Each frame, in this order: deliver queued HTTP responses and bridge calls; deliver input; run
-// timers; step actions; (the host then draws). Stopping the loop stops all of it; starting it
-// again resumes without a time jump.
+// Each frame, in this order: run the work queued for it; deliver documents read in the
+// background, queued HTTP responses and bridge calls; deliver input; run timers; step actions;
+// (the host then draws). Stopping the loop stops all of it; starting it again resumes without a
+// time jump.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -143,6 +145,12 @@ class Engine {
     // Events waiting for the next frame (tests and tools).
     size_t queuedInput() const { return input_.size(); }
 
+    // --- work spread over frames --------------------------------------------------------------
+    // Runs `work` on the main thread at the start of the next frame, before its documents,
+    // responses and bridge calls: a task that would hold up one frame too long does a part a
+    // frame. Work queued while queued work runs waits for the frame after.
+    void runNextFrame(std::function<void()> work) { nextFrame_.push_back(std::move(work)); }
+
     // --- drawing ----------------------------------------------------------------------------
     // The running scene (and the fade of a transition) as quads, in drawing order.
     void buildDrawList(DrawList& list) const { scenes_.draw(list, windowSize_); }
@@ -176,6 +184,7 @@ class Engine {
 
     InputQueue input_;
     std::vector<InputEvent> delivering_;  // reused every frame
+    std::vector<std::function<void()>> nextFrame_, runningNow_;
     bool warnedBeforeView_ = false;
     std::vector<Ref<Node>> snapshot_;  // reused every frame: no allocation per node
 };

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <span>
-#include <sstream>
+#include <system_error>
+#include <unordered_map>
 
 #include "engine/base/DrawList.h"
 #include "engine/base/Json.h"
@@ -20,16 +23,52 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxParticlesCap = 10000;
 const char* const kStepKey = "ParticleSystem::step";
+// The game's files hold under 200 nodes, three deep.
+const XmlLimits kXmlLimits{ParticleSystem::kMaxFileBytes, 10000, 64};
+// Cover is counted in 65536ths of the window's area; one particle holds at most 4 windows.
+constexpr double kCoverUnit = 65536;
+constexpr double kMaxCoverOfOne = 4;
 
-bool readFile(const std::string& path, std::string& out) {
+// "particles 'FILE'", or "particles" for text of no file.
+std::string where(const std::string& file) {
+    return file.empty() ? std::string("particles") : "particles '" + file + "'";
+}
+
+// The file's bytes, refused unread when it is no regular file (a pipe would block, a device
+// never end) or is over the limit; *why says what went wrong.
+bool readFile(const std::string& path, std::string& out, std::string* why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        *why = "cannot read " + path +
+               (ec || !std::filesystem::exists(path, ec) ? std::string()
+                                                         : std::string(": not a regular file"));
+        return false;
+    }
+    const auto tooLarge = [&](std::uintmax_t bytes) {
+        *why = path + " is " + std::to_string(bytes) + " bytes, over the limit of " +
+               std::to_string(ParticleSystem::kMaxFileBytes) + "; not read";
+        return false;
+    };
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > ParticleSystem::kMaxFileBytes) return tooLarge(bytes);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return static_cast<bool>(in) || in.eof();
+    if (!in) {
+        *why = "cannot read " + path;
+        return false;
+    }
+    // In pieces up to the limit: a file that grew since its size was asked stops there too.
+    out.clear();
+    char piece[16384];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        out.append(piece, static_cast<size_t>(in.gcount()));
+        if (out.size() > ParticleSystem::kMaxFileBytes) return tooLarge(out.size());
+    }
+    if (in.bad()) {
+        *why = "cannot read " + path;
+        return false;
+    }
+    return true;
 }
 
 float clamp01(float v) {
@@ -38,12 +77,24 @@ float clamp01(float v) {
 
 // A file's number as a float field: a double past the float range cannot be converted (that is
 // undefined), so it is held at the largest float, with a log line.
-float floatOf(const std::string& key, double num) {
+float floatOf(const std::string& file, const std::string& key, double num) {
     constexpr double kMax = std::numeric_limits<float>::max();
     if (num > kMax || num < -kMax) {
         const double held = num > 0 ? kMax : -kMax;
-        log("particles: %s %g is out of range; %g used", key.c_str(), num, held);
+        log("%s: %s %g is out of range; %g used", where(file).c_str(), key.c_str(), num, held);
         return static_cast<float>(held);
+    }
+    return static_cast<float>(num);
+}
+
+// A file's number for a field that sets a frame's cost, held within -limit..limit with a log
+// line.
+float limitedOf(const std::string& file, const std::string& key, double num, float limit) {
+    if (num < -limit || num > limit) {
+        const float held = num > 0 ? limit : -limit;
+        log("%s: %s %g is out of range %g..%g; %g used", where(file).c_str(), key.c_str(), num,
+            -limit, limit, held);
+        return held;
     }
     return static_cast<float>(num);
 }
@@ -51,52 +102,57 @@ float floatOf(const std::string& key, double num) {
 // A file's number as an int field, truncated as plists write integers, and held within [lo, hi]
 // with a log line: a double outside int's range cannot be converted (that is undefined), and
 // a count must neither be negative nor make a huge allocation.
-int intOf(const std::string& key, double num, int lo, int hi) {
+int intOf(const std::string& file, const std::string& key, double num, int lo, int hi) {
     if (num < lo || num >= hi + 1.0) {
         const int held = num < lo ? lo : hi;
-        log("particles: %s %g is out of range %d..%d; %d used", key.c_str(), num, lo, hi, held);
+        log("%s: %s %g is out of range %d..%d; %d used", where(file).c_str(), key.c_str(), num, lo,
+            hi, held);
         return held;
     }
     return static_cast<int>(num);
 }
 
 // Sets one emitter field from a plist key; unknown keys are ignored (plists carry many).
-void applyKey(EmitterConfig& c, const std::string& key, double num, const std::string& text) {
+void applyKey(EmitterConfig& c, const std::string& file, const std::string& key, double num,
+              const std::string& text) {
     static const char* const channels[4] = {"Red", "Green", "Blue", "Alpha"};
     for (int i = 0; i < 4; ++i) {
         const std::string ch = channels[i];
-        if (key == "startColor" + ch) c.startColor[i] = floatOf(key, num);
-        if (key == "startColorVariance" + ch) c.startColorVariance[i] = floatOf(key, num);
-        if (key == "finishColor" + ch) c.finishColor[i] = floatOf(key, num);
-        if (key == "finishColorVariance" + ch) c.finishColorVariance[i] = floatOf(key, num);
+        if (key == "startColor" + ch) c.startColor[i] = floatOf(file, key, num);
+        if (key == "startColorVariance" + ch) c.startColorVariance[i] = floatOf(file, key, num);
+        if (key == "finishColor" + ch) c.finishColor[i] = floatOf(file, key, num);
+        if (key == "finishColorVariance" + ch) c.finishColorVariance[i] = floatOf(file, key, num);
     }
     struct FloatKey {
         const char* name;
         float EmitterConfig::*field;
+        float limit;  // 0: any float
     };
+    constexpr float kLife = ParticleLimits::kMaxLifespan;
+    constexpr float kSize = ParticleLimits::kMaxSize;
     static const FloatKey floats[] = {
-        {"particleLifespan", &EmitterConfig::lifespan},
-        {"particleLifespanVariance", &EmitterConfig::lifespanVariance},
-        {"angle", &EmitterConfig::angle},
-        {"angleVariance", &EmitterConfig::angleVariance},
-        {"speed", &EmitterConfig::speed},
-        {"speedVariance", &EmitterConfig::speedVariance},
-        {"startParticleSize", &EmitterConfig::startSize},
-        {"startParticleSizeVariance", &EmitterConfig::startSizeVariance},
-        {"finishParticleSize", &EmitterConfig::finishSize},
-        {"finishParticleSizeVariance", &EmitterConfig::finishSizeVariance},
-        {"rotationStart", &EmitterConfig::rotationStart},
-        {"rotationStartVariance", &EmitterConfig::rotationStartVariance},
-        {"rotationEnd", &EmitterConfig::rotationEnd},
-        {"rotationEndVariance", &EmitterConfig::rotationEndVariance},
-        {"radialAcceleration", &EmitterConfig::radialAcceleration},
-        {"radialAccelVariance", &EmitterConfig::radialAccelVariance},
-        {"tangentialAcceleration", &EmitterConfig::tangentialAcceleration},
-        {"tangentialAccelVariance", &EmitterConfig::tangentialAccelVariance},
+        {"particleLifespan", &EmitterConfig::lifespan, kLife},
+        {"particleLifespanVariance", &EmitterConfig::lifespanVariance, kLife},
+        {"angle", &EmitterConfig::angle, 0},
+        {"angleVariance", &EmitterConfig::angleVariance, 0},
+        {"speed", &EmitterConfig::speed, 0},
+        {"speedVariance", &EmitterConfig::speedVariance, 0},
+        {"startParticleSize", &EmitterConfig::startSize, kSize},
+        {"startParticleSizeVariance", &EmitterConfig::startSizeVariance, kSize},
+        {"finishParticleSize", &EmitterConfig::finishSize, kSize},
+        {"finishParticleSizeVariance", &EmitterConfig::finishSizeVariance, kSize},
+        {"rotationStart", &EmitterConfig::rotationStart, 0},
+        {"rotationStartVariance", &EmitterConfig::rotationStartVariance, 0},
+        {"rotationEnd", &EmitterConfig::rotationEnd, 0},
+        {"rotationEndVariance", &EmitterConfig::rotationEndVariance, 0},
+        {"radialAcceleration", &EmitterConfig::radialAcceleration, 0},
+        {"radialAccelVariance", &EmitterConfig::radialAccelVariance, 0},
+        {"tangentialAcceleration", &EmitterConfig::tangentialAcceleration, 0},
+        {"tangentialAccelVariance", &EmitterConfig::tangentialAccelVariance, 0},
     };
     for (const FloatKey& f : floats) {
         if (key == f.name) {
-            c.*f.field = floatOf(key, num);
+            c.*f.field = f.limit > 0 ? limitedOf(file, key, num, f.limit) : floatOf(file, key, num);
             return;
         }
     }
@@ -105,26 +161,58 @@ void applyKey(EmitterConfig& c, const std::string& key, double num, const std::s
     if (key == "duration")
         c.duration = num;
     else if (key == "maxParticles")
-        c.maxParticles = intOf(key, num, 0, kMaxParticlesCap);
+        c.maxParticles = intOf(file, key, num, 0, ParticleLimits::kMaxParticles);
     else if (key == "gravityx")
-        c.gravity.x = floatOf(key, num);
+        c.gravity.x = floatOf(file, key, num);
     else if (key == "gravityy")
-        c.gravity.y = floatOf(key, num);
+        c.gravity.y = floatOf(file, key, num);
     else if (key == "sourcePositionVariancex")
-        c.sourcePositionVariance.x = floatOf(key, num);
+        c.sourcePositionVariance.x = floatOf(file, key, num);
     else if (key == "sourcePositionVariancey")
-        c.sourcePositionVariance.y = floatOf(key, num);
+        c.sourcePositionVariance.y = floatOf(file, key, num);
     else if (key == "blendFuncDestination")
-        c.additive = intOf(key, num, kIntMin, kIntMax) == 1;
+        c.additive = intOf(file, key, num, kIntMin, kIntMax) == 1;
     else if (key == "positionType")
-        c.positionType = intOf(key, num, kIntMin, kIntMax);
+        c.positionType = intOf(file, key, num, kIntMin, kIntMax);
     else if (key == "textureFileName")
         c.textureFile = text;
 }
 
+// Particles emitted a second, held at the limit with a log line naming the two keys it comes
+// from.
+double emissionRateOf(const EmitterConfig& c, const std::string& file) {
+    if (c.lifespan <= 0 || c.maxParticles <= 0) return 0;
+    const double rate = c.maxParticles / static_cast<double>(c.lifespan);
+    if (rate <= ParticleLimits::kMaxEmissionRate) return rate;
+    log("%s: maxParticles %d over particleLifespan %g emits %g a second, over the limit of %g; "
+        "%g a second used",
+        where(file).c_str(), c.maxParticles, c.lifespan, rate, ParticleLimits::kMaxEmissionRate,
+        ParticleLimits::kMaxEmissionRate);
+    return ParticleLimits::kMaxEmissionRate;
+}
+
+// What the effects of one engine hold together (ParticleLimits::kMaxLiveParticles and
+// kMaxLiveCover). Engines on other threads (tests) have budgets of their own; an engine's entry
+// goes when its last particle does.
+struct LiveParticles {
+    size_t count = 0;
+    uint64_t cover = 0;  // 65536ths of the window's area
+};
+
+std::mutex& budgetMutex() {
+    static std::mutex* m = new std::mutex();  // never destroyed: nodes may outlive statics
+    return *m;
+}
+
+std::unordered_map<const Engine*, LiveParticles>& budgets() {
+    static auto* b = new std::unordered_map<const Engine*, LiveParticles>();
+    return *b;
+}
+
 }  // namespace
 
-bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::string* error) {
+bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::string* error,
+                           const std::string& file) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
@@ -132,9 +220,12 @@ bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::strin
     const XmlReader* reader = xmlReader();
     if (!reader) return fail("no XML reader");
     XmlError xmlError;
-    const std::optional<XmlDocument> doc = reader->read(
-        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), &xmlError);
-    if (!doc) return fail("malformed XML: " + xmlError.description);
+    const std::optional<XmlDocument> doc =
+        reader->read(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                     kXmlLimits, &xmlError);
+    if (!doc)
+        return fail((xmlError.overLimit ? "over the reader's limits: " : "malformed XML: ") +
+                    xmlError.description);
     const XmlNode dict = doc->root().child("plist").child("dict");
     if (!dict) return fail("no <plist><dict>");
     EmitterConfig c;
@@ -159,11 +250,13 @@ bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::strin
             continue;  // data, arrays: nothing we read
         }
         if (name == "emitterType") emitterType = num;
-        applyKey(c, name, num, str);
+        applyKey(c, file, name, num, str);
     }
     // Only gravity emitters are simulated; the type is a label, never converted.
-    if (emitterType != 0) log("particles: emitter type %g is simulated as gravity", emitterType);
+    if (emitterType != 0)
+        log("%s: emitter type %g is simulated as gravity", where(file).c_str(), emitterType);
     if (c.textureFile.empty()) return fail("no textureFileName");
+    c.emissionRate = emissionRateOf(c, file);
     out = c;
     return true;
 }
@@ -181,13 +274,13 @@ bool ParticleSystem::init(const std::string& plistFile) {
                                  : engine->paths().assets + plistFile;
     // Read and parsed once per file: every burst of fireworks shares the definition.
     const auto definition = ParticleDefinitions::shared().get(path, [&](EmitterConfig& config) {
-        std::string text;
-        if (!readFile(path, text)) {
-            log("particles '%s': cannot read %s", plistFile.c_str(), path.c_str());
+        std::string text, why;
+        if (!readFile(path, text, &why)) {
+            log("particles '%s': %s", plistFile.c_str(), why.c_str());
             return false;
         }
         std::string error;
-        if (!parse(text, config, &error)) {
+        if (!parse(text, config, &error, plistFile)) {
             log("particles '%s': %s", plistFile.c_str(), error.c_str());
             return false;
         }
@@ -202,6 +295,39 @@ bool ParticleSystem::init(const std::string& plistFile) {
     }
     particles_.reserve(static_cast<size_t>(config_.maxParticles));
     return true;
+}
+
+ParticleSystem::~ParticleSystem() {
+    releaseAll();
+}
+
+void ParticleSystem::release(size_t i) {
+    {
+        std::lock_guard lock(budgetMutex());
+        auto it = budgets().find(budgetOf_);
+        if (it != budgets().end()) {
+            it->second.count -= 1;
+            it->second.cover -= particles_[i].cover;
+            if (it->second.count == 0) budgets().erase(it);
+        }
+    }
+    particles_[i] = particles_.back();
+    particles_.pop_back();
+}
+
+void ParticleSystem::releaseAll() {
+    if (particles_.empty()) return;
+    uint64_t cover = 0;
+    for (const Particle& p : particles_)
+        cover += p.cover;
+    std::lock_guard lock(budgetMutex());
+    auto it = budgets().find(budgetOf_);
+    if (it != budgets().end()) {
+        it->second.count -= particles_.size();
+        it->second.cover -= cover;
+        if (it->second.count == 0) budgets().erase(it);
+    }
+    particles_.clear();
 }
 
 void ParticleSystem::onEnter() {
@@ -226,7 +352,7 @@ void ParticleSystem::stopSystem() {
 }
 
 void ParticleSystem::resetSystem() {
-    particles_.clear();
+    releaseAll();
     elapsed_ = 0;
     emitCarry_ = 0;
     active_ = true;
@@ -242,7 +368,8 @@ float ParticleSystem::randomMinus1To1() {
 void ParticleSystem::emit() {
     const EmitterConfig& c = config_;
     Particle p;
-    p.life = std::max(0.0f, c.lifespan + c.lifespanVariance * randomMinus1To1());
+    p.life = std::clamp(c.lifespan + c.lifespanVariance * randomMinus1To1(), 0.0f,
+                        ParticleLimits::kMaxLifespan);
     if (p.life <= 0) return;
     Vec2 local{c.sourcePositionVariance.x * randomMinus1To1(),
                c.sourcePositionVariance.y * randomMinus1To1()};
@@ -250,11 +377,10 @@ void ParticleSystem::emit() {
     // toWorld, applies to their speed, gravity and accelerations too, so a scaled effect keeps
     // its shape. The others live in the emitter's space and are scaled as they are drawn.
     const bool free = c.positionType == 0;
-    float scale = 1;
-    if (free) {
-        const Affine m = nodeToWorld();
-        scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
-    }
+    const Affine m = nodeToWorld();
+    // How much larger the particle is drawn than its size: the budget counts what is drawn.
+    const float drawnScale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+    const float scale = free ? drawnScale : 1.0f;
     p.pos = free ? toWorld(local) : local;
     p.start = p.pos;
     const double angle = (c.angle + c.angleVariance * randomMinus1To1()) * M_PI / 180.0;
@@ -265,10 +391,13 @@ void ParticleSystem::emit() {
     p.radialAccel = (c.radialAcceleration + c.radialAccelVariance * randomMinus1To1()) * scale;
     p.tangentialAccel =
         (c.tangentialAcceleration + c.tangentialAccelVariance * randomMinus1To1()) * scale;
-    const float startSize = std::max(0.0f, c.startSize + c.startSizeVariance * randomMinus1To1());
+    constexpr float kMaxSize = ParticleLimits::kMaxSize;
+    const float startSize =
+        std::clamp(c.startSize + c.startSizeVariance * randomMinus1To1(), 0.0f, kMaxSize);
     float endSize = startSize;
     if (c.finishSize >= 0)
-        endSize = std::max(0.0f, c.finishSize + c.finishSizeVariance * randomMinus1To1());
+        endSize =
+            std::clamp(c.finishSize + c.finishSizeVariance * randomMinus1To1(), 0.0f, kMaxSize);
     p.size = startSize;
     p.deltaSize = (endSize - startSize) / p.life;
     const float rotStart = c.rotationStart + c.rotationStartVariance * randomMinus1To1();
@@ -281,6 +410,34 @@ void ParticleSystem::emit() {
         p.color[i] = s;
         p.deltaColor[i] = (e - s) / p.life;
     }
+    // Its share of the engine's budget: the window area its square covers at its largest.
+    Engine* engine = Engine::current();
+    if (particles_.empty()) budgetOf_ = engine;
+    const Size window = engine ? engine->windowSize() : Size{};
+    const double area = static_cast<double>(window.width) * window.height;
+    const double side = static_cast<double>(std::max(startSize, endSize)) * drawnScale;
+    const double share = area > 0 ? std::min(side * side / area, kMaxCoverOfOne) : 0;
+    p.cover = static_cast<uint32_t>(std::ceil(share * kCoverUnit));
+    {
+        std::lock_guard lock(budgetMutex());
+        LiveParticles& live = budgets()[budgetOf_];
+        const bool room =
+            live.count < ParticleLimits::kMaxLiveParticles &&
+            static_cast<double>(live.cover + p.cover) <= ParticleLimits::kMaxLiveCover * kCoverUnit;
+        if (room) {
+            live.count += 1;
+            live.cover += p.cover;
+        } else {
+            if (live.count == 0) budgets().erase(budgetOf_);
+            if (!overBudgetLogged_) {
+                overBudgetLogged_ = true;
+                log("particles '%s': the effects on screen hold %zu particles covering %.2f "
+                    "windows, the most a frame draws; this one emits fewer",
+                    file_.c_str(), live.count, static_cast<double>(live.cover) / kCoverUnit);
+            }
+            return;
+        }
+    }
     particles_.push_back(p);
 }
 
@@ -291,8 +448,7 @@ void ParticleSystem::simulate(double dt) {
         Particle& p = particles_[i];
         p.life -= fdt;
         if (p.life <= 0) {
-            p = particles_.back();
-            particles_.pop_back();
+            release(i);
             continue;
         }
         Vec2 radial;
@@ -310,9 +466,8 @@ void ParticleSystem::simulate(double dt) {
     }
     if (!active_) return;
     elapsed_ += dt;
-    if (c.lifespan > 0 && c.maxParticles > 0) {
-        const double rate = c.maxParticles / static_cast<double>(c.lifespan);
-        emitCarry_ += rate * dt;
+    if (c.emissionRate > 0) {
+        emitCarry_ += c.emissionRate * dt;
         while (emitCarry_ >= 1.0 && particles_.size() < static_cast<size_t>(c.maxParticles)) {
             emit();
             emitCarry_ -= 1.0;

@@ -43,7 +43,7 @@ Random& random() {
 const Paths& paths() {
     return currentServices()->paths;
 }
-const XmlReader* xmlReader() {
+XmlReader* xmlReader() {
     Services* services = currentServices();
     return services ? services->xml.get() : nullptr;
 }

@@ -28,6 +28,6 @@ JavaBridge& bridge();
 Random& random();
 const Paths& paths();
 // Null when no engine runs or the host gave no XML reader.
-const XmlReader* xmlReader();
+XmlReader* xmlReader();
 
 }  // namespace engine

@@ -5,11 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/base/XmlScan.h"
 
 namespace engine {
 
@@ -54,6 +58,9 @@ class XmlDocument {
     // The index of a node's parent (the document's own: 0).
     int32_t parentOf(int32_t index) const { return entries_[static_cast<size_t>(index)].parent; }
     size_t size() const { return entries_.size(); }
+    // Room for this many nodes besides the document, so the array is not regrown (and briefly
+    // held twice) as they are added.
+    void reserve(size_t nodes) { entries_.reserve(nodes + 1); }
 
   private:
     friend class XmlNode;
@@ -73,17 +80,100 @@ class XmlDocument {
 struct XmlError {
     std::string description;
     std::optional<std::ptrdiff_t> offset;
+    bool overLimit = false;  // the input passed an XmlLimits; nothing of it was built
+};
+
+// The most a reader takes from one source: a larger or busier input is refused before its tree
+// is built, so what it costs is its bytes. Each source sets its own (particle files, the feed).
+struct XmlLimits {
+    size_t maxBytes = size_t{8} << 20;
+    size_t maxNodes = 100000;  // elements and text nodes
+    size_t maxDepth = 64;      // elements inside one another
 };
 
 class XmlReader {
   public:
+    using Done = std::function<void(std::optional<XmlDocument> doc, const XmlError& error)>;
+
     virtual ~XmlReader() = default;
     // The document in `bytes` (the encoding detected as the library does), or nullopt with
     // *error filled in (error may be null). Comments, processing instructions and the doctype
-    // are left out, and so is text that is only white space.
-    virtual std::optional<XmlDocument> read(std::span<const uint8_t> bytes,
-                                            XmlError* error) const = 0;
+    // are left out, and so is text that is only white space. Input past the limits is refused
+    // with error->overLimit: the bytes are measured and their nodes and depth counted
+    // (scanXml) before the library builds anything.
+    std::optional<XmlDocument> read(std::span<const uint8_t> bytes, const XmlLimits& limits,
+                                    XmlError* error) const;
+    std::optional<XmlDocument> read(std::span<const uint8_t> bytes, XmlError* error) const {
+        return read(bytes, XmlLimits{}, error);
+    }
+
+    // For a document that may take longer than a frame to read: read as read() reads it, but off
+    // the main thread or in slices between frames, as the reader can. `done` runs on the main
+    // thread from deliverPending() at the start of a later frame, never within this call;
+    // requests finish in the order they were made. This base reads each at the start of the
+    // next frame.
+    virtual void readLater(std::vector<uint8_t> bytes, const XmlLimits& limits, Done done);
+    // Called by the engine at the start of every frame: works on the requests under way and
+    // runs the handlers of those that are done.
+    virtual void deliverPending();
+    // Requests not delivered yet.
+    size_t pendingCount() const { return requests_.size(); }
+    // Blocks until every request made so far will be delivered by the next deliverPending()
+    // (the headless player, before each frame, so its traces repeat however slow the machine).
+    virtual void waitForPending() {}
+
+  protected:
+    struct Request {
+        std::vector<uint8_t> bytes;
+        XmlLimits limits;
+        Done done;
+    };
+    // Delivers the oldest request with its result and forgets it.
+    void deliverFirst(std::optional<XmlDocument> doc, const XmlError& error);
+    std::deque<Request> requests_;
+
+    // The library's reading of bytes that passed the first look, which counted `nodes` in them.
+    // It stops at the limits too while it builds, for what the bytes alone did not show (an
+    // entity's replacement text).
+    virtual std::optional<XmlDocument> parse(std::span<const uint8_t> bytes,
+                                             const XmlLimits& limits, size_t nodes,
+                                             XmlError* error) const = 0;
 };
+
+inline std::optional<XmlDocument> XmlReader::read(std::span<const uint8_t> bytes,
+                                                  const XmlLimits& limits, XmlError* error) const {
+    auto refuse = [&](std::string why, size_t at) -> std::optional<XmlDocument> {
+        if (error) *error = XmlError{std::move(why), static_cast<std::ptrdiff_t>(at), true};
+        return std::nullopt;
+    };
+    if (bytes.size() > limits.maxBytes)
+        return refuse(std::to_string(bytes.size()) + " bytes, over the limit of " +
+                          std::to_string(limits.maxBytes),
+                      limits.maxBytes);
+    const XmlScan scan = scanXml(bytes, limits.maxNodes, limits.maxDepth);
+    if (!scan.withinLimits) return refuse(scan.problem, scan.stoppedAt);
+    return parse(bytes, limits, scan.nodes, error);
+}
+
+inline void XmlReader::readLater(std::vector<uint8_t> bytes, const XmlLimits& limits, Done done) {
+    requests_.push_back(Request{std::move(bytes), limits, std::move(done)});
+}
+
+inline void XmlReader::deliverPending() {
+    // Only what was asked before this frame: a handler that asks again waits for the next.
+    for (size_t n = requests_.size(); n > 0; --n) {
+        XmlError error;
+        std::optional<XmlDocument> doc =
+            read(requests_.front().bytes, requests_.front().limits, &error);
+        deliverFirst(std::move(doc), error);
+    }
+}
+
+inline void XmlReader::deliverFirst(std::optional<XmlDocument> doc, const XmlError& error) {
+    Done done = std::move(requests_.front().done);
+    requests_.pop_front();
+    if (done) done(std::move(doc), error);
+}
 
 inline int32_t XmlDocument::add(int32_t parent, bool element, std::string name, std::string text) {
     const auto index = static_cast<int32_t>(entries_.size());

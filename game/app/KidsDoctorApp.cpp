@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "engine/scene/Engine.h"
+#include "game/app/GameRouter.h"
 #include "game/promo/ShowCrossPromo.h"
-#include "game/scenes/HelloWorld.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
@@ -35,7 +35,7 @@ bool KidsDoctorApp::onLaunch() {
     }
     // The first main menu of this run asks for the promotion feed and clears it again.
     store.setBool(keys::kShouldDownloadXML, true);
-    e->runScene(HelloWorld::scene());
+    e->runScene(gameRouter().build(ScreenName::MainMenu));
     return true;
 }
 

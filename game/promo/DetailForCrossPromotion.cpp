@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/ServiceAccess.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
@@ -26,20 +28,39 @@ constexpr char kFeedQuery[] =
     "&bundle_id=com.kidsdoctor.dentist&platform=Android&brand_id=WVX";
 constexpr char kFeedTag[] = "GET test1";
 constexpr char kPictureName[] = "img%d.png";
+// What a feed may hold: as many bytes as the HTTP client takes, and nodes and nesting for
+// thousands of games (each is nine nodes, five deep) but not for the millions of empty elements
+// a hostile server can pack into those bytes.
+const engine::XmlLimits kFeedLimits{size_t{8} << 20, 100000, 64};
+// A larger feed is read in the background (its reading and the lists' storing would together
+// hold up a frame past 50 ms); a smaller one within its frame, as it always was.
+constexpr size_t kReadInFrameBytes = size_t{1} << 20;
 
-// Entry i of a list, or "" when a "$" inside some value left that list shorter.
-std::string entryOf(const std::vector<std::string>& list, size_t i, const char* key) {
-    if (i < list.size()) return list[i];
-    engine::log("promotion list '%s' has %zu entries, no entry %zu; stored empty", key, list.size(),
-                i);
-    return {};
+// Entry i of a "$"-joined list as splitting it gives it, or "" when a "$" inside some value left
+// that list shorter; found without splitting the rest (a feed's lists run to megabytes).
+std::string entryOf(const std::string& joined, size_t i, const char* key) {
+    size_t start = 0;
+    for (size_t k = 0; k < i; ++k) {
+        const size_t at = joined.find('$', start);
+        if (at == std::string::npos) {
+            engine::log("promotion list '%s' has %zu entries, no entry %zu; stored empty", key,
+                        k + 1, i);
+            return {};
+        }
+        start = at + 1;
+    }
+    const size_t end = joined.find('$', start);
+    return joined.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
-// An element's text as valid UTF-8; *repaired counts the fields that were not.
-std::string feedText(const engine::XmlNode& element, int* repaired) {
+// Appends an element's text as valid UTF-8; *repaired counts the fields that were not.
+void appendFeedText(std::string& out, const engine::XmlNode& element, int* repaired) {
     const std::string_view text = element.text();
-    if (engine::isValidUtf8(text)) return std::string(text);
+    if (engine::isValidUtf8(text)) {
+        out += text;
+        return;
+    }
     ++*repaired;
-    return engine::validUtf8(text);
+    out += engine::validUtf8(text);
 }
 }  // namespace
 
@@ -112,7 +133,20 @@ void DetailForCrossPromotion::onHttpRequestCompleted(const engine::HttpResponse*
         engine::log("error buffer: %s", response->error.c_str());
         return;
     }
-    mainParsing(response->body);
+    engine::XmlReader* reader = engine::xmlReader();
+    if (response->body.size() <= kReadInFrameBytes || !reader) {
+        mainParsing(response->body);
+        return;
+    }
+    // Read while the frames go on; then the lists are made, stored one a frame, and drawn from.
+    engine::Ref<DetailForCrossPromotion> self(this);
+    reader->readLater(
+        response->body, kFeedLimits,
+        [self](std::optional<engine::XmlDocument> doc, const engine::XmlError& error) {
+            auto lists = std::make_shared<FeedLists>();
+            if (!listsOf(doc, error, *lists)) return;
+            self->storeInTurns(lists, 0);
+        });
 }
 
 int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
@@ -122,34 +156,47 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
         return -1;
     }
     engine::XmlError error;
-    const std::optional<engine::XmlDocument> doc = reader->read(bytes, &error);
+    const std::optional<engine::XmlDocument> doc = reader->read(bytes, kFeedLimits, &error);
+    FeedLists lists;
+    if (!listsOf(doc, error, lists)) return -1;
+    storeLists(lists);
+    // Drawn from the lists just stored, as they read back: a large feed is not read back out of
+    // the store in the same frame.
+    drawFrom(lists);
+    return 0;
+}
+
+bool DetailForCrossPromotion::listsOf(const std::optional<engine::XmlDocument>& doc,
+                                      const engine::XmlError& error, FeedLists& out) {
     if (!doc) {
-        if (error.offset)
+        if (error.overLimit)
+            engine::log("promotion feed is over the reader's limits (%s); the stored list stays",
+                        error.description.c_str());
+        else if (error.offset)
             engine::log("promotion feed is not XML (%s at offset %td); the stored list stays",
                         error.description.c_str(), *error.offset);
         else
             engine::log("promotion feed is not XML (%s); the stored list stays",
                         error.description.c_str());
-        return -1;
+        return false;
     }
     // <xml> holds one container (whatever its name) whose <game> children are the games.
     const engine::XmlNode container = doc->root().child("xml").firstChild();
-    std::string names, urls, promos, images;
     int count = 0;
     int repaired = 0;
     for (engine::XmlNode g = container.child("game"); g; g = g.nextSibling("game")) {
         if (count > 0) {
-            names += '$';
-            urls += '$';
-            promos += '$';
-            images += '$';
+            out.names += '$';
+            out.urls += '$';
+            out.promos += '$';
+            out.images += '$';
         }
         // The feed's bytes are not checked by the XML reader: every field is made valid UTF-8
         // before it reaches the store, the labels, the trace or the Java side.
-        names += feedText(g.child("name"), &repaired);
-        urls += feedText(g.child("url"), &repaired);
-        promos += feedText(g.child("promotext"), &repaired);
-        images += feedText(g.child("image"), &repaired);
+        appendFeedText(out.names, g.child("name"), &repaired);
+        appendFeedText(out.urls, g.child("url"), &repaired);
+        appendFeedText(out.promos, g.child("promotext"), &repaired);
+        appendFeedText(out.images, g.child("image"), &repaired);
         ++count;
     }
     if (repaired > 0)
@@ -157,30 +204,53 @@ int DetailForCrossPromotion::mainParsing(std::span<const uint8_t> bytes) {
                     repaired);
     if (count == 0) {
         engine::log("promotion feed holds no game; the stored list stays");
-        return -1;
+        return false;
     }
     std::printf("TotalApp    %d\n", count);
     std::fflush(stdout);
+    return true;
+}
+
+void DetailForCrossPromotion::storeInTurns(std::shared_ptr<const FeedLists> lists, int next) {
+    engine::Ref<DetailForCrossPromotion> self(this);
+    engine::Engine::current()->runNextFrame([self, lists, next] {
+        if (next == 4) {
+            self->drawFrom(*lists);
+            return;
+        }
+        const std::string* values[] = {&lists->names, &lists->urls, &lists->promos, &lists->images};
+        const char* names[] = {keys::kCpAppName, keys::kCpAppUrl, keys::kCpAppPromo,
+                               keys::kCpAppImageUrl};
+        engine::defaults().setString(names[next], *values[next]);
+        self->storeInTurns(lists, next + 1);
+    });
+}
+
+void DetailForCrossPromotion::storeLists(const FeedLists& lists) {
     engine::UserDefaults& store = engine::defaults();
-    store.setString(keys::kCpAppName, names);
-    store.setString(keys::kCpAppUrl, urls);
-    store.setString(keys::kCpAppPromo, promos);
-    store.setString(keys::kCpAppImageUrl, images);
-    setNextItemtoShow();
-    return 0;
+    store.setString(keys::kCpAppName, lists.names);
+    store.setString(keys::kCpAppUrl, lists.urls);
+    store.setString(keys::kCpAppPromo, lists.promos);
+    store.setString(keys::kCpAppImageUrl, lists.images);
+}
+
+void DetailForCrossPromotion::drawFrom(const FeedLists& lists) {
+    drawFrom(lists.names, lists.urls, lists.promos, lists.images);
 }
 
 void DetailForCrossPromotion::setNextItemtoShow() {
     engine::UserDefaults& store = engine::defaults();
-    const std::string joinedNames = store.getString(keys::kCpAppName);
+    drawFrom(store.getString(keys::kCpAppName), store.getString(keys::kCpAppUrl),
+             store.getString(keys::kCpAppPromo), store.getString(keys::kCpAppImageUrl));
+}
+
+void DetailForCrossPromotion::drawFrom(const std::string& joinedNames,
+                                       const std::string& joinedUrls,
+                                       const std::string& joinedPromos,
+                                       const std::string& joinedImages) {
+    engine::UserDefaults& store = engine::defaults();
     if (joinedNames.size() <= 4) return;
     const std::vector<std::string> names = splitstring::androidSpliteString(joinedNames);
-    const std::vector<std::string> urls =
-        splitstring::androidSpliteString(store.getString(keys::kCpAppUrl));
-    const std::vector<std::string> promos =
-        splitstring::androidSpliteString(store.getString(keys::kCpAppPromo));
-    const std::vector<std::string> images =
-        splitstring::androidSpliteString(store.getString(keys::kCpAppImageUrl));
 
     std::vector<std::string> shuffled = names;
     helping::randomArray(shuffled);
@@ -193,10 +263,10 @@ void DetailForCrossPromotion::setNextItemtoShow() {
     engine::log("Compare String Are %s    With   %s", names[index].c_str(), chosen.c_str());
     engine::log("OK %d", static_cast<int>(index));
 
-    const std::string pictureUrl = entryOf(images, index, keys::kCpAppImageUrl);
+    const std::string pictureUrl = entryOf(joinedImages, index, keys::kCpAppImageUrl);
     store.setString(keys::kAppToShowName, names[index]);
-    store.setString(keys::kAppToShowUrl, entryOf(urls, index, keys::kCpAppUrl));
-    store.setString(keys::kAppToShowPromo, entryOf(promos, index, keys::kCpAppPromo));
+    store.setString(keys::kAppToShowUrl, entryOf(joinedUrls, index, keys::kCpAppUrl));
+    store.setString(keys::kAppToShowPromo, entryOf(joinedPromos, index, keys::kCpAppPromo));
     store.setString(keys::kAppToShowImageUrl, pictureUrl);
     store.flush();
     downLoadImage(pictureUrl);

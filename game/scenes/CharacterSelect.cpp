@@ -3,14 +3,12 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
-#include "game/scenes/HelloWorld.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
-#include "game/treatment/ScenarioScenes.h"
 
 namespace game {
 
@@ -45,8 +43,9 @@ CharacterSelect::CharacterSelect() : ScreenLayer("CharacterSelect") {
          value("patient1Entry", patient1Entry), value("patient2Entry", patient2Entry)});
 }
 
-bool CharacterSelect::init() {
+bool CharacterSelect::init(const ScreenRouter& router) {
     if (!Layer::init()) return false;
+    router_ = &router;
     bridge::sendScreen(msg::kStartFlurry, screen::kCharacterSelect);
     setBackKeyEnabled(true);
     winSize = Engine::current()->windowSize();
@@ -174,7 +173,7 @@ void CharacterSelect::playClicked() {
     const int r = helping::randomInt(1, 4);
     engine::log("Rand : %d", r);
     bridge::sendScreen(msg::kFinishFlurry, screen::kCharacterSelect);
-    Engine::current()->replaceScene(scenarioScene(r), {1.0, {0, 0, 0}});
+    Engine::current()->replaceScene(router_->build(scenarioScreen(r)), {1.0, {0, 0, 0}});
 }
 
 void CharacterSelect::visiblePlayButton() {
@@ -196,7 +195,7 @@ void CharacterSelect::callAd() {
 
 void CharacterSelect::backKeyPressed() {
     bridge::sendScreen(msg::kFinishFlurry, screen::kCharacterSelect);
-    Engine::current()->replaceScene(HelloWorld::scene(), {1.0, {0, 0, 0}});
+    Engine::current()->replaceScene(router_->build(ScreenName::MainMenu), {1.0, {0, 0, 0}});
 }
 
 }  // namespace game

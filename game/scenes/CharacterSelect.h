@@ -5,15 +5,20 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "game/support/ScreenLayer.h"
+#include "game/support/ScreenRouter.h"
 
 namespace game {
 
 class CharacterSelect : public ScreenLayer {
   public:
     CharacterSelect();
-    static CharacterSelect* create() { return engine::make<CharacterSelect>(); }
-    static engine::Scene* scene() { return sceneOf<CharacterSelect>(); }
-    bool init();
+    static CharacterSelect* create(const ScreenRouter& router) {
+        return engine::make<CharacterSelect>(router);
+    }
+    static engine::Scene* scene(const ScreenRouter& router) {
+        return sceneOf<CharacterSelect>(router);
+    }
+    bool init(const ScreenRouter& router);
 
     void CreateScreen();
     void char1Selection(engine::MenuItem* sender);
@@ -41,6 +46,8 @@ class CharacterSelect : public ScreenLayer {
   private:
     struct Entry;
     void bringIn(engine::MenuItem* sender, const Entry& entry);
+    // Where the next screen comes from.
+    const ScreenRouter* router_ = nullptr;
 };
 
 }  // namespace game

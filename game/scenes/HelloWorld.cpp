@@ -4,7 +4,6 @@
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
 #include "game/promo/DetailForCrossPromotion.h"
-#include "game/scenes/CharacterSelect.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
@@ -32,8 +31,9 @@ HelloWorld::HelloWorld() : ScreenLayer("HelloWorld") {
                      value("sirenId", sirenId)});
 }
 
-bool HelloWorld::init() {
+bool HelloWorld::init(const ScreenRouter& router) {
     if (!Layer::init()) return false;
+    router_ = &router;
     engine::log("Enter");
     bridge::sendScreen(msg::kStartFlurry, screen::kMainMenu);
     DetailForCrossPromotion::create()->callForInformation(this);
@@ -158,7 +158,7 @@ void HelloWorld::playbtnClick() {
     helping::playSounds("settings-clicked2.mp3");
     helping::playSounds("UI_ButtonPush.mp3");
     bridge::sendScreen(msg::kFinishFlurry, screen::kMainMenu);
-    Engine::current()->replaceScene(CharacterSelect::scene(), {1.0, {0, 0, 0}});
+    Engine::current()->replaceScene(router_->build(ScreenName::PatientSelection), {1.0, {0, 0, 0}});
 }
 
 void HelloWorld::moreGamesbtnClick() {

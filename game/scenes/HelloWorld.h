@@ -9,15 +9,18 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "game/support/ScreenLayer.h"
+#include "game/support/ScreenRouter.h"
 
 namespace game {
 
 class HelloWorld : public ScreenLayer {
   public:
     HelloWorld();
-    static HelloWorld* create() { return engine::make<HelloWorld>(); }
-    static engine::Scene* scene() { return sceneOf<HelloWorld>(); }
-    bool init();
+    static HelloWorld* create(const ScreenRouter& router) {
+        return engine::make<HelloWorld>(router);
+    }
+    static engine::Scene* scene(const ScreenRouter& router) { return sceneOf<HelloWorld>(router); }
+    bool init(const ScreenRouter& router);
 
     void CreateScreen();
 
@@ -57,6 +60,8 @@ class HelloWorld : public ScreenLayer {
     // Where the privacy badge stands on the play button.
     engine::Vec2 badgePosition() const;
     void stopSiren();
+    // Where the next screen comes from.
+    const ScreenRouter* router_ = nullptr;
 };
 
 }  // namespace game

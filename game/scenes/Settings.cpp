@@ -2,7 +2,6 @@
 
 #include "engine/scene/Action.h"
 #include "engine/scene/Engine.h"
-#include "game/scenes/HelloWorld.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
@@ -40,8 +39,9 @@ Settings::Settings() : ScreenLayer("Settings") {
         fields_.declare({found(b.name, [this, tag = b.tag] { return button(tag); })});
 }
 
-bool Settings::init() {
+bool Settings::init(const ScreenRouter& router) {
     if (!Layer::init()) return false;
+    router_ = &router;
     setTouchEnabled(true);
     open = false;
 
@@ -155,7 +155,7 @@ void Settings::homeClicked() {
     e->defaults().flush();
     e->defaults().setBool(keys::kIsBottom, false);
     e->defaults().flush();
-    e->replaceScene(HelloWorld::scene(), {0.5, {255, 255, 255}});
+    e->replaceScene(router_->build(ScreenName::MainMenu), {0.5, {255, 255, 255}});
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Menu.h"
 #include "game/support/ScreenLayer.h"
+#include "game/support/ScreenRouter.h"
 
 namespace game {
 
@@ -15,8 +16,8 @@ class Settings : public ScreenLayer {
     static constexpr int kHomeTag = 2;
 
     Settings();
-    static Settings* create() { return engine::make<Settings>(); }
-    bool init();
+    static Settings* create(const ScreenRouter& router) { return engine::make<Settings>(router); }
+    bool init(const ScreenRouter& router);
 
     void settingsClicked();
     void soundClicked(engine::MenuItem* sender);
@@ -30,6 +31,8 @@ class Settings : public ScreenLayer {
     void slideOut(engine::MenuItem* soundButton, engine::MenuItem* homeButton);
     void slideBack(engine::MenuItem* button, engine::Vec2 home);
     bool open = false;
+    // Where the next screen comes from.
+    const ScreenRouter* router_ = nullptr;
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 // What every screen of the game is: a layer of its class's name whose `state` line is written
 // from its declared fields (Fields.h), and the scene that holds one.
 
+#include <utility>
+
 #include "engine/scene/Scene.h"
 #include "game/support/Fields.h"
 
@@ -21,12 +23,12 @@ class ScreenLayer : public engine::Layer, protected FieldKinds {
     const char* className_;
 };
 
-// A new scene holding a new screen of class T; the scene stays empty if the screen fails to
-// initialise.
-template <class T>
-engine::Scene* sceneOf() {
+// A new scene holding a new screen of class T, made with these arguments; the scene stays empty
+// if the screen fails to initialise.
+template <class T, class... Args>
+engine::Scene* sceneOf(Args&&... args) {
     engine::Scene* scene = engine::Scene::create();
-    if (T* layer = T::create()) scene->addChild(layer);
+    if (T* layer = T::create(std::forward<Args>(args)...)) scene->addChild(layer);
     return scene;
 }
 

@@ -1,7 +1,12 @@
 #include "game/support/Utils.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/Log.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/ServiceAccess.h"
+#include "engine/scene/Sprite.h"
 
 namespace game {
 
@@ -107,6 +112,30 @@ void Utils::growToFinger(engine::Node* node, float drawnAt) {
     if (!node || !(drawnAt > 0)) return;
     const float height = node->contentSize().height * node->scaleY() * drawnAt;
     if (height > 0 && height < kFingerPx) node->setScale(node->scale() * kFingerPx / height);
+}
+
+void Utils::widenToFinger(engine::MenuItem* item, float drawnAt) {
+    if (!item || !item->normalImage() || !(drawnAt > 0)) return;
+    const float sx = std::abs(item->scaleX()) * drawnAt;
+    const float sy = std::abs(item->scaleY()) * drawnAt;
+    if (!(sx > 0) || !(sy > 0)) return;
+    const engine::Size picture = item->normalImage()->contentSize();
+    const engine::Size touch{std::max(picture.width, kFingerPx / sx),
+                             std::max(picture.height, kFingerPx / sy)};
+    if (touch == picture) return;
+    item->setContentSize(touch);
+    const engine::Vec2 inset{0.5f * (touch.width - picture.width),
+                             0.5f * (touch.height - picture.height)};
+    item->normalImage()->setPosition(inset);
+    if (engine::Sprite* selected = item->selectedImage()) selected->setPosition(inset);
+}
+
+engine::Size Utils::pictureSize(const engine::MenuItem* item) {
+    if (!item) return {};
+    const engine::Sprite* normal = item->normalImage();
+    if (!normal || normal->contentSize() == item->contentSize()) return item->boundingBox().size;
+    return {normal->contentSize().width * std::abs(item->scaleX()),
+            normal->contentSize().height * std::abs(item->scaleY())};
 }
 
 void Utils::makeFullSize(engine::Node* node) {

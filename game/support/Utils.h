@@ -3,6 +3,10 @@
 
 #include "engine/scene/Node.h"
 
+namespace engine {
+class MenuItem;
+}
+
 namespace game {
 
 // Static operations only; derives from the node class as the rest of the game's helpers do, but
@@ -43,6 +47,13 @@ class Utils : public engine::Node {
     // A finger's height in window pixels: the 48 dp touch target phones are designed for, a
     // little over the 44 px below which a child's tap misses.
     static constexpr float kFingerPx = 48;
+    // A menu item whose picture must keep its size (the big dropper stands over an eye) but is
+    // drawn narrower or lower than kFingerPx gets a touch area a finger's size: its content
+    // grows and its pictures stay as drawn, centred in it. `drawnAt` as for growToFinger.
+    static void widenToFinger(engine::MenuItem* item, float drawnAt = 1);
+    // The size the (unrotated) item's picture is drawn at in the item's parent: its bounding
+    // box where widenToFinger added nothing, else its picture's size at the item's scale.
+    static engine::Size pictureSize(const engine::MenuItem* item);
     // getWidth as it is on the design window: a size in the units of a node that is itself
     // adapted to the window.
     static float getWidthAtDesign(float x);

@@ -5,8 +5,12 @@
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "game/treatment/Hand.h"
+#include "game/treatment/Overlays.h"
+#include "game/treatment/Patient.h"
 #include "game/treatment/Placement.h"
 #include "game/treatment/ScenarioTable.h"
+#include "game/treatment/Trays.h"
 
 namespace game {
 
@@ -27,7 +31,7 @@ constexpr const char* kCream = "rash-cream.png";
 constexpr std::array<double, 3> kCreamFade = {4.5, 4.0, 3.0};
 }  // namespace
 
-DressingTask::DressingTask(RoomSeam& room) : Task(room, kDressingTool) {}
+DressingTask::DressingTask(const RoomSeam& room) : Task(room, kDressingTool) {}
 
 void DressingTask::declare(Fields& f) {
     f.at(Line::Props, kWoundsPlace, {nodes("woundCut", woundCut)});
@@ -38,7 +42,7 @@ void DressingTask::declare(Fields& f) {
 }
 
 void DressingTask::build() {
-    room.atBuild(kWoundsPlace, [this] {
+    room.build.add(kWoundsPlace, [this] {
         struct Wound {
             const char* picture;
             float x, y, rotation;
@@ -46,11 +50,11 @@ void DressingTask::build() {
         constexpr Wound kWounds[3] = {{"character--bandage-cut.png", 0.49f, 0.75f, 0},
                                       {"character--bandage-cut-2.png", 0.62f, 0.72f, -20},
                                       {"character--bandage-cut-3.png", 0.33f, 0.73f, 0}};
-        engine::Sprite* patient = room.patient();
+        engine::Sprite* patient = room.patient.sprite();
         for (size_t k = 0; k < woundCut.size(); ++k) {
-            room.fields().put(woundCut[k],
-                              addSprite(patient, kWounds[k].picture,
-                                        fractionOf(patient, kWounds[k].x, kWounds[k].y)));
+            room.fields.put(woundCut[k],
+                            addSprite(patient, kWounds[k].picture,
+                                      fractionOf(patient, kWounds[k].x, kWounds[k].y)));
             woundCut[k]->setRotation(kWounds[k].rotation);
         }
     });
@@ -59,15 +63,15 @@ void DressingTask::build() {
 bool DressingTask::pickUp() {
     // Always the first wound, whichever are still open.
     const engine::Vec2 wound = woundCut[0]->position();
-    room.fields().put(
-        dressingArrow,
-        room.hintArrow(room.patient(), {wound.x, wound.y + Utils::getHeightAtDesign(50)}));
+    room.fields.put(dressingArrow,
+                    room.overlays.hintArrow(room.patient.sprite(),
+                                            {wound.x, wound.y + Utils::getHeightAtDesign(50)}));
     return false;
 }
 
 void DressingTask::drag(engine::Vec2) {
-    engine::Sprite* patient = room.patient();
-    engine::Sprite* tool = room.tool();
+    engine::Sprite* patient = room.patient.sprite();
+    engine::Sprite* tool = room.hand.tool();
     // Every movement over a wound lays one more picture, dressed already or not.
     for (size_t k = 0; k < woundCut.size(); ++k) {
         if (!helping::childCollision(patient, woundCut[k], tool)) continue;
@@ -77,7 +81,7 @@ void DressingTask::drag(engine::Vec2) {
         if (k > 0) helping::playDirect("bandage_place.mp3");
         woundDressed[k] = true;
         tool->setVisible(false);
-        const bool bandage = room.scenario().number == 1;
+        const bool bandage = room.scenario.number == 1;
         engine::Sprite* dressing =
             newSprite(bandage ? kBandages[k] : kCream, withNumber("woundDressing%d", int(k) + 1));
         patient->addChild(dressing);
@@ -92,9 +96,9 @@ void DressingTask::drag(engine::Vec2) {
 
 void DressingTask::FadeOutCream() {
     if (dressingDone || !allSet(woundDressed)) return;
-    room.handOver(*this);
+    room.trays.handOver(*this);
     dressingDone = true;
-    room.complete(*this);
+    room.overlays.complete(*this);
 }
 
 }  // namespace game

@@ -11,7 +11,7 @@ namespace game {
 
 class DressingTask : public Task {
   public:
-    explicit DressingTask(RoomSeam& room);
+    explicit DressingTask(const RoomSeam& room);
 
     // The completion check after each placement.
     void FadeOutCream();
@@ -23,7 +23,6 @@ class DressingTask : public Task {
     bool dressingDone = false;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     void build() override;
     bool pickUp() override;

@@ -6,8 +6,12 @@
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "game/treatment/Hand.h"
+#include "game/treatment/Overlays.h"
+#include "game/treatment/Patient.h"
 #include "game/treatment/Placement.h"
 #include "game/treatment/ScenarioTable.h"
+#include "game/treatment/Trays.h"
 
 namespace game {
 
@@ -24,10 +28,10 @@ constexpr int kDropTag = 10;
 constexpr uint8_t kDropFade = 85;  // three drops take a mark from 255 to 0
 }  // namespace
 
-EyeDropsTask::EyeDropsTask(RoomSeam& room) : Task(room, kEyeDropsTool) {}
+EyeDropsTask::EyeDropsTask(const RoomSeam& room) : Task(room, kEyeDropsTool) {}
 
 int EyeDropsTask::toolZ() const {
-    return room.scenario().dropperOnTop ? INT_MAX : 0;
+    return room.scenario.dropperOnTop ? INT_MAX : 0;
 }
 
 void EyeDropsTask::declare(Fields& f) {
@@ -41,22 +45,25 @@ void EyeDropsTask::declare(Fields& f) {
 }
 
 void EyeDropsTask::build() {
-    room.atBuild(kEyeTargetsPlace, [this] {
-        engine::Sprite* patient = room.patient();
-        const float eyeY = room.patientNumber() == 1 ? 0.775f : 0.7805f;
-        room.fields().put(leftEyeDropTarget,
-                          addSprite(patient, room.patientImage("character-%d-left-dropper.png"),
-                                    fractionOf(patient, 0.372f, eyeY)));
-        room.fields().put(rightEyeDropTarget,
-                          addSprite(patient, room.patientImage("character-%d-right-dropper.png"),
-                                    fractionOf(patient, 0.6f, eyeY)));
+    room.build.add(kEyeTargetsPlace, [this] {
+        engine::Sprite* patient = room.patient.sprite();
+        const float eyeY = room.patient.number() == 1 ? 0.775f : 0.7805f;
+        room.fields.put(leftEyeDropTarget,
+                        addSprite(patient, room.patient.image("character-%d-left-dropper.png"),
+                                  fractionOf(patient, 0.372f, eyeY)));
+        room.fields.put(rightEyeDropTarget,
+                        addSprite(patient, room.patient.image("character-%d-right-dropper.png"),
+                                  fractionOf(patient, 0.6f, eyeY)));
     });
 }
 
 engine::MenuItem* EyeDropsTask::makeMenuItem() {
-    room.fields().put(dropperMenuItem,
-                      newItem("dropper_1.png", "dropper_2.png", [this] { DroperClick(); }));
+    room.fields.put(dropperMenuItem,
+                    newItem("dropper_1.png", "dropper_2.png", [this] { DroperClick(); }));
     Utils::makeMultiResolution(dropperMenuItem);
+    // Its height follows the patient so the drops land on the eye; on a small phone only its
+    // touch area grows to a finger's width.
+    Utils::widenToFinger(dropperMenuItem);
     dropperMenuItem->setVisible(false);
     return dropperMenuItem;
 }
@@ -65,13 +72,14 @@ bool EyeDropsTask::pickUp() {
     // Over the eye still to treat, as far above it as on the design window in the patient's
     // own (adapted) space.
     const engine::Vec2 eye = (leftEyeDone ? rightEyeDropTarget : leftEyeDropTarget)->position();
-    room.fields().put(
-        dropArrow, room.hintArrow(room.patient(), {eye.x, eye.y + Utils::getHeightAtDesign(50)}));
+    room.fields.put(dropArrow,
+                    room.overlays.hintArrow(room.patient.sprite(),
+                                            {eye.x, eye.y + Utils::getHeightAtDesign(50)}));
     return false;
 }
 
 void EyeDropsTask::drag(engine::Vec2) {
-    engine::Sprite* patient = room.patient();
+    engine::Sprite* patient = room.patient.sprite();
     const engine::Vec2 pp = patient->position();
     // Both eyes are tested on the same movement: a dropper over both treats both in one round,
     // the big dropper standing at the right eye.
@@ -84,17 +92,17 @@ void EyeDropsTask::drag(engine::Vec2) {
     // The big dropper and the patient's eyes are sized by the window's mean scale, not by its
     // height: its height above the patient follows the patient's scale, so the drops land on
     // the eye on tall windows too (on the design window the factor is exactly 1).
-    const float byPatient = Utils::multiResolutionScaleIn(patient, room.winSize()) /
+    const float byPatient = Utils::multiResolutionScaleIn(patient, room.winSize) /
                             Utils::multiResolutionScaleIn(patient, Utils::kDesignWindow);
     const auto above = [&](float y) { return pp.y + Utils::getHeightAtDesign(y) * byPatient; };
     for (const auto& eye : eyes) {
-        if (!helping::childCollision(patient, eye.mark, room.tool())) continue;
-        room.tool()->setVisible(false);
+        if (!helping::childCollision(patient, eye.mark, room.hand.tool())) continue;
+        room.hand.tool()->setVisible(false);
         dropperMenuItem->setVisible(true);
         dropperMenuItem->setPosition(eye.from * pp.x, above(450));
         dropperMenuItem->run(act::moveTo(0.1, {eye.to * pp.x, above(350)}));
         // Only the big dropper (and the menus) answer until the fourth squeeze.
-        room.layer().setTouchEnabled(false);
+        room.layer.setTouchEnabled(false);
         eye.done = true;
     }
 }
@@ -113,10 +121,10 @@ void EyeDropsTask::DroperClick() {
         engine::Sprite* drop = newSprite("drop.png", "drop");
         Utils::makeMultiResolution(drop);
         drop->setTag(kDropTag);
-        room.layer().addChild(drop);
-        // At the big dropper's lower left.
+        room.layer.addChild(drop);
+        // At the big dropper's lower left: its picture's, not its touch area's.
         const engine::Vec2 at = dropperMenuItem->position();
-        const engine::Size box = dropperMenuItem->boundingBox().size;
+        const engine::Size box = Utils::pictureSize(dropperMenuItem);
         drop->setPosition(at.x - 0.5f * box.width + Utils::getWidth(30),
                           at.y - 0.5f * box.height + Utils::getHeight(10));
         drop->run(act::sequence(act::moveTo(0.1, drop->position()),
@@ -124,19 +132,19 @@ void EyeDropsTask::DroperClick() {
         return;
     }
     if (dropArrow) dropArrow->setVisible(false);
-    const engine::Size win = room.winSize();
+    const engine::Size win = room.winSize;
     const engine::Vec2 away{win.width, -0.5f * win.height};
     if (leftEyeDone) leftEyeDropTarget->setPosition(away);
     if (rightEyeDone) rightEyeDropTarget->setPosition(away);
     if (finished()) {
-        room.handOver(*this);
-        room.complete(*this);
+        room.trays.handOver(*this);
+        room.overlays.complete(*this);
     }
     dropCount = 0;
-    room.putBack(*this);
-    room.layer().setTouchEnabled(true);
+    room.trays.putBack(*this);
+    room.layer.setTouchEnabled(true);
     dropperMenuItem->setVisible(false);
-    room.setToolInUse(false);
+    room.hand.setToolInUse(false);
 }
 
 void EyeDropsTask::hideDropWater(engine::Sprite* drop) {

@@ -11,7 +11,7 @@ namespace game {
 
 class EyeDropsTask : public Task {
   public:
-    explicit EyeDropsTask(RoomSeam& room);
+    explicit EyeDropsTask(const RoomSeam& room);
 
     // The big dropper's tap: a drop on each treated eye, the fourth tap ends the round.
     void DroperClick();
@@ -28,7 +28,6 @@ class EyeDropsTask : public Task {
     bool rightEyeDone = false;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     int toolZ() const override;
     void build() override;

@@ -11,7 +11,7 @@ namespace game {
 
 class IceTask : public Task {
   public:
-    explicit IceTask(RoomSeam& room);
+    explicit IceTask(const RoomSeam& room);
 
     engine::Sprite* iceFever = nullptr;
     engine::Sprite* iceArrow = nullptr;
@@ -22,7 +22,6 @@ class IceTask : public Task {
     int32_t iceFeverLeft = 255;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     void build() override;
     bool pickUp() override;

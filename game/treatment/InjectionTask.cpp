@@ -3,7 +3,11 @@
 #include "engine/scene/Action.h"
 #include "game/support/Nodes.h"
 #include "game/support/helping.h"
+#include "game/treatment/Hand.h"
+#include "game/treatment/Overlays.h"
+#include "game/treatment/Patient.h"
 #include "game/treatment/Placement.h"
+#include "game/treatment/Trays.h"
 
 namespace game {
 
@@ -15,7 +19,7 @@ constexpr ToolSpec kInjectionTool{
 constexpr double kInjectionStep = 0.7;
 }  // namespace
 
-InjectionTask::InjectionTask(RoomSeam& room) : Task(room, kInjectionTool) {}
+InjectionTask::InjectionTask(const RoomSeam& room) : Task(room, kInjectionTool) {}
 
 void InjectionTask::declare(Fields& f) {
     f.at(Line::Release, 3, {value("injectionScreenOpen", injectionScreenOpen)});
@@ -29,30 +33,29 @@ void InjectionTask::declare(Fields& f) {
 
 bool InjectionTask::pickUp() {
     // The needle is what must reach the circle; this task has no arrow.
-    room.fields().put(injectionTip, makeTip({{0.5f, 0.99f}, 0.5f, false, true}));
+    room.fields.put(injectionTip, makeTip(room.hand.tool(), {{0.5f, 0.99f}, 0.5f, false, true}));
     return false;
 }
 
 void InjectionTask::drag(engine::Vec2) {
     if (injectionDone) return;
     if (!injectionScreenCreated) CreateInjcetionScreen();
-    engine::Sprite* tool = room.tool();
+    engine::Sprite* tool = room.hand.tool();
     if (!helping::childToChildCollision(tool, injectionTip, zoomBody, injectionTarget)) return;
     // The stethoscope is due from the moment of the hit.
-    room.handOver(*this);
-    room.layer().setTouchEnabled(false);
+    room.trays.handOver(*this);
+    room.layer.setTouchEnabled(false);
     const engine::Vec2 t = injectionTarget->position();
     tool->setPosition(zoomBody->toWorld({t.x, 0.6f * t.y}));
-    room.layer().scheduleOnce("InjectionAnimation", kInjectionStep,
-                              [this] { InjectionAnimation(); });
+    room.layer.scheduleOnce("InjectionAnimation", kInjectionStep, [this] { InjectionAnimation(); });
 }
 
 void InjectionTask::CreateInjcetionScreen() {
     injectionScreenCreated = true;
     injectionScreenOpen = true;
-    const Zoom zoom = room.openZoom(room.patientNumber() == 1 ? "character1_body_1_zoom.png"
-                                                              : "character2_body_1_zoom.png");
-    Fields& f = room.fields();
+    const Zoom zoom = room.overlays.openZoom(
+        room.patient.number() == 1 ? "character1_body_1_zoom.png" : "character2_body_1_zoom.png");
+    Fields& f = room.fields;
     f.put(injectionScreen, zoom.screen);
     f.put(injectionLens, zoom.lens);
     f.put(zoomBody, zoom.picture);
@@ -60,33 +63,32 @@ void InjectionTask::CreateInjcetionScreen() {
     zoomBody->addChild(injectionTarget, 1);
     injectionTarget->setPosition(fractionOf(zoomBody, 0.65f, 0.55f));
     injectionTarget->run(act::forever(act::rotateBy(10.1, 360)));
-    room.setToolInUse(true);
+    room.hand.setToolInUse(true);
 }
 
 void InjectionTask::InjectionAnimation() {
     helping::playDirect("injection.mp3");
-    helping::chnageImages(room.tool(), "injection_2.png");
-    room.layer().scheduleOnce("InjectionAnimation2", kInjectionStep,
-                              [this] { InjectionAnimation2(); });
+    helping::chnageImages(room.hand.tool(), "injection_2.png");
+    room.layer.scheduleOnce("InjectionAnimation2", kInjectionStep,
+                            [this] { InjectionAnimation2(); });
 }
 
 void InjectionTask::InjectionAnimation2() {
-    helping::chnageImages(room.tool(), "injection_3.png");
-    room.layer().scheduleOnce("RemoveInjection", kInjectionStep, [this] { RemoveInjection(); });
+    helping::chnageImages(room.hand.tool(), "injection_3.png");
+    room.layer.scheduleOnce("RemoveInjection", kInjectionStep, [this] { RemoveInjection(); });
     helping::playSounds("syringe.mp3");
 }
 
 void InjectionTask::RemoveInjection() {
-    room.layer().scheduleOnce("MoveBackInjectionScreen", 0.2,
-                              [this] { MoveBackInjectionScreen(); });
+    room.layer.scheduleOnce("MoveBackInjectionScreen", 0.2, [this] { MoveBackInjectionScreen(); });
 }
 
 void InjectionTask::MoveBackInjectionScreen() {
     // The touch switch stays as the needle's hit left it (off).
-    room.sendZoomAway(injectionScreen);
-    room.setToolInUse(false);
-    room.complete(*this);
-    room.putBack(*this);
+    room.overlays.sendZoomAway(injectionScreen);
+    room.hand.setToolInUse(false);
+    room.overlays.complete(*this);
+    room.trays.putBack(*this);
     injectionDone = true;
     injectionScreenOpen = false;
 }

@@ -10,7 +10,7 @@ namespace game {
 
 class InjectionTask : public Task {
   public:
-    explicit InjectionTask(RoomSeam& room);
+    explicit InjectionTask(const RoomSeam& room);
 
     void CreateInjcetionScreen();
     // The injection's steps, each scheduled once by the one before.
@@ -32,7 +32,6 @@ class InjectionTask : public Task {
     bool injectionDone = false;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     bool pickUp() override;
     void drag(engine::Vec2 point) override;

@@ -9,7 +9,7 @@ namespace game {
 
 class MedicineTask : public Task {
   public:
-    explicit MedicineTask(RoomSeam& room);
+    explicit MedicineTask(const RoomSeam& room);
 
     // The syrup shrinks away and the next-patient button comes; then the task completes.
     void MedDrinkAnimation();
@@ -21,7 +21,6 @@ class MedicineTask : public Task {
     bool medicineDone = false;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     bool pickUp() override;
     void drag(engine::Vec2 point) override;

@@ -4,7 +4,11 @@
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "game/treatment/Hand.h"
+#include "game/treatment/Overlays.h"
+#include "game/treatment/Patient.h"
 #include "game/treatment/Placement.h"
+#include "game/treatment/Trays.h"
 
 namespace game {
 
@@ -30,7 +34,7 @@ const HandZoom kRightHand{
     -130};
 }  // namespace
 
-NailsTask::NailsTask(RoomSeam& room) : Task(room, kNailsTool) {}
+NailsTask::NailsTask(const RoomSeam& room) : Task(room, kNailsTool) {}
 
 void NailsTask::declare(Fields& f) {
     f.at(Line::Hints, {node("nailArrow", nailArrow)});
@@ -45,39 +49,41 @@ void NailsTask::declare(Fields& f) {
 }
 
 bool NailsTask::pickUp() {
-    room.fields().put(nailCleanerTip, makeTip({{0.7f, 0.99f}, 0.5f}));
+    room.fields.put(nailCleanerTip, makeTip(room.hand.tool(), {{0.7f, 0.99f}, 0.5f}));
     // The old arrow stops pulsing and stays where it is.
     if (nailArrow) nailArrow->stopAllActions();
-    engine::Sprite* blanket = room.blanket();
+    engine::Sprite* blanket = room.patient.blanket();
     if (!handZoomClosed) {
         // Over the left hand.
-        room.fields().put(nailArrow, room.hintArrow(blanket, fractionOf(blanket, 0.2f, 0.97f)));
+        room.fields.put(nailArrow,
+                        room.overlays.hintArrow(blanket, fractionOf(blanket, 0.2f, 0.97f)));
         return true;
     }
     // Over the right hand.
     if (!rightHandStarted)
-        room.fields().put(nailArrow, room.hintArrow(blanket, fractionOf(blanket, 0.75f, 0.97f)));
+        room.fields.put(nailArrow,
+                        room.overlays.hintArrow(blanket, fractionOf(blanket, 0.75f, 0.97f)));
     return false;
 }
 
 void NailsTask::drag(engine::Vec2 p) {
     if (nailsDone) return;
-    engine::Sprite* tool = room.tool();
+    engine::Sprite* tool = room.hand.tool();
     // The arrow is the target, seen or not; the left hand always comes first.
-    if (nailArrow && helping::childCollision(room.blanket(), nailArrow, tool)) {
+    if (nailArrow && helping::childCollision(room.patient.blanket(), nailArrow, tool)) {
         if (!handZoomOpen && !leftHandStarted) CreateLeftHandZoom();
         if (!handZoomOpen && !rightHandStarted) CreateRightHandZoom();
     }
     if (!handZoomOpen) return;
     if (allSet(nailClean)) {
-        room.layer().setTouchEnabled(false);
-        room.layer().scheduleOnce("MoveBackNailScreen", 0.15, [this] { MoveBackNailScreen(); });
+        room.layer.setTouchEnabled(false);
+        room.layer.scheduleOnce("MoveBackNailScreen", 0.15, [this] { MoveBackNailScreen(); });
         return;
     }
     // Every nail under the tip is scraped on the same movement.
     for (size_t k = 0; k < nailDirt.size(); ++k) {
         if (!helping::childToChildCollision(tool, nailCleanerTip, zoomHand, nailDirt[k])) continue;
-        room.layer().scheduleOnce("soundClippers", 0.11, [this] { soundClippers(); });
+        room.layer.scheduleOnce("soundClippers", 0.11, [this] { soundClippers(); });
         RemoveNailDirt(k, p);
     }
 }
@@ -89,7 +95,7 @@ void NailsTask::RemoveNailDirt(size_t k, engine::Vec2 p) {
         if (k < 4) helping::playDirect("nail_cut_sound.mp3");  // the thumb has none
         if (!nailClean[k]) {
             nailDirt[k]->setVisible(false);
-            room.FireWorks({p.x, p.y + Utils::getHeight(100)});
+            room.overlays.FireWorks({p.x, p.y + Utils::getHeight(100)});
             nailClean[k] = true;
             helping::playDirect("chimes_effect.mp3");
             return;
@@ -102,24 +108,25 @@ void NailsTask::RemoveNailDirt(size_t k, engine::Vec2 p) {
 void NailsTask::CreateLeftHandZoom() {
     handZoomOpen = true;
     leftHandStarted = true;
-    room.setToolInUse(true);
+    room.hand.setToolInUse(true);
     openHandZoom(kLeftHand.hand, kLeftHand.nails, kLeftHand.thumbRotation);
 }
 
 void NailsTask::CreateRightHandZoom() {
     nailClean.fill(false);
     handZoomOpen = true;
-    room.setToolInUse(true);
+    room.hand.setToolInUse(true);
     rightHandStarted = true;
     openHandZoom(kRightHand.hand, kRightHand.nails, kRightHand.thumbRotation);
 }
 
 void NailsTask::openHandZoom(const char* hand, const std::array<engine::Vec2, 5>& nails,
                              float thumbRotation) {
-    const Zoom zoom = room.openZoom(room.patientNumber() == 1 ? "character-1-zoom_blanket_1.png"
-                                                              : "character-2-zoom_blanket_2.png");
+    const Zoom zoom =
+        room.overlays.openZoom(room.patient.number() == 1 ? "character-1-zoom_blanket_1.png"
+                                                          : "character-2-zoom_blanket_2.png");
     zoom.picture->setName("zoomBlanket");
-    Fields& f = room.fields();
+    Fields& f = room.fields;
     f.put(nailScreen, zoom.screen);
     f.put(nailLens, zoom.lens);
     f.put(zoomHand, newSprite(hand));
@@ -135,16 +142,16 @@ void NailsTask::openHandZoom(const char* hand, const std::array<engine::Vec2, 5>
 void NailsTask::MoveBackNailScreen() {
     handZoomOpen = false;
     handZoomClosed = true;
-    room.layer().setTouchEnabled(false);
-    room.sendZoomAway(nailScreen);
+    room.layer.setTouchEnabled(false);
+    room.overlays.sendZoomAway(nailScreen);
     nailClean.fill(false);
-    room.setToolInUse(false);
-    room.putBack(*this);
+    room.hand.setToolInUse(false);
+    room.trays.putBack(*this);
     if (nailArrow) nailArrow->setVisible(false);
     if (leftHandStarted && rightHandStarted) {
         // The basic tasks are done: no basic task stays active and the Advance button wobbles.
-        room.handOver(*this);
-        room.complete(*this);
+        room.trays.handOver(*this);
+        room.overlays.complete(*this);
         nailsDone = true;
     }
 }

@@ -13,7 +13,7 @@ namespace game {
 
 class NailsTask : public Task {
   public:
-    explicit NailsTask(RoomSeam& room);
+    explicit NailsTask(const RoomSeam& room);
 
     void CreateLeftHandZoom();
     void CreateRightHandZoom();
@@ -43,7 +43,6 @@ class NailsTask : public Task {
     bool nailsDone = false;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     bool pickUp() override;
     void drag(engine::Vec2 point) override;

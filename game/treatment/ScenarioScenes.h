@@ -3,6 +3,7 @@
 // own column of the scenario table.
 
 #include "engine/scene/Scene.h"
+#include "game/support/ScreenRouter.h"
 #include "game/treatment/TreatmentScene.h"
 
 namespace game {
@@ -11,16 +12,17 @@ template <int N>
 class ScenarioRoom : public TreatmentScene {
   public:
     ScenarioRoom() : TreatmentScene(scenarioTable(N)) {}
-    static ScenarioRoom* create() { return engine::make<ScenarioRoom>(); }
-    static engine::Scene* scene() { return sceneOf<ScenarioRoom>(); }
+    static ScenarioRoom* create(const ScreenRouter& router) {
+        return engine::make<ScenarioRoom>(router);
+    }
+    static engine::Scene* scene(const ScreenRouter& router) {
+        return sceneOf<ScenarioRoom>(router);
+    }
 };
 
 using char1GamePlay = ScenarioRoom<1>;
 using char2GamePlay = ScenarioRoom<2>;
 using char3GamePlay = ScenarioRoom<3>;
 using char4GamePlay = ScenarioRoom<4>;
-
-// The scene of scenario n (1..4).
-engine::Scene* scenarioScene(int n);
 
 }  // namespace game

@@ -5,7 +5,11 @@
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "game/treatment/Hand.h"
+#include "game/treatment/Overlays.h"
+#include "game/treatment/Patient.h"
 #include "game/treatment/Placement.h"
+#include "game/treatment/Trays.h"
 
 namespace game {
 
@@ -21,7 +25,7 @@ constexpr double kBeat = 0.7;
 constexpr double kListening = 5.5;
 }  // namespace
 
-StethoscopeTask::StethoscopeTask(RoomSeam& room) : Task(room, kStethoscopeTool) {}
+StethoscopeTask::StethoscopeTask(const RoomSeam& room) : Task(room, kStethoscopeTool) {}
 
 void StethoscopeTask::declare(Fields& f) {
     f.at(Line::Props, kMonitorPlace,
@@ -34,11 +38,11 @@ void StethoscopeTask::declare(Fields& f) {
 
 void StethoscopeTask::build() {
     // The heart monitor waits off-screen right until the stethoscope calls it.
-    room.atBuild(kMonitorPlace, [this] {
-        Fields& f = room.fields();
+    room.build.add(kMonitorPlace, [this] {
+        Fields& f = room.fields;
         f.put(stethoscopeMachine, newSprite("stethoscope_machine.png"));
         Utils::makeMultiResolution(stethoscopeMachine);
-        room.layer().addChild(stethoscopeMachine);
+        room.layer.addChild(stethoscopeMachine);
         stethoscopeMachine->setPosition(Utils::designPoint(1320.96f, kMonitorY));
         f.put(heart, newSprite("heart.png"));
         Utils::makeMultiResolution(heart);
@@ -52,30 +56,30 @@ void StethoscopeTask::build() {
 
 bool StethoscopeTask::pickUp() {
     // The chest piece is the hit area; unlike the other tips it keeps the picture's own scale.
-    room.fields().put(stethoscopeTip, makeTip({{0.98f, 0.9f}, 0.5f}));
+    room.fields.put(stethoscopeTip, makeTip(room.hand.tool(), {{0.98f, 0.9f}, 0.5f}));
     if (!stethoscopeDone) {
         // A turning circle over the chest instead of an arrow; an older one stays, hidden.
-        engine::Sprite* blanket = room.blanket();
-        room.fields().put(chestTarget,
-                          addSprite(blanket, "red_circle.png", fractionOf(blanket, 0.5f, 0.85f)));
+        engine::Sprite* blanket = room.patient.blanket();
+        room.fields.put(chestTarget,
+                        addSprite(blanket, "red_circle.png", fractionOf(blanket, 0.5f, 0.85f)));
         chestTarget->run(act::forever(act::rotateBy(10.1, 360)));
     }
     return false;
 }
 
 void StethoscopeTask::drag(engine::Vec2) {
-    engine::Sprite* blanket = room.blanket();
+    engine::Sprite* blanket = room.patient.blanket();
     if (!chestTarget ||
-        !helping::childToChildCollision(room.tool(), stethoscopeTip, blanket, chestTarget))
+        !helping::childToChildCollision(room.hand.tool(), stethoscopeTip, blanket, chestTarget))
         return;
     // The ice pack is due from the moment of the hit, before the monitor arrives.
-    room.handOver(*this);
+    room.trays.handOver(*this);
     if (stethoscopeDone) return;
-    room.layer().setTouchEnabled(false);
+    room.layer.setTouchEnabled(false);
     chestTarget->setVisible(false);
     const engine::Vec2 c = chestTarget->position();
-    room.tool()->setPosition(blanket->toWorld({0.36f * c.x, 0.9f * c.y}));
-    room.layer().scheduleOnce("MoveStethescopeMachine", 0.2, [this] { MoveStethescopeMachine(); });
+    room.hand.tool()->setPosition(blanket->toWorld({0.36f * c.x, 0.9f * c.y}));
+    room.layer.scheduleOnce("MoveStethescopeMachine", 0.2, [this] { MoveStethescopeMachine(); });
 }
 
 void StethoscopeTask::MoveStethescopeMachine() {
@@ -83,9 +87,9 @@ void StethoscopeTask::MoveStethescopeMachine() {
     stethoscopeMachine->run(
         act::sequence(act::moveTo(0.2, Utils::designPoint(537.6f, kMonitorY)),
                       act::moveTo(0.2, Utils::designPoint(552.96f, kMonitorY))));
-    room.layer().scheduleEvery("HeartAnimation", kBeat, [this] { HeartAnimation(); });
-    room.layer().scheduleOnce("MoveBackStethescopeMachine", kListening,
-                              [this] { MoveBackStethescopeMachine(); });
+    room.layer.scheduleEvery("HeartAnimation", kBeat, [this] { HeartAnimation(); });
+    room.layer.scheduleOnce("MoveBackStethescopeMachine", kListening,
+                            [this] { MoveBackStethescopeMachine(); });
     helping::playSounds("heartBeat.mp3");
 }
 
@@ -100,14 +104,14 @@ void StethoscopeTask::MoveBackStethescopeMachine() {
     // Out to the right, off the screen.
     stethoscopeMachine->run(act::sequence(act::moveTo(0.2, Utils::designPoint(522.24f, kMonitorY)),
                                           act::moveTo(0.2, Utils::designPoint(921.6f, kMonitorY))));
-    room.layer().unschedule("HeartAnimation");
-    room.setToolInUse(false);
+    room.layer.unschedule("HeartAnimation");
+    room.hand.setToolInUse(false);
     // This stops the heartbeat.
     engine::audio().pauseAllEffects();
-    room.putBack(*this);
-    room.tool()->setVisible(false);
-    room.complete(*this);
-    room.layer().setTouchEnabled(true);
+    room.trays.putBack(*this);
+    room.hand.tool()->setVisible(false);
+    room.overlays.complete(*this);
+    room.layer.setTouchEnabled(true);
     stethoscopeDone = true;
 }
 

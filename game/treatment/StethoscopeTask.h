@@ -9,7 +9,7 @@ namespace game {
 
 class StethoscopeTask : public Task {
   public:
-    explicit StethoscopeTask(RoomSeam& room);
+    explicit StethoscopeTask(const RoomSeam& room);
 
     // The height (design units) the monitor slides along. The layout drew it at 204.8, where
     // its top covered a quarter of the checklist button above it; this low it clears the
@@ -34,7 +34,6 @@ class StethoscopeTask : public Task {
     bool stethoscopeDone = false;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     void build() override;
     bool pickUp() override;

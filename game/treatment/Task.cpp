@@ -9,16 +9,15 @@ namespace game {
 
 void Task::declareFields(Fields& fields) {
     // The tool buttons stand together in the line, in the order of the tasks.
-    fields.at(Line::Controls, 4, {node(tool_.buttonName, button)});
+    fields.at(Line::Controls, kToolButtonsOrder, {node(tool_.buttonName, button)});
     declare(fields);
 }
 
 std::string Task::picture(const ToolPicture& p) const {
-    return p.file ? p.file : room.scenario().*p.column;
+    return p.file ? p.file : room.scenario.*p.column;
 }
 
-engine::Sprite* Task::makeTip(const TipSpec& tipSpec) const {
-    engine::Sprite* tool = room.tool();
+engine::Sprite* Task::makeTip(engine::Sprite* tool, const TipSpec& tipSpec) {
     engine::Sprite* tip = newSprite("black_container.png");
     if (tipSpec.scaledForDevice) {
         Utils::makeMultiResolution(tip);

@@ -5,11 +5,13 @@
 // order, routes each touch to the due one and never reads a task's fields.
 //
 // A task keeps its rules private: only the room calls them, through this class. A task reaches
-// the room only through its seam (RoomSeam.h). Nodes a task makes belong to the scene graph
-// like every node of the room; the task keeps plain references to them.
+// the room only through the parts its seam offers (RoomSeam.h). Nodes a task makes belong to the
+// scene graph like every node of the room; the task keeps plain references to them.
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -51,7 +53,7 @@ class Task : protected FieldKinds {
         HoldsPlace,  // stays, and the empty slot stays in its button's place
     };
 
-    Task(RoomSeam& room, const ToolSpec& tool) : room(room), tool_(tool) {}
+    Task(const RoomSeam& room, const ToolSpec& tool) : room(room), tool_(tool) {}
     virtual ~Task() = default;
     Task(const Task&) = delete;
     Task& operator=(const Task&) = delete;
@@ -99,15 +101,18 @@ class Task : protected FieldKinds {
 
   protected:
     virtual void declare(Fields& fields) = 0;
-    // The tool in hand's working end; the task names it by putting it into its field.
-    engine::Sprite* makeTip(const TipSpec& tip) const;
+    // The working end of the tool in hand; the task names it by putting it into its field.
+    static engine::Sprite* makeTip(engine::Sprite* tool, const TipSpec& tip);
 
-    RoomSeam& room;
+    const RoomSeam& room;
 
   private:
     std::string picture(const ToolPicture& p) const;
 
     ToolSpec tool_;
 };
+
+// The room's ten tasks, in the order of play.
+using RoomTasks = std::vector<std::unique_ptr<Task>>;
 
 }  // namespace game

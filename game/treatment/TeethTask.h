@@ -11,7 +11,7 @@ namespace game {
 
 class TeethTask : public Task {
   public:
-    explicit TeethTask(RoomSeam& room);
+    explicit TeethTask(const RoomSeam& room);
 
     void CreateTeethScreen();
     // Sends the zoom away and completes the task.
@@ -32,7 +32,6 @@ class TeethTask : public Task {
     bool teethDone = false;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     bool pickUp() override;
     void drag(engine::Vec2 point) override;

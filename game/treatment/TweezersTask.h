@@ -12,7 +12,7 @@ namespace game {
 
 class TweezersTask : public Task {
   public:
-    explicit TweezersTask(RoomSeam& room);
+    explicit TweezersTask(const RoomSeam& room);
 
     // The dish comes in, receives the held germ, goes back.
     void MoveTray();
@@ -36,7 +36,6 @@ class TweezersTask : public Task {
     std::array<bool, 4> germPicked{};
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     void build() override;
     bool pickUp() override;

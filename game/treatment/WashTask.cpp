@@ -4,8 +4,12 @@
 #include "game/support/Flags.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "game/treatment/Hand.h"
+#include "game/treatment/Overlays.h"
+#include "game/treatment/Patient.h"
 #include "game/treatment/Placement.h"
 #include "game/treatment/ScenarioTable.h"
+#include "game/treatment/Trays.h"
 
 namespace game {
 
@@ -19,7 +23,7 @@ constexpr ToolSpec kWashTool{1,
 constexpr int kFoamPlace = 90;
 }  // namespace
 
-WashTask::WashTask(RoomSeam& room) : Task(room, kWashTool) {}
+WashTask::WashTask(const RoomSeam& room) : Task(room, kWashTool) {}
 
 void WashTask::declare(Fields& f) {
     f.at(Line::Props, kFoamPlace, {nodes("foamDirt", foamDirt)});
@@ -33,7 +37,7 @@ void WashTask::declare(Fields& f) {
 }
 
 void WashTask::build() {
-    room.atBuild(kFoamPlace, [this] {
+    room.build.add(kFoamPlace, [this] {
         struct Spot {
             const char* picture;
             float x, y;
@@ -43,11 +47,10 @@ void WashTask::build() {
                                     {"dirt-foam-2.png", 0.48f, 0.8f},
                                     {"dirt-foam-2.png", 0.33f, 0.7f},
                                     {"dirt-foam-1.png", 0.5f, 0.7f}};
-        engine::Sprite* patient = room.patient();
+        engine::Sprite* patient = room.patient.sprite();
         for (size_t k = 0; k < foamDirt.size(); ++k)
-            room.fields().put(foamDirt[k],
-                              addSprite(patient, kSpots[k].picture,
-                                        fractionOf(patient, kSpots[k].x, kSpots[k].y)));
+            room.fields.put(foamDirt[k], addSprite(patient, kSpots[k].picture,
+                                                   fractionOf(patient, kSpots[k].x, kSpots[k].y)));
         foamDirt[0]->setRotation(50);
         foamDirt[0]->setScale(foamDirt[0]->scale() * 0.7f);
     });
@@ -60,10 +63,10 @@ bool WashTask::finished() const {
 bool WashTask::pickUp() {
     // Every spot already clean (say the last went during a drag): the eye drops are due.
     if (finished()) {
-        room.handOver(*this);
+        room.trays.handOver(*this);
         return true;
     }
-    engine::Sprite* tool = room.tool();
+    engine::Sprite* tool = room.hand.tool();
     // The bubbles travel with the sponge, behind it.
     if (engine::ParticleSystem* bubbles = engine::ParticleSystem::create("bubbleparticle.plist")) {
         bubbles->setName("bubbles");
@@ -71,40 +74,41 @@ bool WashTask::pickUp() {
         tool->addChild(bubbles, -1);
     }
     const engine::Vec2 spot = foamDirt[0]->position();
-    room.fields().put(
-        washArrow, room.hintArrow(room.patient(), {spot.x, spot.y + Utils::getHeightAtDesign(50)}));
+    room.fields.put(washArrow,
+                    room.overlays.hintArrow(room.patient.sprite(),
+                                            {spot.x, spot.y + Utils::getHeightAtDesign(50)}));
     return false;
 }
 
 void WashTask::drag(engine::Vec2 p) {
-    room.setToolInUse(true);
+    room.hand.setToolInUse(true);
     if (finished()) {
-        room.handOver(*this);
+        room.trays.handOver(*this);
         if (washCompleted) return;
-        room.complete(*this);
+        room.overlays.complete(*this);
         washCompleted = true;
         if (washBarRemoved) return;
-        room.finishProgressBar();
+        room.overlays.finishProgressBar();
         washBarRemoved = true;
         return;
     }
     if (!washBarCreated) {
-        room.createProgressBar();
+        room.overlays.createProgressBar();
         washBarCreated = true;
     }
     for (size_t k = 0; k < foamDirt.size(); ++k) {
         engine::Sprite* spot = foamDirt[k];
-        if (!helping::childCollision(room.patient(), spot, room.tool())) continue;
-        room.progress();
+        if (!helping::childCollision(room.patient.sprite(), spot, room.hand.tool())) continue;
+        room.overlays.progress();
         const int32_t n = dirtLeft[k];
         dirtLeft[k] = n - 1;
         if (n >= -4 && n <= 0) {
             // Used up: gone for good, off the picture, and the later spots wait for the next
             // movement.
             spot->setVisible(false);
-            room.FireWorks(p);
+            room.overlays.FireWorks(p);
             dirtCleared[k] = true;
-            const engine::Size win = room.winSize();
+            const engine::Size win = room.winSize;
             spot->setPosition(0.5f * win.width, -0.5f * win.height);
             return;
         }
@@ -116,7 +120,7 @@ Task::Release WashTask::release(bool mine) {
     if (!mine) return Release::PutAway;
     // Work left: the sponge waits where it is, in its button's place the empty slot.
     if (!washCompleted) return Release::HoldsPlace;
-    room.setToolInUse(false);
+    room.hand.setToolInUse(false);
     return Release::PutAway;
 }
 

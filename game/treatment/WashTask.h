@@ -13,7 +13,7 @@ namespace game {
 
 class WashTask : public Task {
   public:
-    explicit WashTask(RoomSeam& room);
+    explicit WashTask(const RoomSeam& room);
 
     std::array<engine::Sprite*, 4> foamDirt{};
     // Rubs left on each spot, also its opacity.
@@ -26,7 +26,6 @@ class WashTask : public Task {
     bool washBarRemoved = false;
 
   private:
-    // The task's rules, for the room (through Task).
     void declare(Fields& fields) override;
     void build() override;
     bool pickUp() override;

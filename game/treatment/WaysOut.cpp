@@ -2,8 +2,6 @@
 // task is done and leads to the patient selection, and the back key, to the main menu.
 
 #include "engine/scene/Engine.h"
-#include "game/scenes/CharacterSelect.h"
-#include "game/scenes/HelloWorld.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/helping.h"
@@ -13,28 +11,15 @@ namespace game {
 
 using engine::Engine;
 
-namespace {
-constexpr double kNextPatientWobble = 1.3;
-}  // namespace
-
-void TreatmentScene::showNextPatient() {
-    nextPatientButton->setVisible(true);
-    scheduleEvery("btnNextAnim", kNextPatientWobble, [this] { btnNextAnim(); });
-}
-
-void TreatmentScene::btnNextAnim() {
-    helping::createJellyAnimationOnce(nextPatientButton);
-}
-
 void TreatmentScene::btnNextClick() {
-    if (scenario.nextPatientSound) helping::playSounds(scenario.nextPatientSound);
-    bridge::sendScreen(msg::kFinishFlurry, scenario.screenName);
-    Engine::current()->replaceScene(CharacterSelect::scene(), {1.0, {0, 0, 0}});
+    if (scenario_.nextPatientSound) helping::playSounds(scenario_.nextPatientSound);
+    bridge::sendScreen(msg::kFinishFlurry, scenario_.screenName);
+    Engine::current()->replaceScene(router_->build(ScreenName::PatientSelection), {1.0, {0, 0, 0}});
 }
 
 void TreatmentScene::backKeyPressed() {
-    bridge::sendScreen(msg::kFinishFlurry, scenario.screenName);
-    Engine::current()->replaceScene(HelloWorld::scene(), {1.0, {0, 0, 0}});
+    bridge::sendScreen(msg::kFinishFlurry, scenario_.screenName);
+    Engine::current()->replaceScene(router_->build(ScreenName::MainMenu), {1.0, {0, 0, 0}});
 }
 
 }  // namespace game

@@ -5,8 +5,9 @@
 #include "engine/scene/Action.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
+#include "game/treatment/Hand.h"
+#include "game/treatment/Overlays.h"
 #include "game/treatment/Placement.h"
-#include "game/treatment/TreatmentScene.h"
 
 namespace game {
 
@@ -18,13 +19,13 @@ constexpr int kAboveZoomZ = 100;
 constexpr double kTouchBack = 0.3;
 }  // namespace
 
-Zoom TreatmentScene::openZoom(const std::string& picture) {
-    currentTool->setZOrder(kAboveZoomZ);
+Zoom Overlays::openZoom(const std::string& picture) {
+    hand_.tool()->setZOrder(kAboveZoomZ);
     Zoom zoom;
     zoom.screen = newSprite("microscope_transparent_bg.png");
     Utils::makeFullSize(zoom.screen);
-    addChild(zoom.screen);
-    zoom.screen->setPosition(0.5f * winSize.width, 0.5f * winSize.height);
+    layer_.addChild(zoom.screen);
+    zoom.screen->setPosition(0.5f * winSize_.width, 0.5f * winSize_.height);
     zoom.lens = addSprite(zoom.screen, "microscope.png", fractionOf(zoom.screen, 0.65f, 0.3f));
     // Undo the backdrop's stretch so the magnifier keeps its proportions.
     zoom.lens->setScaleY(zoom.screen->scaleX() / zoom.screen->scaleY());
@@ -34,16 +35,16 @@ Zoom TreatmentScene::openZoom(const std::string& picture) {
     return zoom;
 }
 
-void TreatmentScene::sendZoomAway(engine::Sprite* screen) {
+void Overlays::sendZoomAway(engine::Sprite* screen) {
     // Off to the right; it stays in the scene.
-    screen->run(act::sequence(act::moveTo(0.1, {0.48f * winSize.width, 0.5f * winSize.height}),
-                              act::moveTo(0.1, {2.48f * winSize.width, 0.5f * winSize.height})));
-    scheduleOnce("EnableTouch", kTouchBack, [this] { EnableTouch(); });
+    screen->run(act::sequence(act::moveTo(0.1, {0.48f * winSize_.width, 0.5f * winSize_.height}),
+                              act::moveTo(0.1, {2.48f * winSize_.width, 0.5f * winSize_.height})));
+    layer_.scheduleOnce("EnableTouch", kTouchBack, [this] { EnableTouch(); });
 }
 
-void TreatmentScene::EnableTouch() {
-    setTouchEnabled(true);
-    if (currentTool) currentTool->setVisible(false);
+void Overlays::EnableTouch() {
+    layer_.setTouchEnabled(true);
+    if (engine::Sprite* tool = hand_.tool()) tool->setVisible(false);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/backends/png/PngWriter.h"
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
+#include "hosts/desktop/BufferAge.h"
 #include "hosts/desktop/DesktopServices.h"
 #include "hosts/desktop/Input.h"
 #include "hosts/shared/FramePacer.h"
@@ -46,12 +47,11 @@ class Window {
     ~Window() {
         if (context_) SDL_GL_MakeCurrent(window_, context_);
         renderer_.reset();
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
+        close();
     }
 
     // 0, or the exit code: kExitNoWindow when this display gives no window or GLES2 context.
-    int open(int width, int height, std::string* error) {
+    int open(int width, int height, bool fullRedraw, std::string* error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -59,18 +59,17 @@ class Window {
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        window_ = SDL_CreateWindow("Kids Doctor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
-        if (!window_) {
-            *error = std::string("cannot open a window: ") + SDL_GetError();
-            return kExitNoWindow;
+        // On X11, EGL tells the back buffer's age (EGL_EXT_buffer_age), so a frame redraws only
+        // what changed; GLX, SDL's default there, does not say. Where EGL gives no window or
+        // context, GLX is tried. SDL_VIDEO_X11_FORCE_EGL in the environment has the last word.
+        const bool egl = SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1") == SDL_TRUE;
+        bool made = create(width, height, error);
+        if (!made && egl) {
+            close();
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+            made = create(width, height, error);
         }
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) {
-            *error = std::string("cannot make an OpenGL ES 2.0 context: ") + SDL_GetError();
-            return kExitNoWindow;
-        }
+        if (!made) return kExitNoWindow;
         // Without vsync the loop sleeps until the next frame is due instead.
         vsync_ = SDL_GL_SetSwapInterval(1) == 0;
         renderer_ = std::make_unique<engine::GlesRenderer>();
@@ -78,14 +77,22 @@ class Window {
             *error = "the renderer's shader did not build (see the log)";
             return 1;
         }
+        engine::RenderOptions options = renderer_->options();
+        options.redrawDamageOnly = !fullRedraw;
+        renderer_->setOptions(options);
         return 0;
     }
 
-    // The drawable may have more pixels than the window has points (a high-density display).
-    void draw(hosts::HostLoop& loop) {
-        int pw = 0, ph = 0;
-        SDL_GL_GetDrawableSize(window_, &pw, &ph);
-        loop.draw(*renderer_, pw, ph);
+    // Draws what changed since the frame the back buffer holds (all of it where its age is
+    // unknown). False when nothing changed and `maySkip`: nothing to swap, the window still
+    // shows this frame. The drawable may have more pixels than the window has points (a
+    // high-density display).
+    bool draw(hosts::HostLoop& loop, bool maySkip) {
+        hosts::HostLoop::Surface surface;
+        SDL_GL_GetDrawableSize(window_, &surface.pixelWidth, &surface.pixelHeight);
+        surface.bufferAge = backBufferAge();
+        surface.maySkip = maySkip;
+        return loop.draw(*renderer_, surface);
     }
     // The frame just drawn, before it is swapped away.
     engine::Image pixels() const { return renderer_->readPixels(); }
@@ -94,6 +101,29 @@ class Window {
     uint32_t id() const { return SDL_GetWindowID(window_); }
 
   private:
+    // The window and its GLES2 context; false, with *error, when either cannot be had.
+    bool create(int width, int height, std::string* error) {
+        window_ = SDL_CreateWindow("Kids Doctor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+        if (!window_) {
+            *error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            *error = std::string("cannot make an OpenGL ES 2.0 context: ") + SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    void close() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        context_ = nullptr;
+        window_ = nullptr;
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     std::unique_ptr<engine::GlesRenderer> renderer_;
@@ -132,7 +162,8 @@ class Sdl {
 
 const char* desktopUsage() {
     return "usage: kids-doctor [--size WxH] [--data DIR] [--assets DIR] [--promo-server URL]\n"
-           "                   [--parental-gate] [--language TAG] [--frames N [--shot FILE]]\n"
+           "                   [--parental-gate] [--language TAG] [--full-redraw]\n"
+           "                   [--frames N [--shot FILE]]\n"
            "       kids-doctor --headless SCRIPT [options]\n";
 }
 
@@ -162,6 +193,8 @@ bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* o
         std::string v;
         if (arg == "--parental-gate" && !hasValue) {
             options->parentalGate = true;
+        } else if (arg == "--full-redraw" && !hasValue) {
+            options->fullRedraw = true;
         } else if (arg == "--size") {
             if (!next(&v)) return false;
             if (!parseSize(v, &options->width, &options->height)) {
@@ -258,7 +291,7 @@ int runDesktop(const DesktopOptions& options) {
         std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());
 
     Window window;
-    if (int code = window.open(width, height, &error); code != 0) {
+    if (int code = window.open(width, height, options.fullRedraw, &error); code != 0) {
         std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
         return code;
     }
@@ -281,6 +314,7 @@ int runDesktop(const DesktopOptions& options) {
     hosts::FramePacer pacer;
     bool quit = false;
     bool background = false;
+    bool uncovered = true;  // the window's pixels must be drawn whole (at first, once exposed)
     int exitCode = 0;
     while (!quit && !engine->hasEnded()) {
         SDL_Event e;
@@ -290,6 +324,10 @@ int runDesktop(const DesktopOptions& options) {
             if (e.type == SDL_QUIT) quit = true;
             if (e.type == SDL_WINDOWEVENT && e.window.windowID == window.id()) {
                 uint8_t what = e.window.event;
+                if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // What the window showed may be gone (no compositor kept it).
+                    uncovered = true;
+                }
                 if (what == SDL_WINDOWEVENT_MINIMIZED && !background) {
                     background = true;
                     input.cancelAll();
@@ -324,14 +362,19 @@ int runDesktop(const DesktopOptions& options) {
         if (engine->hasEnded()) break;
         const bool lastFrame =
             options.frames > 0 && static_cast<int64_t>(engine->frameCount()) >= options.frames;
-        if (ran > 0 && !background) {
-            window.draw(loop);
-            if (lastFrame && !options.shot.empty() &&
-                !engine::writePng(window.pixels(), options.shot, true)) {
-                std::fprintf(stderr, "kids-doctor: cannot write %s\n", options.shot.c_str());
-                exitCode = 1;
+        if ((ran > 0 || uncovered) && !background) {
+            if (uncovered) loop.surfaceLost();
+            uncovered = false;
+            // A frame that changed nothing is not swapped: the window still shows it. The shot
+            // reads the back buffer, so that frame is always brought up to date.
+            const bool shot = lastFrame && !options.shot.empty();
+            if (window.draw(loop, !shot)) {
+                if (shot && !engine::writePng(window.pixels(), options.shot, true)) {
+                    std::fprintf(stderr, "kids-doctor: cannot write %s\n", options.shot.c_str());
+                    exitCode = 1;
+                }
+                window.swap();
             }
-            window.swap();
         }
         if (lastFrame) break;
         // Nothing was due (or vsync is missing): sleep rather than spin.

@@ -16,6 +16,7 @@ struct DesktopOptions {
     std::string assets;         // empty: $KD_ASSETS, else the build's asset folder
     std::string promoServer;    // non-empty: the promotion server's address for the game
     bool parentalGate = false;  // the grown-ups' gate before every way out of the game
+    bool fullRedraw = false;    // every frame drawn whole, not only what changed
     int64_t frames = -1;        // > 0: quit after this many engine frames (tests under Xvfb)
     std::string shot;           // with frames: the last frame as PNG here
     // The language the game speaks (a BCP 47 tag); none given: the environment's locale.

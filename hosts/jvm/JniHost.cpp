@@ -11,6 +11,7 @@
 #include "engine/backends/random/Randoms.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
+#include "hosts/jvm/PartialUpdate.h"
 #include "hosts/native/NativeParts.h"
 #include "hosts/shared/HostPaths.h"
 #include "hosts/shared/HostServices.h"
@@ -224,9 +225,20 @@ void Host::draw() {
         renderer_->abandonContext();
         renderer_.reset();
     }
-    if (!renderer_) renderer_ = std::make_unique<engine::GlesRenderer>();
-    loop_->draw(*renderer_);
-    quadsDrawn_ = static_cast<int>(renderer_->stats().quads);
+    if (!renderer_) {
+        renderer_ = std::make_unique<engine::GlesRenderer>();
+        // A new context draws into a new surface: nothing of the last frame is in it.
+        loop_->surfaceLost();
+    }
+    // The Java side's view swaps after every render, so every frame is presented; what of it
+    // needs drawing depends on the buffer: its age where the surface has partial update, else
+    // the whole frame.
+    hosts::HostLoop::Surface surface;
+    surface.bufferAge = partialUpdateAge();
+    if (surface.bufferAge > 0) surface.beforeDrawing = setPartialUpdateDamage;
+    loop_->draw(*renderer_, surface);
+    if (renderer_->stats().redrawnRects > 0)
+        quadsDrawn_ = static_cast<int>(renderer_->stats().quads);
     drawn_ = true;
 }
 

@@ -15,6 +15,7 @@ struct HeadlessServices::Backends {
     engine::SeededRandom* random = nullptr;
     engine::SeededRandom* particleRandom = nullptr;
     engine::CurlHttpClient* http = nullptr;
+    engine::XmlReader* xml = nullptr;
 };
 
 HeadlessServices::~HeadlessServices() = default;
@@ -28,6 +29,7 @@ std::unique_ptr<HeadlessServices> HeadlessServices::create(const hosts::HostConf
     auto http = std::make_unique<engine::CurlHttpClient>();
     s->backends_->http = http.get();
     parts.http = std::move(http);
+    s->backends_->xml = parts.xml.get();
     parts.store = std::make_unique<engine::TracingDefaults>(std::move(parts.store));
     parts.audio = std::make_unique<engine::RecordingAudio>();
     parts.javaSide = std::make_unique<engine::RecordingBridge>();
@@ -54,6 +56,8 @@ void HeadlessServices::seed(uint32_t seed) {
 }
 
 void HeadlessServices::settleNetwork() {
+    // A document read in the background is as done as a transfer by the next frame.
+    if (backends_->xml) backends_->xml->waitForPending();
     engine::CurlHttpClient* http = backends_->http;
     if (http->pendingCount() == 0) return;
     // Bounded by the client's own total time-out, plus a margin for its bookkeeping.

@@ -69,7 +69,7 @@ class Runner {
         : options_(options),
           config_(std::move(config)),
           trace_(trace),
-          screenshots_(options.drawEveryFrame) {}
+          screenshots_(options.drawEveryFrame, options.fullRedraw) {}
     ~Runner();
 
     int run(const Script& script);
@@ -306,6 +306,9 @@ int Runner::run(const Script& script) {
     for (const Command& c : script.commands) {
         int code = execute(c);
         if (code != kContinue) return code;
+        // The trace is what the run is for: once a line of it is lost (it said why on stderr),
+        // the run has failed.
+        if (trace_.failed()) return kExitFailure;
         if (!drawError_.empty()) return fail(c, kExitFailure, "--draw-every-frame: " + drawError_);
         // The app closes when the engine ends; what the script says after that never happens.
         if (ended()) return kExitOk;
@@ -318,7 +321,8 @@ int Runner::run(const Script& script) {
 const char* playerUsage() {
     return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
            "                   [--assets DIR] [--promo-server URL] [--parental-gate]\n"
-           "                   [--language TAG] [--draw-every-frame] [--verbose] [--dump-boxes]\n";
+           "                   [--language TAG] [--draw-every-frame] [--full-redraw] [--verbose]\n"
+           "                   [--dump-boxes]\n";
 }
 
 bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
@@ -336,6 +340,10 @@ bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* opt
         const std::string& arg = args[i];
         if (arg == "--draw-every-frame") {
             options->drawEveryFrame = true;
+            continue;
+        }
+        if (arg == "--full-redraw") {
+            options->fullRedraw = true;
             continue;
         }
         if (arg == "--verbose") {
@@ -472,7 +480,7 @@ int runPlayer(const PlayerOptions& options) {
         Runner runner(options, std::move(config), trace);
         code = runner.run(*script);
     }
-    trace.close();
+    if (!trace.close() && code == kExitOk) code = kExitFailure;
     return code;
 }
 

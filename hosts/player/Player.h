@@ -19,6 +19,7 @@ struct PlayerOptions {
     std::string data;    // empty: a fresh temporary folder, removed when the run ends
     std::string assets;  // empty: $KD_ASSETS, else the build's asset folder
     bool drawEveryFrame = false;
+    bool fullRedraw = false;    // every drawn frame drawn whole, not only what changed
     std::string promoServer;    // non-empty: the promotion server's address for the game
     bool verbose = false;       // engine log lines also to stderr
     bool parentalGate = false;  // the grown-ups' gate before every way out of the game

@@ -1,6 +1,12 @@
 #include "hosts/player/Screenshots.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/backends/headless/offscreen/OffscreenContext.h"
@@ -18,7 +24,8 @@ constexpr bool kLeakCheckedAtExit = false;
 #endif
 }  // namespace
 
-Screenshots::Screenshots(bool everyFrame) : everyFrame_(everyFrame) {}
+Screenshots::Screenshots(bool everyFrame, bool fullRedraw)
+    : everyFrame_(everyFrame), fullRedraw_(fullRedraw) {}
 
 Screenshots::~Screenshots() {
     // The renderer deletes its GL objects, so its context must still be current.
@@ -45,27 +52,53 @@ bool Screenshots::ready(hosts::HostLoop& loop, std::string* error) {
             *error = "the renderer's shader did not build (see the log)";
             return false;
         }
+        engine::RenderOptions options = renderer_->options();
+        options.redrawDamageOnly = !fullRedraw_;
+        renderer_->setOptions(options);
     }
     return context_->makeCurrent();
 }
 
 bool Screenshots::draw(hosts::HostLoop& loop, std::string* error) {
     if (!ready(loop, error)) return false;
-    loop.draw(*renderer_);
+    // The framebuffer keeps its pixels from one frame drawn to the next, and nothing is shown
+    // but what a shot reads back, so a frame that changed nothing needs no drawing.
+    hosts::HostLoop::Surface surface;
+    surface.bufferAge = 1;
+    surface.maySkip = true;
     // Where a window would swap: the frame ends here. Without it llvmpipe keeps queueing every
     // frame's commands and buffers (about 240 KB a frame at 768 x 1024), and drawing looks
     // faster than it is.
-    context_->finish();
+    if (loop.draw(*renderer_, surface)) context_->finish();
     return true;
 }
 
 bool Screenshots::save(hosts::HostLoop& loop, const std::string& path, std::string* error) {
     if (!draw(loop, error)) return false;
-    if (!engine::writePng(context_->readPixels(), path, true)) {
-        *error = "cannot write " + path;
+    const std::vector<uint8_t> png = engine::encodePng(context_->readPixels(), true);
+    if (png.empty()) {
+        *error = "cannot write " + path + ": the frame could not be encoded";
         return false;
     }
-    return true;
+    // Into a file beside it, renamed over it once whole: a reader never sees half a picture,
+    // and a full disk says so.
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool ok = file && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    int why = errno;
+    if (file && std::fclose(file) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        std::remove(temporary.c_str());
+        *error = "cannot write " + path + ": " + std::strerror(why);
+    }
+    return ok;
 }
 
 }  // namespace player

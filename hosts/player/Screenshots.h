@@ -19,14 +19,15 @@ namespace player {
 class Screenshots {
   public:
     // `everyFrame`: every frame will be drawn (--draw-every-frame), so the rasteriser keeps its
-    // threads; otherwise it draws on the calling thread (see ready()).
-    explicit Screenshots(bool everyFrame = false);
+    // threads; otherwise it draws on the calling thread (see ready()). `fullRedraw`: every
+    // frame is drawn whole (--full-redraw), not only what changed since the last one drawn.
+    explicit Screenshots(bool everyFrame = false, bool fullRedraw = false);
     ~Screenshots();
     Screenshots(const Screenshots&) = delete;
     Screenshots& operator=(const Screenshots&) = delete;
 
-    // Draws the current frame and waits for it to finish; false with *error when no context can
-    // be made.
+    // Draws the current frame (what changed since the last one drawn: the framebuffer keeps
+    // it) and waits for it to finish; false with *error when no context can be made.
     bool draw(hosts::HostLoop& loop, std::string* error);
     // Draws and writes the frame to `path`.
     bool save(hosts::HostLoop& loop, const std::string& path, std::string* error);
@@ -36,6 +37,7 @@ class Screenshots {
     std::unique_ptr<engine::OffscreenContext> context_;
     std::unique_ptr<engine::GlesRenderer> renderer_;
     bool everyFrame_ = false;
+    bool fullRedraw_ = false;
 };
 
 }  // namespace player

@@ -49,22 +49,27 @@ bool TraceWriter::open(const std::string& path, std::string* error) {
     return true;
 }
 
+void TraceWriter::reportFailure() {
+    if (failed_) return;
+    failed_ = true;
+    std::fprintf(stderr, "kids-doctor: writing the trace failed: %s\n", std::strerror(errno));
+}
+
 void TraceWriter::write(const engine::Json& event) {
-    if (!file_) return;
+    if (!file_ || failed_) return;
     std::string line = engine::jsonLine(event);
     line += '\n';
     bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
     ok = std::fflush(file_) == 0 && ok;
-    if (!ok && !failed_) {
-        failed_ = true;
-        std::fprintf(stderr, "kids-doctor: writing the trace failed: %s\n", std::strerror(errno));
-    }
+    if (!ok) reportFailure();
     ++lines_;
 }
 
-void TraceWriter::close() {
-    if (file_ && ownsFile_) std::fclose(file_);
-    if (file_ && !ownsFile_) std::fflush(file_);
+bool TraceWriter::close() {
+    bool ok = true;
+    if (file_ && ownsFile_) ok = std::fclose(file_) == 0;
+    if (file_ && !ownsFile_) ok = std::fflush(file_) == 0;
+    if (!ok) reportFailure();
     file_ = nullptr;
     ownsFile_ = false;
     if (savedStdout_ >= 0) {
@@ -73,6 +78,7 @@ void TraceWriter::close() {
         ::close(savedStdout_);
         savedStdout_ = -1;
     }
+    return !failed_;
 }
 
 }  // namespace player

@@ -20,12 +20,18 @@ class TraceWriter {
     // to stdout goes to stderr until close(). False, with *error set, when the file cannot be
     // created.
     bool open(const std::string& path, std::string* error);
+    // A line that cannot be written (a full disk) is reported once on stderr; the trace has
+    // failed then, and nothing more is written.
     void write(const engine::Json& event);
-    void close();
+    // False, reported like a failed write, when the trace's last bytes cannot be written.
+    bool close();
     // Lines written so far.
     size_t lines() const { return lines_; }
+    // Some line could not be written: the run cannot be trusted to have left its trace.
+    bool failed() const { return failed_; }
 
   private:
+    void reportFailure();
     std::FILE* file_ = nullptr;
     bool ownsFile_ = false;
     bool failed_ = false;   // a write failed; reported once

@@ -27,16 +27,36 @@ bool HostLoop::ended() const {
     return engine_.hasEnded();
 }
 
-void HostLoop::draw(engine::GlesRenderer& renderer, int pixelWidth, int pixelHeight) {
+bool HostLoop::draw(engine::GlesRenderer& renderer, const Surface& surface) {
     engine_.buildDrawList(list_);
     const engine::Size size = engine_.windowSize();
-    if (pixelWidth > 0 && pixelHeight > 0)
-        renderer.render(list_, size, engine_.clearColor(), pixelWidth, pixelHeight);
-    else
-        renderer.render(list_, size, engine_.clearColor());
+    const int width =
+        surface.pixelWidth > 0 ? surface.pixelWidth : static_cast<int>(size.width + 0.5f);
+    const int height =
+        surface.pixelHeight > 0 ? surface.pixelHeight : static_cast<int>(size.height + 0.5f);
+    const engine::Color4 clear = engine_.clearColor();
+    bool presented = true;
+    if (!renderer.options().redrawDamageOnly) {
+        // Whole frames every time: nothing is compared, and the next partial frame starts whole.
+        damage_.reset();
+        if (surface.beforeDrawing)
+            surface.beforeDrawing(engine::DamageRegion::whole(width, height));
+        renderer.render(list_, size, clear, width, height);
+    } else {
+        const engine::DamageRegion& changed = damage_.compare(list_, size, width, height, clear);
+        if (changed.empty() && surface.maySkip) {
+            presented = false;
+        } else {
+            const engine::DamageRegion repair = damage_.repairFor(surface.bufferAge);
+            if (surface.beforeDrawing) surface.beforeDrawing(repair);
+            renderer.render(list_, size, clear, width, height, repair);
+            damage_.commit();
+        }
+    }
     // The GPU has what it needs; holding the frame's textures past it would keep a label from
     // re-rendering into its own texture.
     list_.clear();
+    return presented;
 }
 
 void HostLoop::viewTouch(Phase phase, int id, float x, float y) {

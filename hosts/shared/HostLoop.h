@@ -5,8 +5,12 @@
 // virtual clock, the JVM host once per render call. Free of window, sound and network
 // libraries, so any host can use it; it draws with the GLES2 renderer (WebGL is GLES2).
 
+#include <functional>
+
+#include "engine/base/Damage.h"
 #include "engine/base/DrawList.h"
 #include "engine/base/Geometry.h"
+#include "engine/scene/DamageTracker.h"
 
 namespace engine {
 class Engine;
@@ -30,9 +34,30 @@ class HostLoop {
     void idle(double seconds);
     bool ended() const;
 
+    // What the host draws into.
+    struct Surface {
+        int pixelWidth =
+            0;  // the drawable's pixels when it is larger than the window (0: the same)
+        int pixelHeight = 0;
+        // How many presents ago the buffer about to be drawn showed its frame: 1 for a surface
+        // that keeps its pixels (a framebuffer object, a canvas that preserves its drawing
+        // buffer), a swap chain's back-buffer age, 0 when unknown (the frame is drawn whole).
+        int bufferAge = 0;
+        // A frame that changed nothing on screen may go undrawn and unpresented.
+        bool maySkip = false;
+        // Called with what will be redrawn just before it is (a partial-update damage region).
+        std::function<void(const engine::DamageRegion&)> beforeDrawing;
+    };
     // Draws the current frame into the GL context current on this thread, over the window's
-    // size in points; pixelWidth x pixelHeight when the drawable is larger (0: the same).
-    void draw(engine::GlesRenderer& renderer, int pixelWidth = 0, int pixelHeight = 0);
+    // size in points: only what changed since the frame the surface's buffer holds, unless the
+    // renderer's options ask for whole frames. False when the frame changed nothing and the
+    // surface allows it to be skipped: nothing was drawn, and the host presents nothing.
+    bool draw(engine::GlesRenderer& renderer, const Surface& surface);
+    // The surface's pixels are lost (a new surface, a window uncovered): the next frame drawn
+    // is drawn whole.
+    void surfaceLost() { damage_.reset(); }
+    // What the last draw() found changed (tools, benchmarks).
+    const engine::DamageTracker& damage() const { return damage_; }
 
     // Input in the view's pixels counted from its top-left corner, y down (a window's or an
     // Android view's); the engine turns it into scene points by the view's height when it
@@ -48,6 +73,7 @@ class HostLoop {
 
     engine::Engine& engine_;
     engine::DrawList list_;  // its storage is reused every frame
+    engine::DamageTracker damage_;
 };
 
 }  // namespace hosts

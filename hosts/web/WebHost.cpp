@@ -116,6 +116,9 @@ bool WebHost::start() {
     attributes.stencil = false;
     attributes.antialias = false;
     attributes.premultipliedAlpha = false;
+    // The canvas keeps its pixels from one frame to the next, so a frame redraws only what
+    // changed, and one that changed nothing is not drawn (the browser then shows the last).
+    attributes.preserveDrawingBuffer = true;
     attributes.majorVersion = 1;
     contextHandle_ = emscripten_webgl_create_context("#canvas", &attributes);
     if (contextHandle_ <= 0 ||
@@ -188,9 +191,12 @@ void WebHost::setHidden(bool hidden) {
 void WebHost::draw() {
     if (!renderer_ || !loop_) return;
     emscripten_webgl_make_context_current(contextHandle_);
-    int width = 0, height = 0;
-    emscripten_webgl_get_drawing_buffer_size(contextHandle_, &width, &height);
-    loop_->draw(*renderer_, width, height);
+    hosts::HostLoop::Surface surface;
+    emscripten_webgl_get_drawing_buffer_size(contextHandle_, &surface.pixelWidth,
+                                             &surface.pixelHeight);
+    surface.bufferAge = 1;
+    surface.maySkip = true;
+    loop_->draw(*renderer_, surface);
 }
 
 engine::Image WebHost::readPixels() const {

@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzHost.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -11,7 +12,9 @@
 namespace fuzzhost {
 namespace {
 
-// Any name is a picture: the fuzzed files name what they like.
+// Any name is a picture: the fuzzed files name what they like. Each is 8 x 8, white, clear at
+// its rim, half clear inside it and opaque in its 4 x 4 middle, so the renderer's arithmetic on
+// ink and opaque areas runs for every quad drawn with it.
 class AnyPictureCache final : public engine::TextureCache {
   public:
     std::shared_ptr<engine::Texture> load(const std::string& file) override {
@@ -20,6 +23,12 @@ class AnyPictureCache final : public engine::TextureCache {
             engine::Image image;
             image.width = image.height = 8;
             image.rgba.assign(8 * 8 * 4, 255);
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const int rim = std::min(std::min(x, y), std::min(7 - x, 7 - y));
+                    image.pixel(x, y)[3] = rim == 0 ? 0 : rim == 1 ? 128 : 255;
+                }
+            }
             texture = std::make_shared<engine::ImageTexture>(file, std::move(image));
         }
         return texture;

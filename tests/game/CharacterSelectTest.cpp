@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Menu.h"
+#include "game/app/GameRouter.h"
 #include "game/scenes/CharacterSelect.h"
 #include "tests/game/GameHost.h"
 
@@ -19,7 +20,7 @@ struct Selection {
         host.defaults().values["FirstTime"] = fromMainMenu;
         host.defaults().values["sound"] = sound;
         host.defaults().values["characerSelect"] = int32_t{1};
-        host.run(game::CharacterSelect::scene());
+        host.run(game::gameRouter().build(game::ScreenName::PatientSelection));
         opened = host.now();
     }
     game::CharacterSelect* screen() { return host.screen<game::CharacterSelect>(); }

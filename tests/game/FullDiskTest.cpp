@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/backends/sqlite/SqliteDefaults.h"
+#include "game/app/GameRouter.h"
 #include "game/scenes/Settings.h"
 #include "tests/game/GameHost.h"
 #include "tests/support/SmallDisk.h"
@@ -35,7 +36,7 @@ TEST(FullDisk, TheSoundSwitchAndTheMusicFollowEveryPressAndTheValueComesBack) {
             ASSERT_TRUE(store.getBool("sound"));
 
             engine::Scene* scene = engine::Scene::create();
-            scene->addChild(game::Settings::create());
+            scene->addChild(game::Settings::create(game::gameRouter()));
             host.run(scene);
             ASSERT_TRUE(host.tapNode("settingsButton"));
             host.advance(0.4);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app/GameRouter.h"
 #include "game/scenes/HelloWorld.h"
 #include "game/support/Utils.h"
 #include "tests/game/GameHost.h"
@@ -39,7 +40,7 @@ TEST_F(MainMenu, TheSirenLoopsWhateverTheSwitchAndSetsTheEffectsVolume) {
     // Launch has run on a fresh store; a menu built with sound off plays it all the same.
     host.defaults().values["sound"] = false;
     host.audio().calls.clear();
-    host.run(game::HelloWorld::scene());
+    host.run(game::gameRouter().build(game::ScreenName::MainMenu));
     ASSERT_EQ(host.audio().calls.size(), 2u);
     EXPECT_EQ(host.audio().calls[0].op, "effect-play");
     EXPECT_EQ(host.audio().calls[0].file, "velkari_siren.mp3");
@@ -257,7 +258,8 @@ TEST_F(MainMenu, TheBackKeyEndsTheEngineQuietly) {
 TEST_F(MainMenu, ASecondMainMenuOfTheRunDoesNotAskForTheFeedAgain) {
     host.advance(1.6);  // after the first menu's advert request
     host.defaults().values["FirstTime"] = false;
-    host.engine().replaceScene(game::HelloWorld::scene(), {1.0, {0, 0, 0}});
+    host.engine().replaceScene(game::gameRouter().build(game::ScreenName::MainMenu),
+                               {1.0, {0, 0, 0}});
     host.advance(2.0);
     EXPECT_EQ(host.bridge().count("getInformationOfDevice"), 1u);
     EXPECT_EQ(host.bridge().count("startFlurry"), 2u);

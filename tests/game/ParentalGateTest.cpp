@@ -719,8 +719,8 @@ struct MedicineUnderGate : OpenRoom {
     // The spoon to the mouth, let go, and the task's end.
     void finish() {
         host.down(centreOf(medicine(*room).button));
-        host.move(centreOf(room->mouthCollider));
-        host.up(centreOf(room->mouthCollider));
+        host.move(centreOf(view().mouthCollider()));
+        host.up(centreOf(view().mouthCollider()));
         host.advance(0.6);
     }
     GateOn on;
@@ -738,7 +738,7 @@ TEST(ParentalGate, TheRatingPromptAfterTheMedicineAsksThroughTheGate) {
         EXPECT_EQ(t.host.bridge().count("showRatingAlert"), 0u);
         // The room goes on beneath: the next-patient button jellies, and takes no touch.
         t.host.advance(1.3);
-        EXPECT_TRUE(t.room->nextPatientButton->isRunningAnyAction());
+        EXPECT_TRUE(t.view().nextPatientButton()->isRunningAnyAction());
         t.host.tapNode("nextPatientButton");
         t.host.tapNode("settingsButton");
         t.host.advance(1.5);

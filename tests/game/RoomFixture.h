@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/Sprite.h"
+#include "game/app/GameRouter.h"
 #include "game/support/Utils.h"
 #include "game/treatment/DressingTask.h"
 #include "game/treatment/EyeDropsTask.h"
@@ -19,8 +20,12 @@
 #include "game/treatment/TweezersTask.h"
 #include "game/treatment/WashTask.h"
 #include "tests/game/GameHost.h"
+#include "tests/game/RoomView.h"
 
 namespace gametest {
+
+// The room's window unless a test gives another.
+constexpr float kRoomW = 768, kRoomH = 1024;
 
 // A point of the room on no tool, germ, dish or patient: where a drag lets go of nothing.
 const engine::Vec2 kAway{600, 80};
@@ -29,12 +34,12 @@ struct OpenRoom {
     // `launched`: the library launches first (the main menu comes and goes), so the room runs
     // under the game's application object and its settings.
     explicit OpenRoom(int scenario = 1, int patient = 1, bool sound = true,
-                      engine::Size window = {768, 1024}, bool launched = false)
+                      engine::Size window = {kRoomW, kRoomH}, bool launched = false)
         : host(window) {
         if (launched) host.launch();
         host.defaults().values["characerSelect"] = int32_t{patient};
         host.defaults().values["sound"] = sound;
-        host.run(game::scenarioScene(scenario));
+        host.run(game::gameRouter().build(game::scenarioScreen(scenario)));
         room = host.screen<game::TreatmentScene>();
     }
     // The chart slides in and the continue button sends it away: the room takes touches.
@@ -45,60 +50,55 @@ struct OpenRoom {
     }
     // Basic tasks done, Advance pressed, the switch over: task 6 is due.
     void enterAdvanced() {
-        room->basicTaskActive.fill(false);
+        view().setDue(game::Trays::kNoTask);
         EXPECT_TRUE(host.tapNode("advanceButton"));
         host.advance(0.6);
     }
     // Only task k (1..10) is due and its tool armed.
     void onlyTask(int k) {
-        room->basicTaskActive.fill(false);
-        room->basicToolArmed.fill(false);
-        room->advanceTaskActive.fill(false);
-        room->advanceToolArmed.fill(false);
-        if (k <= 5) {
-            room->basicTaskActive[k - 1] = room->basicToolArmed[k - 1] = true;
-        } else {
-            room->advanceTaskActive[k - 6] = room->advanceToolArmed[k - 6] = true;
-        }
+        view().setDue(k);
+        view().setArmed({k});
     }
+    // The room's insides.
+    RoomView view() const { return RoomView(*room); }
     engine::Vec2 centreOf(engine::Node* n) { return n->parent()->toWorld(n->position()); }
-    std::string face() { return room->patient->imageName(); }
-    std::string faceOf(const char* pattern) { return room->patientImage(pattern); }
+    std::string face() { return view().patient()->imageName(); }
+    std::string faceOf(const char* pattern) { return view().patientPart().image(pattern); }
 
     GameHost host;
     game::TreatmentScene* room = nullptr;
 };
 
 // The room's tasks, by what they do.
-inline game::WashTask& wash(const game::TreatmentScene& s) {
-    return s.task<game::WashTask>();
+inline game::WashTask& wash(const RoomView& v) {
+    return v.room().task<game::WashTask>();
 }
-inline game::EyeDropsTask& drops(const game::TreatmentScene& s) {
-    return s.task<game::EyeDropsTask>();
+inline game::EyeDropsTask& drops(const RoomView& v) {
+    return v.room().task<game::EyeDropsTask>();
 }
-inline game::TeethTask& teeth(const game::TreatmentScene& s) {
-    return s.task<game::TeethTask>();
+inline game::TeethTask& teeth(const RoomView& v) {
+    return v.room().task<game::TeethTask>();
 }
-inline game::TweezersTask& tweezers(const game::TreatmentScene& s) {
-    return s.task<game::TweezersTask>();
+inline game::TweezersTask& tweezers(const RoomView& v) {
+    return v.room().task<game::TweezersTask>();
 }
-inline game::NailsTask& nails(const game::TreatmentScene& s) {
-    return s.task<game::NailsTask>();
+inline game::NailsTask& nails(const RoomView& v) {
+    return v.room().task<game::NailsTask>();
 }
-inline game::InjectionTask& injection(const game::TreatmentScene& s) {
-    return s.task<game::InjectionTask>();
+inline game::InjectionTask& injection(const RoomView& v) {
+    return v.room().task<game::InjectionTask>();
 }
-inline game::StethoscopeTask& stethoscope(const game::TreatmentScene& s) {
-    return s.task<game::StethoscopeTask>();
+inline game::StethoscopeTask& stethoscope(const RoomView& v) {
+    return v.room().task<game::StethoscopeTask>();
 }
-inline game::IceTask& ice(const game::TreatmentScene& s) {
-    return s.task<game::IceTask>();
+inline game::IceTask& ice(const RoomView& v) {
+    return v.room().task<game::IceTask>();
 }
-inline game::DressingTask& dressing(const game::TreatmentScene& s) {
-    return s.task<game::DressingTask>();
+inline game::DressingTask& dressing(const RoomView& v) {
+    return v.room().task<game::DressingTask>();
 }
-inline game::MedicineTask& medicine(const game::TreatmentScene& s) {
-    return s.task<game::MedicineTask>();
+inline game::MedicineTask& medicine(const RoomView& v) {
+    return v.room().task<game::MedicineTask>();
 }
 
 inline std::string imageOf(const engine::Node* n) {

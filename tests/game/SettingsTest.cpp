@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Menu.h"
+#include "game/app/GameRouter.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Utils.h"
 #include "tests/game/GameHost.h"
@@ -15,7 +16,7 @@ struct Overlay {
     explicit Overlay(bool sound, engine::Size window = {768, 1024}) : host(window) {
         host.defaults().values["sound"] = sound;
         engine::Scene* scene = engine::Scene::create();
-        settings = game::Settings::create();
+        settings = game::Settings::create(game::gameRouter());
         scene->addChild(settings);
         host.run(scene);
     }

@@ -11,6 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
+#include "tests/game/DeviceWindows.h"
 #include "tests/game/GameHost.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestNames.h"
@@ -157,6 +158,55 @@ TEST(Utils, AnEmptyPictureIsLeftAloneWithALogLine) {
     EXPECT_EQ(empty->scaleX(), 1.5f);
     EXPECT_EQ(empty->scaleY(), 1.5f);
     EXPECT_GE(s.host.logCount("empty picture"), 2u);
+}
+
+TEST(Utils, WidenToFingerGrowsOnlyAThinItemsTouchArea) {
+    struct Case {
+        const char* picture;
+        float scale, parentScale;
+        engine::Size touch;  // in window pixels
+        bool kept;           // a finger's size already: left as it was
+    };
+    const Case cases[] = {
+        {"p40x40.png", 0.5f, 1, {48, 48}, false},   // 20 x 20 drawn
+        {"p100x50.png", 0.5f, 1, {50, 48}, false},  // only the low side grows
+        {"p40x40.png", 0.5f, 2, {48, 48}, false},   // drawn at its parent's scale too
+        {"p100x50.png", 2, 1, {200, 100}, true},
+    };
+    Stage s({768, 1024});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " at " + std::to_string(c.scale));
+        engine::Node* parent = engine::Node::create();
+        parent->setScale(c.parentScale);
+        s.host.scene()->addChild(parent);
+        engine::MenuItem* item = engine::MenuItem::create(c.picture, c.picture, nullptr);
+        parent->addChild(item);
+        item->setPosition(100, 100);
+        item->setScale(c.scale);
+        const engine::Size picture = item->contentSize();
+        const engine::Size before = item->boundingBox().size;
+        Utils::widenToFinger(item, c.parentScale);
+
+        const engine::Rect touch = worldBox(item);
+        EXPECT_NEAR(touch.size.width, c.touch.width, 1e-3f);
+        EXPECT_NEAR(touch.size.height, c.touch.height, 1e-3f);
+        for (const engine::Sprite* image : {item->normalImage(), item->selectedImage()}) {
+            const engine::Rect drawn = worldBox(image);
+            EXPECT_NEAR(drawn.size.width, picture.width * c.scale * c.parentScale, 1e-3f);
+            EXPECT_NEAR(drawn.midX(), touch.midX(), 1e-3f);
+            EXPECT_NEAR(drawn.midY(), touch.midY(), 1e-3f);
+        }
+        EXPECT_NEAR(Utils::pictureSize(item).width, picture.width * c.scale, 1e-3f);
+        EXPECT_NEAR(Utils::pictureSize(item).height, picture.height * c.scale, 1e-3f);
+        // A finger just inside the touch area's corner hits the item.
+        EXPECT_TRUE(item->hit({touch.minX() + 0.5f, touch.minY() + 0.5f}));
+        if (c.kept) {
+            // Untouched to the last bit: the layout of a large window must not move.
+            EXPECT_EQ(item->contentSize(), picture);
+            EXPECT_EQ(item->normalImage()->position(), engine::Vec2(0, 0));
+            EXPECT_EQ(Utils::pictureSize(item), before);
+        }
+    }
 }
 
 TEST(Helping, PlaySoundsFollowsTheSoundSwitch) {

@@ -28,7 +28,7 @@ struct Dressing : OpenRoom {
     void take() { host.down(centreOf(dressing(*room).button)); }
     // A point where the held tool overlaps wound k (0..2) and no other, found by search.
     engine::Vec2 onlyOn(size_t k) {
-        engine::Sprite* tool = room->currentTool;
+        engine::Sprite* tool = view().currentTool();
         const engine::Vec2 keep = tool->position();
         const engine::Vec2 c = centreOf(dressing(*room).woundCut[k]);
         std::optional<engine::Vec2> found;
@@ -39,8 +39,8 @@ struct Dressing : OpenRoom {
                 tool->setPosition(p);
                 bool ok = true;
                 for (size_t j = 0; j < 3; ++j)
-                    ok = ok && helping::childCollision(room->patient, dressing(*room).woundCut[j],
-                                                       tool) == (j == k);
+                    ok = ok && helping::childCollision(
+                                   view().patient(), dressing(*room).woundCut[j], tool) == (j == k);
                 if (ok) found = p;
             }
         tool->setPosition(keep);
@@ -73,7 +73,7 @@ TEST(Dressing, EachWoundGetsTheScenariosPictureAndTheThirdCompletes) {
     for (const WoundDressing& c : kWoundDressings) {
         for (bool sound : {true, false}) {
             Dressing t(c.scenario, sound);
-            TreatmentScene& s = *t.room;
+            const RoomView s = t.view();
             game::DressingTask& task = dressing(s);
             std::array<double, 3> placedAt{};
             for (size_t k = 0; k < 3; ++k) {
@@ -88,22 +88,23 @@ TEST(Dressing, EachWoundGetsTheScenariosPictureAndTheThirdCompletes) {
                 placedAt[k] = t.host.now();
                 EXPECT_EQ(t.plays(), before + 1) << c.scenario << k;  // the switch or not
                 EXPECT_TRUE(task.woundDressed[k]);
-                EXPECT_FALSE(s.currentTool->visible());
+                EXPECT_FALSE(s.currentTool()->visible());
                 ASSERT_EQ(t.pictures(k), 1u);
                 engine::Node* pic = t.host.find(game::withNumber("woundDressing%d", int(k) + 1));
                 EXPECT_EQ(imageOf(pic), c.pictures[k]) << c.scenario << k;
-                EXPECT_EQ(pic->parent(), s.patient);
+                EXPECT_EQ(pic->parent(), s.patient());
                 EXPECT_NEAR_PT(pic->position(), task.woundCut[k]->position().x,
                                task.woundCut[k]->position().y);
                 EXPECT_FLOAT_EQ(pic->rotation(), 0);
                 EXPECT_EQ(task.dressingDone, k == 2);
                 t.host.up(kAway);
-                EXPECT_FALSE(s.emptySlot->visible());
+                EXPECT_FALSE(s.emptySlot()->visible());
                 EXPECT_FALSE(task.dressingArrow->visible());
             }
-            EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, false, false, true}));
+            EXPECT_EQ(s.advanceTaskActive(),
+                      (std::array<bool, 5>{false, false, false, false, true}));
             EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
-            EXPECT_TRUE(s.taskFinished(9));
+            EXPECT_TRUE(s.room().taskFinished(9));
             // Each wound fades from its own placement, with its cream: looked at every frame.
             const double last = *std::max_element(placedAt.begin(), placedAt.end()) + 4.6;
             while (t.host.now() < last) {
@@ -120,7 +121,7 @@ TEST(Dressing, EachWoundGetsTheScenariosPictureAndTheThirdCompletes) {
                         EXPECT_GT(task.woundCut[k]->opacity(), 0) << c.scenario << k;
                         EXPECT_EQ(task.woundCut[k]->opacity(), pic->opacity()) << k;
                     }
-                    EXPECT_EQ(pic->parent(), s.patient);  // still in the scene
+                    EXPECT_EQ(pic->parent(), s.patient());  // still in the scene
                 }
             }
         }
@@ -129,7 +130,7 @@ TEST(Dressing, EachWoundGetsTheScenariosPictureAndTheThirdCompletes) {
 
 TEST(Dressing, OneDragAcrossWoundsThreeTwoOneCompletesAtWoundOne) {
     Dressing t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::DressingTask& task = dressing(s);
     t.take();
     t.host.move(t.onlyOn(2));
@@ -144,7 +145,7 @@ TEST(Dressing, OneDragAcrossWoundsThreeTwoOneCompletesAtWoundOne) {
 
 TEST(Dressing, EveryMovementOverAWoundLaysAnotherPictureStillnessNothing) {
     Dressing t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::DressingTask& task = dressing(s);
     t.take();
     const engine::Vec2 on = t.onlyOn(1);
@@ -161,7 +162,7 @@ TEST(Dressing, EveryMovementOverAWoundLaysAnotherPictureStillnessNothing) {
 
 TEST(Dressing, AfterTheTaskOnlyWoundOneStillSoundsAndNothingIsLaid) {
     Dressing t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::DressingTask& task = dressing(s);
     t.take();
     for (size_t k = 0; k < 3; ++k)
@@ -181,7 +182,7 @@ TEST(Dressing, AfterTheTaskOnlyWoundOneStillSoundsAndNothingIsLaid) {
         EXPECT_EQ(t.pictures(a.wound), pics) << a.wound;
     }
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
-    EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, false, false, true}));
+    EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, false, false, false, true}));
 }
 
 }  // namespace

@@ -26,9 +26,10 @@ struct Drops : OpenRoom {
     // A dropper point that meets only that eye's mark: just inside its outer edge (the dropper
     // is wider than the gap between the eyes).
     engine::Vec2 outerSideOf(bool left) {
-        const engine::Rect m = game::helping::childRect(
-            room->patient, left ? drops(*room).leftEyeDropTarget : drops(*room).rightEyeDropTarget);
-        const float half = 0.5f * room->currentTool->boundingBox().size.width;
+        const engine::Rect m =
+            game::helping::childRect(view().patient(), left ? drops(*room).leftEyeDropTarget
+                                                            : drops(*room).rightEyeDropTarget);
+        const float half = 0.5f * view().currentTool()->boundingBox().size.width;
         return {left ? m.minX() - half + 2 : m.maxX() + half - 2, m.midY()};
     }
     void takeDropper() { host.down(centreOf(drops(*room).button)); }
@@ -52,25 +53,25 @@ TEST(EyeDrops, TheDropperAtAnEyeBringsTheBigDropperOverIt) {
     };
     for (const Case c : {Case{true, 0.85f, 0.88f}, Case{false, 1.15f, 1.1f}}) {
         Drops d;
-        TreatmentScene& s = *d.room;
+        const RoomView s = d.view();
         game::EyeDropsTask& task = drops(s);
         d.takeDropper();
         ASSERT_NE(task.dropArrow, nullptr);
-        engine::Sprite* dropper = s.currentTool;
+        engine::Sprite* dropper = s.currentTool();
         d.host.move(d.outerSideOf(c.left));
-        const engine::Vec2 pp = s.patient->position();
+        const engine::Vec2 pp = s.patient()->position();
         EXPECT_FALSE(dropper->visible()) << c.left;
         EXPECT_TRUE(task.dropperMenuItem->visible());
         EXPECT_NEAR_PT(task.dropperMenuItem->position(), c.from * pp.x,
                        pp.y + Utils::getHeight(450));
-        EXPECT_FALSE(s.isTouchEnabled());
+        EXPECT_FALSE(s.room().isTouchEnabled());
         EXPECT_EQ(task.leftEyeDone, c.left);
         EXPECT_EQ(task.rightEyeDone, !c.left);
         d.host.advance(0.2);
         EXPECT_NEAR_PT(task.dropperMenuItem->position(), c.to * pp.x, pp.y + Utils::getHeight(350));
         // The eye counts for the checklist before any drop falls; the task is still due.
-        EXPECT_FALSE(s.taskFinished(2));
-        EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
+        EXPECT_FALSE(s.room().taskFinished(2));
+        EXPECT_EQ(s.basicTaskActive(), (std::array<bool, 5>{false, true, false, false, false}));
         // The arrow stays up: this touch gets no release.
         EXPECT_TRUE(task.dropArrow->visible());
     }
@@ -78,7 +79,7 @@ TEST(EyeDrops, TheDropperAtAnEyeBringsTheBigDropperOverIt) {
 
 TEST(EyeDrops, ThreeDropsFadeTheMarkAndTheFourthTapTakesItAway) {
     Drops d;
-    TreatmentScene& s = *d.room;
+    const RoomView s = d.view();
     game::EyeDropsTask& task = drops(s);
     d.dropperTo(true);
     const size_t drips = d.drips();
@@ -92,7 +93,7 @@ TEST(EyeDrops, ThreeDropsFadeTheMarkAndTheFourthTapTakesItAway) {
         const auto drops = d.host.findAll("drop");
         ASSERT_EQ(drops.size(), size_t(tap + 1));
         engine::Node* drop = drops.back();
-        EXPECT_EQ(drop->parent(), &s);
+        EXPECT_EQ(drop->parent(), &s.room());
         EXPECT_EQ(drop->tag(), 10);
         const engine::Vec2 at = task.dropperMenuItem->position();
         const engine::Size box = task.dropperMenuItem->boundingBox().size;
@@ -101,28 +102,29 @@ TEST(EyeDrops, ThreeDropsFadeTheMarkAndTheFourthTapTakesItAway) {
         EXPECT_TRUE(drop->visible());
         d.host.advance(0.15);
         EXPECT_FALSE(drop->visible()) << tap;  // hidden, left in the scene
-        EXPECT_FALSE(s.isTouchEnabled());
+        EXPECT_FALSE(s.room().isTouchEnabled());
     }
     d.squeeze();
     EXPECT_EQ(d.drips(), drips + 4);
     EXPECT_EQ(d.host.findAll("drop").size(), 3u);
-    EXPECT_NEAR_PT(task.leftEyeDropTarget->position(), s.winSize.width, -0.5f * s.winSize.height);
-    EXPECT_NE(task.rightEyeDropTarget->position().y, -0.5f * s.winSize.height);
+    EXPECT_NEAR_PT(task.leftEyeDropTarget->position(), s.winSize().width,
+                   -0.5f * s.winSize().height);
+    EXPECT_NE(task.rightEyeDropTarget->position().y, -0.5f * s.winSize().height);
     EXPECT_FALSE(task.dropArrow->visible());
     EXPECT_EQ(task.dropCount, 0);
     EXPECT_TRUE(task.button->visible());
-    EXPECT_FALSE(s.emptySlot->visible());
-    EXPECT_TRUE(s.isTouchEnabled());
+    EXPECT_FALSE(s.emptySlot()->visible());
+    EXPECT_TRUE(s.room().isTouchEnabled());
     EXPECT_FALSE(task.dropperMenuItem->visible());
-    EXPECT_FALSE(s.toolInUse);
+    EXPECT_FALSE(s.toolInUse());
     // One eye only: still due, no star.
-    EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
+    EXPECT_EQ(s.basicTaskActive(), (std::array<bool, 5>{false, true, false, false, false}));
     EXPECT_EQ(d.host.find("completionStar"), nullptr);
 }
 
 TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
     Drops d;
-    TreatmentScene& s = *d.room;
+    const RoomView s = d.view();
     game::EyeDropsTask& task = drops(s);
     const engine::Vec2 eyes[] = {d.eye(true), d.eye(false)};
     d.dropperTo(true);
@@ -131,12 +133,12 @@ TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
     // The first touch on the button finds the dropper unarmed; its end arms it again.
     d.takeDropper();
     EXPECT_EQ(d.host.findAll("tool").size(), 1u);
-    EXPECT_FALSE(s.basicToolArmed[1]);
+    EXPECT_FALSE(s.basicToolArmed()[1]);
     d.host.up(d.centreOf(task.button));
-    EXPECT_TRUE(s.basicToolArmed[1]);
+    EXPECT_TRUE(s.basicToolArmed()[1]);
     d.dropperTo(false);
     EXPECT_EQ(d.host.findAll("tool").size(), 2u);
-    EXPECT_TRUE(s.taskFinished(2));  // both eyes reached, before the drops
+    EXPECT_TRUE(s.room().taskFinished(2));  // both eyes reached, before the drops
     for (int i = 0; i < 3; ++i)
         d.squeeze();
     // The left mark, off the picture, fades on with the right one's drops.
@@ -145,19 +147,20 @@ TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
     EXPECT_EQ(d.host.find("completionStar"), nullptr);
     const size_t fireworks = d.host.findAll("fireworks").size();
     d.squeeze();
-    EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
+    EXPECT_EQ(s.basicTaskActive(), (std::array<bool, 5>{false, false, true, false, false}));
     engine::Node* star = d.host.find("completionStar");
     ASSERT_NE(star, nullptr);
-    EXPECT_EQ(star->parent(), s.basicTray);
+    EXPECT_EQ(star->parent(), s.basicTray());
     EXPECT_EQ(d.host.findAll("fireworks").size(), fireworks + 1);
-    EXPECT_NEAR_PT(task.rightEyeDropTarget->position(), s.winSize.width, -0.5f * s.winSize.height);
+    EXPECT_NEAR_PT(task.rightEyeDropTarget->position(), s.winSize().width,
+                   -0.5f * s.winSize().height);
 
     // Afterwards the hidden dropper drags over the old places and nothing comes back.
     d.host.up({0, 0});
     for (const engine::Vec2 p : eyes) {
         d.host.down({600, 80});
         d.host.move(p);
-        EXPECT_TRUE(s.isTouchEnabled());
+        EXPECT_TRUE(s.room().isTouchEnabled());
         EXPECT_FALSE(task.dropperMenuItem->visible());
         d.host.up(p);
     }
@@ -166,41 +169,41 @@ TEST(EyeDrops, TheSecondEyeInASecondRoundCompletesTheTask) {
 
 TEST(EyeDrops, ADropperOverBothEyesTreatsBothInOneRound) {
     Drops d;
-    TreatmentScene& s = *d.room;
+    const RoomView s = d.view();
     game::EyeDropsTask& task = drops(s);
     d.takeDropper();
     // A dropper wide enough to cover both marks at once.
-    s.currentTool->setScale(20 * s.currentTool->scale());
+    s.currentTool()->setScale(20 * s.currentTool()->scale());
     const engine::Vec2 l = d.eye(true), r = d.eye(false);
     d.host.move({0.5f * (l.x + r.x), 0.5f * (l.y + r.y)});
     EXPECT_TRUE(task.leftEyeDone);
     EXPECT_TRUE(task.rightEyeDone);
     d.host.advance(0.2);
-    const engine::Vec2 pp = s.patient->position();
+    const engine::Vec2 pp = s.patient()->position();
     EXPECT_NEAR_PT(task.dropperMenuItem->position(), 1.1f * pp.x, pp.y + Utils::getHeight(350));
     for (int i = 0; i < 4; ++i)
         d.squeeze();
-    EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
+    EXPECT_EQ(s.basicTaskActive(), (std::array<bool, 5>{false, false, true, false, false}));
     EXPECT_EQ(d.host.findAll("completionStar").size(), 1u);
 }
 
 TEST(EyeDrops, WhileTheBigDropperIsUpOnlyMenusAnswer) {
     for (bool sound : {true, false}) {
         Drops d(sound);
-        TreatmentScene& s = *d.room;
+        const RoomView s = d.view();
         game::EyeDropsTask& task = drops(s);
         d.dropperTo(true);
-        engine::Sprite* dropper = s.currentTool;
+        engine::Sprite* dropper = s.currentTool();
         d.host.advance(1.0);  // the pick-up's jelly is over
         // The room ignores the touch: the dropper's button is not even jellied.
         d.host.tap(d.centreOf(task.button));
-        EXPECT_EQ(s.currentTool, dropper);
+        EXPECT_EQ(s.currentTool(), dropper);
         EXPECT_FALSE(task.button->isRunningAnyAction());
         for (int i = 0; i < 4; ++i)
             d.squeeze();
         // Every tap drips when the sound is on, the fourth too; none when it is off.
         EXPECT_EQ(d.drips(), sound ? 4u : 0u) << sound;
-        EXPECT_TRUE(s.isTouchEnabled());
+        EXPECT_TRUE(s.room().isTouchEnabled());
     }
 }
 

@@ -30,50 +30,50 @@ struct Ice : OpenRoom {
 
 TEST(Ice, ALetGoWithoutMovingLeavesThePackOutButCountsAndBlocksNothing) {
     Ice t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::IceTask& task = ice(s);
     t.take();
     ASSERT_NE(task.iceArrow, nullptr);
-    EXPECT_EQ(task.iceArrow->parent(), s.patient);
+    EXPECT_EQ(task.iceArrow->parent(), s.patient());
     const engine::Vec2 mark = task.iceFever->position();
     EXPECT_NEAR_PT(task.iceArrow->position(), mark.x, mark.y + game::Utils::getHeight(50));
-    engine::Sprite* pack = s.currentTool;
+    engine::Sprite* pack = s.currentTool();
     const engine::Vec2 at = pack->position();
     t.host.up(at);
     EXPECT_TRUE(pack->visible());
     EXPECT_NEAR_PT(pack->position(), at.x, at.y);
     EXPECT_FALSE(task.button->visible());
-    EXPECT_TRUE(s.emptySlot->visible());
+    EXPECT_TRUE(s.emptySlot()->visible());
     EXPECT_TRUE(task.iceArrow->visible());
-    EXPECT_FALSE(s.toolInUse);
+    EXPECT_FALSE(s.toolInUse());
     EXPECT_FALSE(task.iceBarCreated);
-    EXPECT_EQ(s.progressBorder, nullptr);
+    EXPECT_EQ(s.progressBorder(), nullptr);
     EXPECT_EQ(task.iceFeverLeft, 255);
 }
 
 TEST(Ice, MovesAwayCountNothingButMakeTheBarOnceAndKeepThePackOnThePatient) {
     Ice t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::IceTask& task = ice(s);
     t.take();
-    engine::Sprite* pack = s.currentTool;
+    engine::Sprite* pack = s.currentTool();
     t.host.move(kAway);
-    ASSERT_FALSE(helping::childCollision(s.patient, task.iceFever, pack));
-    EXPECT_TRUE(s.toolInUse);
+    ASSERT_FALSE(helping::childCollision(s.patient(), task.iceFever, pack));
+    EXPECT_TRUE(s.toolInUse());
     EXPECT_TRUE(task.iceBarCreated);
-    ASSERT_NE(s.progressBar, nullptr);
-    EXPECT_FLOAT_EQ(s.progressBar->percentage(), 0);
+    ASSERT_NE(s.progressBar(), nullptr);
+    EXPECT_FLOAT_EQ(s.progressBar()->percentage(), 0);
     EXPECT_EQ(task.iceFeverLeft, 255);
     t.rub(3);
     t.host.up(kAway);
     EXPECT_EQ(t.host.findAll("progressBorder").size(), 1u);
     EXPECT_TRUE(pack->visible());
-    EXPECT_TRUE(s.toolInUse);
+    EXPECT_TRUE(s.toolInUse());
     EXPECT_TRUE(task.iceArrow->visible());
     // Every button only jellies now, the ice pack's too; a drag brings the pack back.
     t.host.advance(1.0);
     t.take();
-    EXPECT_EQ(s.currentTool, pack);
+    EXPECT_EQ(s.currentTool(), pack);
     EXPECT_TRUE(task.button->isRunningAnyAction());
     t.host.up(t.centreOf(task.button));
     t.host.down(kAway);
@@ -86,10 +86,10 @@ TEST(Ice, MovesAwayCountNothingButMakeTheBarOnceAndKeepThePackOnThePatient) {
 
 TEST(Ice, The256thRubCompletesAndTheMarkGoesOutOfReach) {
     Ice t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::IceTask& task = ice(s);
     t.take();
-    engine::Sprite* pack = s.currentTool;
+    engine::Sprite* pack = s.currentTool();
     struct Stage {
         int rubs;  // in all
         int opacity;
@@ -101,7 +101,7 @@ TEST(Ice, The256thRubCompletesAndTheMarkGoesOutOfReach) {
         done = st.rubs;
         EXPECT_EQ(task.iceFever->opacity(), st.opacity) << st.rubs;
         EXPECT_EQ(task.iceFeverLeft, 255 - st.rubs);
-        EXPECT_NEAR(s.progressBar->percentage(), st.bar, 1e-3) << st.rubs;
+        EXPECT_NEAR(s.progressBar()->percentage(), st.bar, 1e-3) << st.rubs;
         EXPECT_TRUE(task.iceFever->visible());
         EXPECT_FALSE(task.iceDone);
     }
@@ -109,17 +109,17 @@ TEST(Ice, The256thRubCompletesAndTheMarkGoesOutOfReach) {
     const engine::Vec2 wasAt = t.onMark();
     t.rub(1);
     EXPECT_TRUE(task.iceDone);
-    EXPECT_TRUE(s.taskFinished(8));
-    EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, false, true, false}));
+    EXPECT_TRUE(s.room().taskFinished(8));
+    EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, false, false, true, false}));
     EXPECT_EQ(t.host.findAll("fireworks").size(), fireworks + 2);  // at the finger, at the star
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
     EXPECT_FALSE(task.iceFever->visible());
-    EXPECT_NEAR_PT(task.iceFever->position(), s.winSize.width, -0.5f * s.winSize.height);
+    EXPECT_NEAR_PT(task.iceFever->position(), s.winSize().width, -0.5f * s.winSize().height);
     EXPECT_FALSE(pack->visible());
     EXPECT_TRUE(task.button->visible());
-    EXPECT_FALSE(s.emptySlot->visible());
-    EXPECT_FALSE(s.toolInUse);
-    EXPECT_EQ(s.progressBorder, nullptr);
+    EXPECT_FALSE(s.emptySlot()->visible());
+    EXPECT_FALSE(s.toolInUse());
+    EXPECT_EQ(s.progressBorder(), nullptr);
     EXPECT_EQ(t.host.find("progressBorder"), nullptr);
     t.host.up(kAway);
     EXPECT_FALSE(task.iceArrow->visible());
@@ -130,18 +130,18 @@ TEST(Ice, The256thRubCompletesAndTheMarkGoesOutOfReach) {
     t.host.down(kAway);
     for (int i = 0; i < 5; ++i)
         t.host.move(wasAt);
-    for (float y = 0; y <= s.winSize.height; y += 64)
-        for (float x = 0; x <= s.winSize.width; x += 64)
+    for (float y = 0; y <= s.winSize().height; y += 64)
+        for (float x = 0; x <= s.winSize().width; x += 64)
             t.host.move({x, y});
     // Not even a move onto the parked mark itself, off screen, counts again.
-    t.host.move(s.patient->toWorld(task.iceFever->position()));
+    t.host.move(s.patient()->toWorld(task.iceFever->position()));
     EXPECT_EQ(task.iceFeverLeft, -1);
     EXPECT_EQ(t.host.find("progressBorder"), nullptr);
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
     t.host.up(kAway);
-    EXPECT_FALSE(s.toolInUse);
+    EXPECT_FALSE(s.toolInUse());
     t.take();  // no longer the due task's
-    EXPECT_EQ(s.currentTool, pack);
+    EXPECT_EQ(s.currentTool(), pack);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct Injection : OpenRoom {
     void take() { host.down(centreOf(injection(*room).button)); }
     // Where the syringe must stand for its needle to be on the point.
     engine::Vec2 needleAt(engine::Vec2 p) {
-        engine::Sprite* syringe = room->currentTool;
+        engine::Sprite* syringe = view().currentTool();
         const engine::Vec2 tip = syringe->toWorld(injection(*room).injectionTip->position());
         const engine::Vec2 at = syringe->position();
         return {p.x - (tip.x - at.x), p.y - (tip.y - at.y)};
@@ -37,7 +37,7 @@ struct Injection : OpenRoom {
         host.move(kOff);
         ASSERT_TRUE(injection(*room).injectionScreenOpen);
         ASSERT_FALSE(helping::childToChildCollision(
-            room->currentTool, injection(*room).injectionTip, injection(*room).zoomBody,
+            view().currentTool(), injection(*room).injectionTip, injection(*room).zoomBody,
             injection(*room).injectionTarget));
     }
     void hit() { host.move(needleAt(centreOf(injection(*room).injectionTarget))); }
@@ -49,22 +49,22 @@ struct Injection : OpenRoom {
 
 TEST(Injection, ATapMakesTheHiddenNeedleButNoZoomAndTheSyringeGoesAway) {
     Injection t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::InjectionTask& task = injection(s);
     t.take();
     ASSERT_NE(task.injectionTip, nullptr);
-    EXPECT_EQ(task.injectionTip->parent(), s.currentTool);
+    EXPECT_EQ(task.injectionTip->parent(), s.currentTool());
     EXPECT_FALSE(task.injectionTip->visible());
     EXPECT_FLOAT_EQ(task.injectionTip->scale(), 0.5f);  // a 1024-high window: device scale 1
-    const engine::Size c = s.currentTool->contentSize();
+    const engine::Size c = s.currentTool()->contentSize();
     EXPECT_NEAR_PT(task.injectionTip->position(), 0.5f * c.width, 0.99f * c.height);
     for (const char* arrow : {"washArrow", "dropArrow", "brushArrow", "nailArrow", "iceArrow"})
         EXPECT_EQ(t.host.find(arrow), nullptr) << arrow;
     t.host.up(t.centreOf(task.button));
     EXPECT_FALSE(task.injectionScreenCreated);
     EXPECT_EQ(t.host.find("injectionScreen"), nullptr);
-    EXPECT_FALSE(s.currentTool->visible());
-    EXPECT_FALSE(s.toolInUse);
+    EXPECT_FALSE(s.currentTool()->visible());
+    EXPECT_FALSE(s.toolInUse());
 }
 
 struct BodyCase {
@@ -76,19 +76,19 @@ const BodyCase kBodies[] = {{1, "character1_body_1_zoom.png"}, {2, "character2_b
 TEST(Injection, TheFirstMovementBuildsTheZoomOnceWithThePatientsBody) {
     for (const BodyCase& c : kBodies) {
         Injection t(c.patient);
-        TreatmentScene& s = *t.room;
+        const RoomView s = t.view();
         game::InjectionTask& task = injection(s);
         t.openZoom();
         EXPECT_TRUE(task.injectionScreenCreated);
-        EXPECT_TRUE(s.toolInUse);
-        EXPECT_EQ(s.currentTool->zOrder(), 100);
+        EXPECT_TRUE(s.toolInUse());
+        EXPECT_EQ(s.currentTool()->zOrder(), 100);
         ASSERT_NE(task.injectionScreen, nullptr);
-        EXPECT_EQ(task.injectionScreen->parent(), &s);
+        EXPECT_EQ(task.injectionScreen->parent(), &s.room());
         EXPECT_EQ(task.injectionScreen->zOrder(), 0);
-        EXPECT_NEAR_PT(task.injectionScreen->position(), 0.5f * s.winSize.width,
-                       0.5f * s.winSize.height);
+        EXPECT_NEAR_PT(task.injectionScreen->position(), 0.5f * s.winSize().width,
+                       0.5f * s.winSize().height);
         EXPECT_FLOAT_EQ(task.injectionScreen->scaleX() * task.injectionScreen->contentSize().width,
-                        s.winSize.width);
+                        s.winSize().width);
         EXPECT_EQ(task.injectionLens->parent(), task.injectionScreen);
         EXPECT_FLOAT_EQ(task.injectionLens->scaleY(),
                         task.injectionScreen->scaleX() / task.injectionScreen->scaleY());
@@ -108,13 +108,13 @@ TEST(Injection, TheFirstMovementBuildsTheZoomOnceWithThePatientsBody) {
         EXPECT_NEAR(task.injectionTarget->rotation() - turn, 36.0f, 1.0f);  // 360 in 10.1 s
 
         // Let go: the syringe and the zoom stay; the button only jellies; a drag carries on.
-        engine::Sprite* syringe = s.currentTool;
+        engine::Sprite* syringe = s.currentTool();
         t.host.up(kOff);
         EXPECT_TRUE(syringe->visible());
         EXPECT_TRUE(task.injectionScreenOpen);
         t.host.advance(1.0);
         t.take();
-        EXPECT_EQ(s.currentTool, syringe);
+        EXPECT_EQ(s.currentTool(), syringe);
         EXPECT_TRUE(task.button->isRunningAnyAction());
         t.host.up(t.centreOf(task.button));
         t.host.down({600, 80});
@@ -128,15 +128,15 @@ TEST(Injection, TheFirstMovementBuildsTheZoomOnceWithThePatientsBody) {
 TEST(Injection, TheNeedleOnTheCirclePlaysTheInjectionAndCompletesLater) {
     for (bool sound : {true, false}) {
         Injection t(1, sound);
-        TreatmentScene& s = *t.room;
+        const RoomView s = t.view();
         game::InjectionTask& task = injection(s);
         t.openZoom();
         t.hit();
         // At the hit: the stethoscope is due, touch is off, the syringe stands in place.
-        EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
-        EXPECT_FALSE(s.isTouchEnabled());
+        EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, true, false, false, false}));
+        EXPECT_FALSE(s.room().isTouchEnabled());
         const engine::Vec2 c = task.injectionTarget->position();
-        EXPECT_NEAR_PT(s.currentTool->position(), task.zoomBody->toWorld({c.x, 0.6f * c.y}).x,
+        EXPECT_NEAR_PT(s.currentTool()->position(), task.zoomBody->toWorld({c.x, 0.6f * c.y}).x,
                        task.zoomBody->toWorld({c.x, 0.6f * c.y}).y);
         EXPECT_FALSE(task.injectionDone);
 
@@ -157,37 +157,37 @@ TEST(Injection, TheNeedleOnTheCirclePlaysTheInjectionAndCompletesLater) {
         const double hitAt = t.host.now();
         for (const Step& st : steps) {
             t.host.advanceTo(hitAt + st.at);
-            EXPECT_EQ(imageOf(s.currentTool), st.picture) << st.at << sound;
+            EXPECT_EQ(imageOf(s.currentTool()), st.picture) << st.at << sound;
             EXPECT_EQ(t.plays("injection.mp3"), st.injectionSounds) << st.at << sound;
             EXPECT_EQ(t.plays("syringe.mp3"), st.syringeSounds) << st.at << sound;
             EXPECT_EQ(task.injectionDone, st.done) << st.at << sound;
             EXPECT_EQ(t.host.findAll("completionStar").size(), st.done ? 1u : 0u) << st.at;
         }
         EXPECT_FALSE(task.injectionScreenOpen);
-        EXPECT_FALSE(s.toolInUse);
+        EXPECT_FALSE(s.toolInUse());
         EXPECT_TRUE(task.button->visible());
-        EXPECT_FALSE(s.emptySlot->visible());
-        EXPECT_FALSE(s.isTouchEnabled());
-        EXPECT_TRUE(s.taskFinished(6));
+        EXPECT_FALSE(s.emptySlot()->visible());
+        EXPECT_FALSE(s.room().isTouchEnabled());
+        EXPECT_TRUE(s.room().taskFinished(6));
         t.host.advanceTo(hitAt + 2.55);
-        EXPECT_NEAR_PT(task.injectionScreen->position(), 2.48f * s.winSize.width,
-                       0.5f * s.winSize.height);
-        EXPECT_TRUE(s.currentTool->visible());
+        EXPECT_NEAR_PT(task.injectionScreen->position(), 2.48f * s.winSize().width,
+                       0.5f * s.winSize().height);
+        EXPECT_TRUE(s.currentTool()->visible());
         t.host.advanceTo(hitAt + 2.65);
-        EXPECT_TRUE(s.isTouchEnabled());
-        EXPECT_FALSE(s.currentTool->visible());
+        EXPECT_TRUE(s.room().isTouchEnabled());
+        EXPECT_FALSE(s.currentTool()->visible());
     }
 }
 
 TEST(Injection, AfterTheTaskDragsChangeNothingAndTheZoomStaysParked) {
     Injection t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::InjectionTask& task = injection(s);
     t.openZoom();
     t.hit();
     t.host.advance(3.0);
     ASSERT_TRUE(task.injectionDone);
-    engine::Sprite* syringe = s.currentTool;
+    engine::Sprite* syringe = s.currentTool();
     const size_t stars = t.host.findAll("completionStar").size();
     // The finger of the hit is gone with the touch switch; a new drag moves the hidden syringe.
     t.host.down({600, 80});
@@ -195,18 +195,18 @@ TEST(Injection, AfterTheTaskDragsChangeNothingAndTheZoomStaysParked) {
     t.host.move(t.needleAt(t.centreOf(task.injectionTarget)));
     t.host.advance(3.0);
     EXPECT_EQ(t.host.findAll("injectionScreen").size(), 1u);
-    EXPECT_NEAR_PT(task.injectionScreen->position(), 2.48f * s.winSize.width,
-                   0.5f * s.winSize.height);
+    EXPECT_NEAR_PT(task.injectionScreen->position(), 2.48f * s.winSize().width,
+                   0.5f * s.winSize().height);
     EXPECT_FALSE(task.injectionScreenOpen);
-    EXPECT_TRUE(s.isTouchEnabled());
+    EXPECT_TRUE(s.room().isTouchEnabled());
     EXPECT_EQ(imageOf(syringe), "injection_3.png");
     EXPECT_EQ(t.plays("injection.mp3"), 1u);
     EXPECT_EQ(t.host.findAll("completionStar").size(), stars);
-    EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
+    EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, true, false, false, false}));
     t.host.up({600, 80});
     // The injection button is no longer the due task's.
     t.take();
-    EXPECT_EQ(s.currentTool, syringe);
+    EXPECT_EQ(s.currentTool(), syringe);
 }
 
 }  // namespace

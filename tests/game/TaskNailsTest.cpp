@@ -23,7 +23,7 @@ struct Nails : OpenRoom {
     engine::Vec2 arrow() { return centreOf(nails(*room).nailArrow); }
     // Where the cleaner must stand for its tip to be on the point.
     engine::Vec2 tipAt(engine::Vec2 p) {
-        engine::Sprite* c = room->currentTool;
+        engine::Sprite* c = view().currentTool();
         const engine::Vec2 tip = c->toWorld(nails(*room).nailCleanerTip->position());
         const engine::Vec2 at = c->position();
         return {p.x - (tip.x - at.x), p.y - (tip.y - at.y)};
@@ -49,15 +49,15 @@ struct Nails : OpenRoom {
 TEST(Nails, ThePickUpMakesAHiddenTipAndTheArrowOverTheLeftHand) {
     Nails n;
     n.take();
-    TreatmentScene& s = *n.room;
+    const RoomView s = n.view();
     game::NailsTask& task = nails(s);
     ASSERT_NE(task.nailCleanerTip, nullptr);
-    EXPECT_EQ(task.nailCleanerTip->parent(), s.currentTool);
+    EXPECT_EQ(task.nailCleanerTip->parent(), s.currentTool());
     EXPECT_FALSE(task.nailCleanerTip->visible());
     EXPECT_FLOAT_EQ(task.nailCleanerTip->scale(), 0.5f);
-    const engine::Size c = s.currentTool->contentSize();
+    const engine::Size c = s.currentTool()->contentSize();
     EXPECT_NEAR_PT(task.nailCleanerTip->position(), 0.7f * c.width, 0.99f * c.height);
-    const engine::Size b = s.blanket->contentSize();
+    const engine::Size b = s.blanket()->contentSize();
     EXPECT_NEAR_PT(task.nailArrow->position(), 0.2f * b.width, 0.97f * b.height);
 }
 
@@ -69,19 +69,19 @@ TEST(Nails, TheCleanerAtTheArrowOpensTheLeftHand) {
     for (const Case c :
          {Case{1, "character-1-zoom_blanket_1.png"}, Case{2, "character-2-zoom_blanket_2.png"}}) {
         Nails n(c.patient);
-        TreatmentScene& s = *n.room;
+        const RoomView s = n.view();
         game::NailsTask& task = nails(s);
         n.take();
         n.host.move(n.arrow());
         ASSERT_TRUE(task.handZoomOpen) << c.patient;
         EXPECT_TRUE(task.leftHandStarted);
         EXPECT_FALSE(task.rightHandStarted);
-        EXPECT_TRUE(s.toolInUse);
-        EXPECT_EQ(s.currentTool->zOrder(), 100);
+        EXPECT_TRUE(s.toolInUse());
+        EXPECT_EQ(s.currentTool()->zOrder(), 100);
         ASSERT_NE(task.nailScreen, nullptr);
-        EXPECT_EQ(task.nailScreen->parent(), &s);
-        EXPECT_NEAR_PT(task.nailScreen->position(), 0.5f * s.winSize.width,
-                       0.5f * s.winSize.height);
+        EXPECT_EQ(task.nailScreen->parent(), &s.room());
+        EXPECT_NEAR_PT(task.nailScreen->position(), 0.5f * s.winSize().width,
+                       0.5f * s.winSize().height);
         EXPECT_FLOAT_EQ(task.nailLens->scaleY(),
                         task.nailScreen->scaleX() / task.nailScreen->scaleY());
         const engine::Size sc = task.nailScreen->contentSize(), lc = task.nailLens->contentSize();
@@ -107,13 +107,13 @@ TEST(Nails, TheCleanerAtTheArrowOpensTheLeftHand) {
         }
         EXPECT_EQ(task.nailLeft, (std::array<int32_t, 5>{255, 255, 255, 255, 255}));
         // The zoom is not a completion: no tick.
-        EXPECT_FALSE(s.taskFinished(5));
+        EXPECT_FALSE(s.room().taskFinished(5));
     }
 }
 
 TEST(Nails, ANailIsCleanAfterEightySixScrapes) {
     Nails n;
-    TreatmentScene& s = *n.room;
+    const RoomView s = n.view();
     game::NailsTask& task = nails(s);
     n.take();
     n.host.move(n.arrow());
@@ -147,7 +147,7 @@ TEST(Nails, CleaningSoundsIgnoreTheSwitchAndTheThumbHasNoCut) {
     for (const Case c :
          {Case{0, true, 1, 1}, Case{3, false, 1, 0}, Case{4, true, 0, 1}, Case{4, false, 0, 0}}) {
         Nails n(1, c.sound);
-        TreatmentScene& s = *n.room;
+        const RoomView s = n.view();
         game::NailsTask& task = nails(s);
         n.take();
         n.host.move(n.arrow());
@@ -163,38 +163,39 @@ TEST(Nails, CleaningSoundsIgnoreTheSwitchAndTheThumbHasNoCut) {
 
 TEST(Nails, FiveCleanNailsCloseTheZoomOnTheNextMovement) {
     Nails n;
-    TreatmentScene& s = *n.room;
+    const RoomView s = n.view();
     game::NailsTask& task = nails(s);
     n.take();
     n.host.move(n.arrow());
     task.nailClean.fill(true);
-    EXPECT_TRUE(s.isTouchEnabled());
+    EXPECT_TRUE(s.room().isTouchEnabled());
     n.host.move(kAway);
-    EXPECT_FALSE(s.isTouchEnabled());
+    EXPECT_FALSE(s.room().isTouchEnabled());
     EXPECT_TRUE(task.handZoomOpen);
     n.host.advance(0.15);
     EXPECT_FALSE(task.handZoomOpen);
     EXPECT_TRUE(task.handZoomClosed);
     EXPECT_EQ(task.nailClean, (std::array<bool, 5>{}));
-    EXPECT_FALSE(s.toolInUse);
+    EXPECT_FALSE(s.toolInUse());
     EXPECT_TRUE(task.button->visible());
-    EXPECT_FALSE(s.emptySlot->visible());
+    EXPECT_FALSE(s.emptySlot()->visible());
     EXPECT_FALSE(task.nailArrow->visible());
     n.host.advance(0.2);
-    EXPECT_NEAR_PT(task.nailScreen->position(), 2.48f * s.winSize.width, 0.5f * s.winSize.height);
+    EXPECT_NEAR_PT(task.nailScreen->position(), 2.48f * s.winSize().width,
+                   0.5f * s.winSize().height);
     n.host.advance(0.15);
-    EXPECT_TRUE(s.isTouchEnabled());
-    EXPECT_FALSE(s.currentTool->visible());
+    EXPECT_TRUE(s.room().isTouchEnabled());
+    EXPECT_FALSE(s.currentTool()->visible());
     // One hand is not the task: no tick, no star, task 5 still due.
     EXPECT_FALSE(task.nailsDone);
-    EXPECT_FALSE(s.taskFinished(5));
+    EXPECT_FALSE(s.room().taskFinished(5));
     EXPECT_EQ(n.host.find("completionStar"), nullptr);
-    EXPECT_TRUE(s.basicTaskActive[4]);
+    EXPECT_TRUE(s.basicTaskActive()[4]);
 }
 
 TEST(Nails, BothHandsCompleteTheBasicTasks) {
     Nails n;
-    TreatmentScene& s = *n.room;
+    const RoomView s = n.view();
     game::NailsTask& task = nails(s);
     n.take();
     n.host.move(n.arrow());
@@ -208,13 +209,13 @@ TEST(Nails, BothHandsCompleteTheBasicTasks) {
     n.host.up(kAway);
     n.take();
     EXPECT_EQ(n.host.findAll("tool").size(), 2u);
-    const engine::Size b = s.blanket->contentSize();
+    const engine::Size b = s.blanket()->contentSize();
     EXPECT_NEAR_PT(task.nailArrow->position(), 0.75f * b.width, 0.97f * b.height);
     n.host.move(n.arrow());
     ASSERT_TRUE(task.handZoomOpen);
     EXPECT_TRUE(task.rightHandStarted);
     EXPECT_NE(task.nailScreen, leftScreen);
-    EXPECT_EQ(leftScreen->parent(), &s);  // the left zoom stays, off to the right
+    EXPECT_EQ(leftScreen->parent(), &s.room());  // the left zoom stays, off to the right
     EXPECT_EQ(imageOf(task.zoomHand), "right_hand.png");
     const engine::Size hc = task.zoomHand->contentSize();
     const float nails[5][2] = {
@@ -227,18 +228,18 @@ TEST(Nails, BothHandsCompleteTheBasicTasks) {
     // While a zoom is open the button only jellies and scares.
     n.host.up(kAway);
     n.host.advance(1.0);
-    engine::Sprite* cleaner = s.currentTool;
+    engine::Sprite* cleaner = s.currentTool();
     n.take();
-    EXPECT_EQ(s.currentTool, cleaner);
+    EXPECT_EQ(s.currentTool(), cleaner);
     EXPECT_TRUE(task.button->isRunningAnyAction());
     EXPECT_EQ(n.face(), n.faceOf("character-%d-scrad.png"));
 
     n.cleanHand();
     EXPECT_TRUE(task.nailsDone);
-    EXPECT_TRUE(s.taskFinished(5));
-    EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{}));
+    EXPECT_TRUE(s.room().taskFinished(5));
+    EXPECT_EQ(s.basicTaskActive(), (std::array<bool, 5>{}));
     EXPECT_EQ(n.host.findAll("completionStar").size(), 1u);
-    EXPECT_TRUE(s.isScheduled("advanceButtonAnim"));
+    EXPECT_TRUE(s.room().isScheduled("advanceButtonAnim"));
 
     // Afterwards drags stop at once: no third zoom.
     n.host.drag(kAway, n.arrow());
@@ -248,7 +249,7 @@ TEST(Nails, BothHandsCompleteTheBasicTasks) {
 
 TEST(Nails, TheHiddenCleanerAtTheOldArrowOpensTheRightHand) {
     Nails n;
-    TreatmentScene& s = *n.room;
+    const RoomView s = n.view();
     game::NailsTask& task = nails(s);
     n.take();
     const engine::Vec2 leftArrow = n.arrow();

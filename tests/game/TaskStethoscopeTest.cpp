@@ -25,7 +25,7 @@ struct Stethoscope : OpenRoom {
     void take() { host.down(centreOf(stethoscope(*room).button)); }
     // Where the stethoscope must stand for its chest piece to be on the point.
     engine::Vec2 pieceAt(engine::Vec2 p) {
-        engine::Sprite* tool = room->currentTool;
+        engine::Sprite* tool = view().currentTool();
         const engine::Vec2 tip = tool->toWorld(stethoscope(*room).stethoscopeTip->position());
         const engine::Vec2 at = tool->position();
         return {p.x - (tip.x - at.x), p.y - (tip.y - at.y)};
@@ -39,52 +39,52 @@ struct Stethoscope : OpenRoom {
 
 TEST(Stethoscope, EachPickUpAddsACircleOnlyTheNewestShowsAndALetGoHidesThemAll) {
     Stethoscope t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::StethoscopeTask& task = stethoscope(s);
     t.take();
     ASSERT_NE(task.stethoscopeTip, nullptr);
-    EXPECT_EQ(task.stethoscopeTip->parent(), s.currentTool);
+    EXPECT_EQ(task.stethoscopeTip->parent(), s.currentTool());
     EXPECT_FALSE(task.stethoscopeTip->visible());
     EXPECT_FLOAT_EQ(task.stethoscopeTip->scale(), 0.5f);
-    const engine::Size c = s.currentTool->contentSize();
+    const engine::Size c = s.currentTool()->contentSize();
     EXPECT_NEAR_PT(task.stethoscopeTip->position(), 0.98f * c.width, 0.9f * c.height);
-    const engine::Size b = s.blanket->contentSize();
+    const engine::Size b = s.blanket()->contentSize();
     for (int round = 1; round <= 3; ++round) {
         if (round > 1) t.take();
         const auto circles = t.host.findAll("chestTarget");
         ASSERT_EQ(circles.size(), size_t(round));
         for (engine::Node* circle : circles) {
-            EXPECT_EQ(circle->parent(), s.blanket);
+            EXPECT_EQ(circle->parent(), s.blanket());
             EXPECT_NEAR_PT(circle->position(), 0.5f * b.width, 0.85f * b.height);
             EXPECT_EQ(circle->visible(), circle == task.chestTarget) << round;
         }
         EXPECT_TRUE(task.chestTarget->isRunningAnyAction());
         t.host.move(kAway);
-        ASSERT_FALSE(helping::childToChildCollision(s.currentTool, task.stethoscopeTip, s.blanket,
-                                                    task.chestTarget));
+        ASSERT_FALSE(helping::childToChildCollision(s.currentTool(), task.stethoscopeTip,
+                                                    s.blanket(), task.chestTarget));
         t.host.up(kAway);
         for (engine::Node* circle : t.host.findAll("chestTarget"))
             EXPECT_FALSE(circle->visible()) << round;
-        EXPECT_FALSE(s.currentTool->visible());
-        EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, true, false, false, false}));
+        EXPECT_FALSE(s.currentTool()->visible());
+        EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, true, false, false, false}));
     }
 }
 
 TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
     for (bool sound : {true, false}) {
         Stethoscope t(sound);
-        TreatmentScene& s = *t.room;
+        const RoomView s = t.view();
         game::StethoscopeTask& task = stethoscope(s);
         t.take();
-        engine::Sprite* tool = s.currentTool;
+        engine::Sprite* tool = s.currentTool();
         t.hit();
         const double hitAt = t.host.now();
         // At the hit: the ice pack is due, touch is off, the circle gone, the stethoscope placed.
-        EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
-        EXPECT_FALSE(s.isTouchEnabled());
+        EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, false, true, false, false}));
+        EXPECT_FALSE(s.room().isTouchEnabled());
         EXPECT_FALSE(task.chestTarget->visible());
         const engine::Vec2 c = task.chestTarget->position();
-        const engine::Vec2 placed = s.blanket->toWorld({0.36f * c.x, 0.9f * c.y});
+        const engine::Vec2 placed = s.blanket()->toWorld({0.36f * c.x, 0.9f * c.y});
         // The blanket breathes on after the move's frame, so the point drifts a little.
         EXPECT_NEAR(tool->position().x, placed.x, 0.5f);
         EXPECT_NEAR(tool->position().y, placed.y, 0.5f);
@@ -115,14 +115,14 @@ TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
         EXPECT_EQ(t.plays("effects-pause-all"), 0u);
         t.host.advanceTo(hitAt + 5.75);
         EXPECT_TRUE(task.stethoscopeDone);
-        EXPECT_TRUE(s.taskFinished(7));
+        EXPECT_TRUE(s.room().taskFinished(7));
         EXPECT_EQ(t.plays("effects-pause-all"), 1u);  // the heartbeat stops, switch or not
         EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
-        EXPECT_TRUE(s.isTouchEnabled());
+        EXPECT_TRUE(s.room().isTouchEnabled());
         EXPECT_FALSE(tool->visible());
         EXPECT_TRUE(task.button->visible());
-        EXPECT_FALSE(s.emptySlot->visible());
-        EXPECT_FALSE(s.toolInUse);
+        EXPECT_FALSE(s.emptySlot()->visible());
+        EXPECT_FALSE(s.toolInUse());
         t.host.advance(1.0);
         EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(921.6f),
                        Utils::getHeight(game::StethoscopeTask::kMonitorY));
@@ -134,29 +134,29 @@ TEST(Stethoscope, TheMonitorVisitsBeatsSevenTimesAndLeavesCompleting) {
 
 TEST(Stethoscope, AfterTheTaskTheHiddenStethoscopeOnTheCircleChangesNothing) {
     Stethoscope t;
-    TreatmentScene& s = *t.room;
+    const RoomView s = t.view();
     game::StethoscopeTask& task = stethoscope(s);
     t.take();
     t.hit();
     t.host.advance(7.0);
     ASSERT_TRUE(task.stethoscopeDone);
-    engine::Sprite* tool = s.currentTool;
+    engine::Sprite* tool = s.currentTool();
     const size_t circles = t.host.findAll("chestTarget").size();
     t.host.down(kAway);
     t.host.move(t.pieceAt(t.centreOf(task.chestTarget)));
     ASSERT_TRUE(
-        helping::childToChildCollision(tool, task.stethoscopeTip, s.blanket, task.chestTarget));
+        helping::childToChildCollision(tool, task.stethoscopeTip, s.blanket(), task.chestTarget));
     t.host.advance(1.0);
-    EXPECT_TRUE(s.isTouchEnabled());
+    EXPECT_TRUE(s.room().isTouchEnabled());
     EXPECT_EQ(t.plays("effect-play heartBeat.mp3"), 1u);
     EXPECT_EQ(t.host.findAll("completionStar").size(), 1u);
     EXPECT_NEAR_PT(task.stethoscopeMachine->position(), Utils::getWidth(921.6f),
                    Utils::getHeight(game::StethoscopeTask::kMonitorY));
-    EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{false, false, true, false, false}));
+    EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{false, false, true, false, false}));
     t.host.up(kAway);
     // The stethoscope button is no longer the due task's, and no circle is added.
     t.take();
-    EXPECT_EQ(s.currentTool, tool);
+    EXPECT_EQ(s.currentTool(), tool);
     EXPECT_EQ(t.host.findAll("chestTarget").size(), circles);
 }
 

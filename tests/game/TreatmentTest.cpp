@@ -1,11 +1,11 @@
-// The treatment room: its layout for both patients, each scenario's pictures and screen name,
-// the faces and idle animations on the clock, the diagnosis chart, and the two ways out.
+// The treatment room as a whole: its layout for both patients, each scenario's pictures and
+// screen name, how it starts, the names its nodes carry, and the two ways out.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/scene/Action.h"
+#include "game/app/GameRouter.h"
 #include "game/scenes/Settings.h"
 #include "game/support/Utils.h"
 #include "game/treatment/ScenarioScenes.h"
@@ -21,10 +21,11 @@ struct Room {
         : host(window) {
         host.defaults().values["characerSelect"] = int32_t{patient};
         host.defaults().values["sound"] = sound;
-        host.run(game::scenarioScene(scenario));
+        host.run(game::gameRouter().build(game::scenarioScreen(scenario)));
         room = host.screen<game::TreatmentScene>();
     }
     engine::Vec2 design(float x, float y) { return Utils::designPoint(x, y); }
+    RoomView view() const { return RoomView(*room); }
     GameHost host;
     game::TreatmentScene* room = nullptr;
 };
@@ -62,30 +63,30 @@ TEST_P(ScenarioPictures, ScenarioAndPatientChooseThePictures) {
     ASSERT_NE(r.room, nullptr);
     EXPECT_EQ(r.host.screenName(), c.className);
     EXPECT_EQ(r.room->name(), c.className);
-    EXPECT_EQ(r.room->patientNumber, patient);
+    EXPECT_EQ(r.view().patientNumber(), patient);
     ASSERT_EQ(r.host.bridge().count("startFlurry"), 1u);
     EXPECT_EQ(r.host.bridge().last("startFlurry")->params->at("screenName"),
               std::string("Velkari - ") + c.className);
 
     // What the scenario changes ...
-    EXPECT_EQ(image(r.room->diagnosisChart), c.chart);
+    EXPECT_EQ(image(r.view().diagnosisChart()), c.chart);
     EXPECT_EQ(image(wash(*r.room).button), c.foam);
     EXPECT_EQ(image(drops(*r.room).button), c.dropper);
     EXPECT_EQ(image(dressing(*r.room).button), c.bandage);
     // ... and what the patient changes.
     const std::string n = std::to_string(patient);
-    EXPECT_EQ(image(r.room->patient), "character-" + n + "-simle.png");
-    EXPECT_EQ(image(r.room->eyesClosed), "character-" + n + "-eyesclosed.png");
+    EXPECT_EQ(image(r.view().patient()), "character-" + n + "-simle.png");
+    EXPECT_EQ(image(r.view().eyesClosed()), "character-" + n + "-eyesclosed.png");
     EXPECT_EQ(image(drops(*r.room).leftEyeDropTarget), "character-" + n + "-left-dropper.png");
     EXPECT_EQ(image(drops(*r.room).rightEyeDropTarget), "character-" + n + "-right-dropper.png");
-    EXPECT_EQ(image(r.room->blanket),
+    EXPECT_EQ(image(r.view().blanket()),
               patient == 1 ? "character1-blanket.png" : "character3-blanket.png");
-    const float eyeY = (patient == 1 ? 0.775f : 0.7805f) * r.room->patient->contentSize().height;
+    const float eyeY = (patient == 1 ? 0.775f : 0.7805f) * r.view().patient()->contentSize().height;
     EXPECT_NEAR(drops(*r.room).leftEyeDropTarget->position().y, eyeY, 0.01f);
     EXPECT_NEAR(drops(*r.room).rightEyeDropTarget->position().y, eyeY, 0.01f);
     // The same room in every scenario.
-    EXPECT_EQ(image(r.room->background), "character1_bg.png");
-    EXPECT_EQ(image(r.room->bed), "character1_bed.png");
+    EXPECT_EQ(image(r.view().background()), "character1_bg.png");
+    EXPECT_EQ(image(r.view().bed()), "character1_bed.png");
     EXPECT_EQ(image(teeth(*r.room).button), "brush_button.png");
     EXPECT_EQ(image(tweezers(*r.room).button), "twizzer_button.png");
     EXPECT_EQ(image(nails(*r.room).button), "nailcleaner_button.png");
@@ -108,39 +109,39 @@ class RoomLayout : public ::testing::TestWithParam<std::tuple<engine::Size, int>
 TEST_P(RoomLayout, PlacesTheRoomByTheWindowAndTheBed) {
     const auto& [win, patient] = GetParam();
     Room r(1, patient, win);
-    game::TreatmentScene& s = *r.room;
+    const RoomView s = r.view();
     const float W = win.width, H = win.height;
     const float H2 = H == 1136 ? 960 : H;
     const float multi = (W / 728 + H2 / 1024) / 2;
 
-    const engine::Rect bg = s.background->boundingBox();
+    const engine::Rect bg = s.background()->boundingBox();
     EXPECT_NEAR(bg.minX(), 0, 0.01);
     EXPECT_NEAR(bg.minY(), 0, 0.01);
     EXPECT_NEAR(bg.size.width, W, 0.01);
     EXPECT_NEAR(bg.size.height, H, 0.01);
 
-    const engine::Size bed = s.bed->boundingBox().size;
-    EXPECT_NEAR(s.bed->scale(), multi, 1e-4);
-    EXPECT_NEAR_PT(s.bed->position(), 0.45f * bed.width, 0.4f * H);
-    const engine::Vec2 b = s.bed->position();
-    EXPECT_NEAR_PT(s.patient->position(), b.x + 0.14f * bed.width, b.y + 0.05f * bed.height);
-    EXPECT_NEAR(s.patient->scale(), multi * 0.95f, 1e-4);
-    EXPECT_NEAR_PT(s.eyesClosed->position(), b.x + 0.14f * bed.width, b.y + 0.035f * bed.height);
-    EXPECT_FALSE(s.eyesClosed->visible());
+    const engine::Size bed = s.bed()->boundingBox().size;
+    EXPECT_NEAR(s.bed()->scale(), multi, 1e-4);
+    EXPECT_NEAR_PT(s.bed()->position(), 0.45f * bed.width, 0.4f * H);
+    const engine::Vec2 b = s.bed()->position();
+    EXPECT_NEAR_PT(s.patient()->position(), b.x + 0.14f * bed.width, b.y + 0.05f * bed.height);
+    EXPECT_NEAR(s.patient()->scale(), multi * 0.95f, 1e-4);
+    EXPECT_NEAR_PT(s.eyesClosed()->position(), b.x + 0.14f * bed.width, b.y + 0.035f * bed.height);
+    EXPECT_FALSE(s.eyesClosed()->visible());
     // The blanket was placed from the patient's height before the patient shrank to 0.95.
-    const float ph = s.patient->contentSize().height * multi;
-    EXPECT_NEAR_PT(s.blanket->position(), s.patient->position().x,
-                   s.patient->position().y - 0.45f * ph);
+    const float ph = s.patient()->contentSize().height * multi;
+    EXPECT_NEAR_PT(s.blanket()->position(), s.patient()->position().x,
+                   s.patient()->position().y - 0.45f * ph);
 
     // Patient-bound sprites, in fractions of the patient picture.
-    const engine::Size p = s.patient->contentSize();
+    const engine::Size p = s.patient()->contentSize();
     auto frac = [&](const engine::Node* n, float fx, float fy) {
-        EXPECT_EQ(n->parent(), s.patient) << n->name();
+        EXPECT_EQ(n->parent(), s.patient()) << n->name();
         EXPECT_NEAR_PT(n->position(), fx * p.width, fy * p.height);
     };
-    frac(s.mouthCollider, 0.5f, 0.69f);
-    EXPECT_EQ(s.mouthCollider->anchor(), engine::Vec2(0.5f, 1.0f));
-    EXPECT_FALSE(s.mouthCollider->visible());
+    frac(s.mouthCollider(), 0.5f, 0.69f);
+    EXPECT_EQ(s.mouthCollider()->anchor(), engine::Vec2(0.5f, 1.0f));
+    EXPECT_FALSE(s.mouthCollider()->visible());
     frac(dressing(s).woundCut[0], 0.49f, 0.75f);
     frac(dressing(s).woundCut[1], 0.62f, 0.72f);
     frac(dressing(s).woundCut[2], 0.33f, 0.73f);
@@ -165,39 +166,40 @@ TEST_P(RoomLayout, PlacesTheRoomByTheWindowAndTheBed) {
     EXPECT_EQ(image(wash(s).foamDirt[3]), "dirt-foam-1.png");
 
     // Buttons and trays, in design units.
-    EXPECT_NEAR_PT(s.basicButton->position(), Utils::getWidth(92.16f), Utils::getHeight(921.6f));
-    EXPECT_NEAR_PT(s.advanceButton->position(), Utils::getWidth(230.4f), Utils::getHeight(942.08f));
+    EXPECT_NEAR_PT(s.basicButton()->position(), Utils::getWidth(92.16f), Utils::getHeight(921.6f));
+    EXPECT_NEAR_PT(s.advanceButton()->position(), Utils::getWidth(230.4f),
+                   Utils::getHeight(942.08f));
     // The tabs and the right-hand buttons: on a window narrower than 3:4 (the tall phone's
     // 640 x 960) sized as on a 3:4 window of its width, so they keep the design's spacing.
     const float byWidth = W * 4 < H2 * 3 ? (W / 728 + W * 4 / 3 / 1024) / 2 : multi;
-    EXPECT_NEAR(s.basicButtonScale, byWidth, 1e-4);
-    EXPECT_NEAR(s.advanceButtonScale, byWidth, 1e-4);
-    EXPECT_NEAR(s.advanceButton->scale(), 0.75f * byWidth, 1e-4);
-    EXPECT_NEAR(s.checklistButton->scale(), byWidth, 1e-4);
-    EXPECT_NEAR(s.nextPatientButton->scale(), byWidth, 1e-4);
+    EXPECT_NEAR(s.basicButtonScale(), byWidth, 1e-4);
+    EXPECT_NEAR(s.advanceButtonScale(), byWidth, 1e-4);
+    EXPECT_NEAR(s.advanceButton()->scale(), 0.75f * byWidth, 1e-4);
+    EXPECT_NEAR(s.checklistButton()->scale(), byWidth, 1e-4);
+    EXPECT_NEAR(s.nextPatientButton()->scale(), byWidth, 1e-4);
     const float slots[5] = {778.24f, 645.12f, 512, 378.88f, 245.76f};
     engine::Sprite* basic[5] = {wash(s).button, drops(s).button, teeth(s).button,
                                 tweezers(s).button, nails(s).button};
     engine::Sprite* advanced[5] = {injection(s).button, stethoscope(s).button, ice(s).button,
                                    dressing(s).button, medicine(s).button};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(basic[i]->parent(), s.basicTray);
-        EXPECT_EQ(advanced[i]->parent(), s.advanceTray);
+        EXPECT_EQ(basic[i]->parent(), s.basicTray());
+        EXPECT_EQ(advanced[i]->parent(), s.advanceTray());
         EXPECT_NEAR_PT(basic[i]->position(), Utils::getWidth(92.16f), Utils::getHeight(slots[i]));
         EXPECT_NEAR_PT(advanced[i]->position(), Utils::getWidth(92.16f),
                        Utils::getHeight(slots[i]));
     }
-    EXPECT_EQ(s.basicTray->position(), engine::Vec2(0, 0));
-    EXPECT_NEAR_PT(s.advanceTray->position(), -0.5f * W, 0);
-    EXPECT_EQ(s.basicTrayHome, engine::Vec2(0, 0));
-    EXPECT_EQ(s.advanceTrayHome, engine::Vec2(0, 0));
-    EXPECT_NEAR_PT(s.checklistButton->position(), Utils::getWidth(652.8f),
+    EXPECT_EQ(s.basicTray()->position(), engine::Vec2(0, 0));
+    EXPECT_NEAR_PT(s.advanceTray()->position(), -0.5f * W, 0);
+    EXPECT_EQ(s.basicTrayHome(), engine::Vec2(0, 0));
+    EXPECT_EQ(s.advanceTrayHome(), engine::Vec2(0, 0));
+    EXPECT_NEAR_PT(s.checklistButton()->position(), Utils::getWidth(652.8f),
                    Utils::getHeight(327.68f));
-    EXPECT_NEAR_PT(s.nextPatientButton->position(), Utils::getWidth(652.8f),
+    EXPECT_NEAR_PT(s.nextPatientButton()->position(), Utils::getWidth(652.8f),
                    Utils::getHeight(184.32f));
-    EXPECT_FALSE(s.nextPatientButton->visible());
+    EXPECT_FALSE(s.nextPatientButton()->visible());
     EXPECT_FALSE(drops(s).dropperMenuItem->visible());
-    EXPECT_NEAR_PT(s.emptySlot->position(), -0.5f * W, 0.5f * H);
+    EXPECT_NEAR_PT(s.emptySlot()->position(), -0.5f * W, 0.5f * H);
 
     // Waiting off-screen: the monitor, the dish and the chart.
     EXPECT_NEAR_PT(stethoscope(s).stethoscopeMachine->position(), Utils::getWidth(1320.96f),
@@ -218,11 +220,11 @@ TEST_P(RoomLayout, PlacesTheRoomByTheWindowAndTheBed) {
     EXPECT_EQ(tweezers(s).trayGerm->tag(), 98);
     EXPECT_EQ(tweezers(s).trayGerm->position(), tweezers(s).trayTarget->position());
     EXPECT_FALSE(tweezers(s).trayGerm->visible());
-    EXPECT_NEAR_PT(s.diagnosisChart->position(), 1.5f * W, 0.5f * H);
-    EXPECT_EQ(s.diagnosisChart->zOrder(), 100);
-    EXPECT_GT(s.diagnosisChart->boundingBox().minX(), W);
-    const engine::Size chart = s.diagnosisChart->contentSize();
-    EXPECT_NEAR_PT(s.continueButton->position(), 0.5f * chart.width, -0.01f * chart.height);
+    EXPECT_NEAR_PT(s.diagnosisChart()->position(), 1.5f * W, 0.5f * H);
+    EXPECT_EQ(s.diagnosisChart()->zOrder(), 100);
+    EXPECT_GT(s.diagnosisChart()->boundingBox().minX(), W);
+    const engine::Size chart = s.diagnosisChart()->contentSize();
+    EXPECT_NEAR_PT(s.continueButton()->position(), 0.5f * chart.width, -0.01f * chart.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, RoomLayout,
@@ -239,21 +241,21 @@ INSTANTIATE_TEST_SUITE_P(Windows, RoomLayout,
 
 TEST(Room, StartsStillWithTouchesOffAndTheOverlayOnTop) {
     Room r(2, 1);
-    game::TreatmentScene& s = *r.room;
-    EXPECT_FALSE(s.isTouchEnabled());
-    EXPECT_TRUE(s.isBackKeyEnabled());
-    EXPECT_TRUE(s.basicTrayShown);
-    EXPECT_FALSE(s.advanceTrayShown);
-    EXPECT_EQ(s.basicTaskActive, (std::array<bool, 5>{true, false, false, false, false}));
-    EXPECT_EQ(s.basicToolArmed, (std::array<bool, 5>{true, false, false, false, false}));
-    EXPECT_EQ(s.advanceTaskActive, (std::array<bool, 5>{}));
+    const RoomView s = r.view();
+    EXPECT_FALSE(s.room().isTouchEnabled());
+    EXPECT_TRUE(s.room().isBackKeyEnabled());
+    EXPECT_TRUE(s.basicTrayShown());
+    EXPECT_FALSE(s.advanceTrayShown());
+    EXPECT_EQ(s.basicTaskActive(), (std::array<bool, 5>{true, false, false, false, false}));
+    EXPECT_EQ(s.basicToolArmed(), (std::array<bool, 5>{true, false, false, false, false}));
+    EXPECT_EQ(s.advanceTaskActive(), (std::array<bool, 5>{}));
     EXPECT_EQ(wash(s).dirtLeft, (std::array<int32_t, 4>{255, 255, 255, 255}));
     EXPECT_EQ(ice(s).iceFeverLeft, 255);
-    EXPECT_EQ(s.currentTool, nullptr);
+    EXPECT_EQ(s.currentTool(), nullptr);
 
     // The overlay was added last among the z-order-0 children, so it draws over the room; the
     // chart (z-order 100) draws over it.
-    const auto& kids = s.children();
+    const auto& kids = s.room().children();
     int overlay = -1, lastZeroBefore = -1;
     for (int i = 0; i < static_cast<int>(kids.size()); ++i) {
         if (dynamic_cast<game::Settings*>(kids[i].get()))
@@ -263,7 +265,7 @@ TEST(Room, StartsStillWithTouchesOffAndTheOverlayOnTop) {
     }
     ASSERT_GE(overlay, 0);
     EXPECT_GT(overlay, lastZeroBefore);
-    EXPECT_EQ(kids.back().get(), s.diagnosisChart);
+    EXPECT_EQ(kids.back().get(), s.diagnosisChart());
 
     // Drawing order among equal z-orders follows the steps: the first spot under the second,
     // the blanket over the patient, Advance over Basic.
@@ -274,10 +276,10 @@ TEST(Room, StartsStillWithTouchesOffAndTheOverlayOnTop) {
         return -1;
     };
     EXPECT_LT(index(wash(s).foamDirt[0]), index(wash(s).foamDirt[1]));
-    EXPECT_LT(index(s.patient), index(s.blanket));
-    EXPECT_LT(index(s.basicButton), index(s.advanceButton));
-    EXPECT_EQ(s.basicButton->zOrder(), 0);
-    EXPECT_EQ(s.advanceButton->zOrder(), 0);
+    EXPECT_LT(index(s.patient()), index(s.blanket()));
+    EXPECT_LT(index(s.basicButton()), index(s.advanceButton()));
+    EXPECT_EQ(s.basicButton()->zOrder(), 0);
+    EXPECT_EQ(s.advanceButton()->zOrder(), 0);
 }
 
 TEST(Room, NodesCarryTheirFieldNames) {
@@ -347,126 +349,9 @@ TEST(Room, NodesCarryTheirFieldNames) {
     EXPECT_EQ(fields["patientNumber"].get<double>(), 1);
 }
 
-TEST(Room, ADamagedPatientNumberShowsPatientTwo) {
-    Room r(1, 0);
-    EXPECT_EQ(r.room->patientNumber, 2);
-    EXPECT_EQ(image(r.room->patient), "character-2-simle.png");
-    EXPECT_EQ(r.host.logCount("characerSelect holds 0"), 1u);
-}
-
 TEST(Room, WithSoundOffTheOverlayPausesTheMusicAtOnce) {
     Room off(1, 1, {768, 1024}, false);
     EXPECT_EQ(off.host.audio().count("music-pause"), 1u);
-}
-
-TEST(Room, WithoutTouchesThePatientSmilesFiveSecondsThenLaughs) {
-    Room r(1, 2);
-    r.host.advanceTo(5.0 - kFrame);
-    EXPECT_EQ(image(r.room->patient), "character-2-simle.png");
-    r.host.frame();
-    EXPECT_EQ(image(r.room->patient), "character-2-laugh.png");
-    r.host.advance(20);
-    EXPECT_EQ(image(r.room->patient), "character-2-laugh.png");
-}
-
-TEST(Room, ScaredAndSadReturnToLaughEightTenthsAfterTheFirst) {
-    Room r(1, 1);
-    r.host.advance(6);
-    const engine::Size size = r.room->patient->contentSize();
-    const double t0 = r.host.now();
-    r.room->changeEyebrowAndSmileToScared();
-    EXPECT_EQ(image(r.room->patient), "character-1-scrad.png");
-    EXPECT_EQ(r.room->patient->contentSize(), size);
-    r.host.advanceTo(t0 + 0.5);
-    r.room->changeEyebrowAndSmileToSad();
-    EXPECT_EQ(image(r.room->patient), "character-1-sad.png");
-    r.host.advanceTo(t0 + 0.8 - kFrame);
-    EXPECT_EQ(image(r.room->patient), "character-1-sad.png");
-    r.host.advanceTo(t0 + 0.8);
-    EXPECT_EQ(image(r.room->patient), "character-1-laugh.png");
-    r.host.advance(1.0);
-    EXPECT_EQ(image(r.room->patient), "character-1-laugh.png");
-}
-
-TEST(Room, ThePatientBlinksEveryThreeAndAHalfSecondsForOneFifth) {
-    Room r(3, 1);
-    engine::Node* eyes = r.room->eyesClosed;
-    for (double t : {3.5, 7.0, 10.5}) {
-        r.host.advanceTo(t - kFrame);
-        EXPECT_FALSE(eyes->visible()) << t;
-        r.host.advanceTo(t);
-        EXPECT_TRUE(eyes->visible()) << t;
-        r.host.advanceTo(t + 0.2 - kFrame);
-        EXPECT_TRUE(eyes->visible()) << t;
-        r.host.advanceTo(t + 0.2);
-        EXPECT_FALSE(eyes->visible()) << t;
-    }
-}
-
-TEST(Room, NoBlinkWhileTheLayerItselfRunsAnAction) {
-    Room r(1, 1);
-    r.room->run(engine::act::delay(5.0));
-    r.host.advanceTo(3.5 + 0.1);
-    EXPECT_FALSE(r.room->eyesClosed->visible());
-    r.host.advanceTo(7.0);
-    EXPECT_TRUE(r.room->eyesClosed->visible());
-}
-
-TEST(Room, TheBlanketBreathesTwentyDesignUnitsInFourSeconds) {
-    for (engine::Size win : {engine::Size(768, 1024), engine::Size(640, 1136)}) {
-        Room r(1, 1, win);
-        const engine::Vec2 rest = r.room->blanket->position();
-        r.host.advanceTo(2.0);
-        EXPECT_NEAR_PT(r.room->blanket->position(), rest.x, rest.y + Utils::getHeight(20));
-        r.host.advanceTo(3.0);
-        EXPECT_NEAR_PT(r.room->blanket->position(), rest.x, rest.y + Utils::getHeight(20) / 2);
-        r.host.advanceTo(4.0);
-        EXPECT_NEAR_PT(r.room->blanket->position(), rest.x, rest.y);
-        r.host.advanceTo(10.0);
-        EXPECT_NEAR_PT(r.room->blanket->position(), rest.x, rest.y + Utils::getHeight(20));
-    }
-}
-
-TEST(Room, TheChartSlidesInAndTheContinueButtonSendsItAwayAndOpensTheRoom) {
-    Room r(4, 2);
-    const float W = 768, H = 1024;
-    engine::Node* chart = r.room->diagnosisChart;
-    r.host.advanceTo(1.5);
-    EXPECT_NEAR_PT(chart->position(), 1.5f * W, 0.5f * H);
-    r.host.advanceTo(1.6);
-    EXPECT_NEAR_PT(chart->position(), 0.47f * W, 0.5f * H);
-    r.host.advanceTo(1.7);
-    EXPECT_NEAR_PT(chart->position(), 0.5f * W, 0.5f * H);
-    EXPECT_FALSE(r.room->isTouchEnabled());
-
-    r.host.advance(1.0);
-    ASSERT_TRUE(r.host.tapNode("continueButton"));
-    EXPECT_TRUE(r.room->isTouchEnabled());
-    const double tapped = r.host.now();
-    r.host.advanceTo(tapped + 0.1);
-    EXPECT_NEAR_PT(chart->position(), 0.48f * W, 0.5f * H);
-    r.host.advanceTo(tapped + 0.2);
-    EXPECT_NEAR_PT(chart->position(), 1.48f * W, 0.5f * H);
-}
-
-// On a phone narrower than 9:16 the adapted chart would be wider than the window: it is fitted
-// inside it, and parked and sent away it waits wholly off the screen.
-TEST(Room, OnANarrowPhoneTheChartFitsAndWaitsWhollyOffTheScreen) {
-    for (const engine::Size window : {engine::Size(390, 844), engine::Size(360, 800)}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(window.width)) + "x" +
-                     std::to_string(static_cast<int>(window.height)));
-        OpenRoom r(1, 1, true, window);
-        engine::Node* chart = r.room->diagnosisChart;
-        EXPECT_GE(chart->boundingBox().minX(), window.width);
-        r.host.advanceTo(2.5);
-        const engine::Rect shown = chart->boundingBox();
-        EXPECT_GE(shown.minX(), 0);
-        EXPECT_LE(shown.maxX(), window.width);
-        EXPECT_NEAR(shown.size.width, 0.96f * window.width, 0.01f);
-        ASSERT_TRUE(r.host.tapNode("continueButton"));
-        r.host.advance(0.2);
-        EXPECT_GE(chart->boundingBox().minX(), window.width - 0.01f);
-    }
 }
 
 TEST(Room, TheMenuButtonsWorkWhileTheChartIsUp) {
@@ -501,7 +386,7 @@ TEST_P(Exits, NextPatientSoundsByScenarioAndFadesToAnEmptySelection) {
     const auto& [c, sound] = GetParam();
     Room r(c.scenario, 2, {768, 1024}, sound);
     r.host.advance(2.0);
-    r.room->nextPatientButton->setVisible(true);
+    r.view().nextPatientButton()->setVisible(true);
     r.host.bridge().sent.clear();
     r.host.audio().calls.clear();
     ASSERT_TRUE(r.host.tapNode("nextPatientButton"));

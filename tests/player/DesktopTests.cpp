@@ -63,8 +63,13 @@ TEST(DesktopWindow, OptionsAreCheckedBeforeAWindowOpens) {
         desktop::parseDesktopOptions({"--parental-gate", "--language=pt-BR"}, &gated, &error));
     EXPECT_TRUE(gated.parentalGate);
     EXPECT_EQ(gated.language, "pt-BR");
+    EXPECT_FALSE(gated.fullRedraw);
+    desktop::DesktopOptions whole;
+    ASSERT_TRUE(desktop::parseDesktopOptions({"--full-redraw"}, &whole, &error));
+    EXPECT_TRUE(whole.fullRedraw);
     for (std::vector<std::string> bad : {std::vector<std::string>{"--size", "600"},
                                          {"--parental-gate=yes"},
+                                         {"--full-redraw=yes"},
                                          {"--size", "0x800"},
                                          {"--size", "600x800x2"},
                                          {"--frames", "-1"},

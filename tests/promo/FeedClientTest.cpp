@@ -12,6 +12,7 @@
 #include "engine/backends/png/PngCodec.h"
 #include "engine/base/Utf8.h"
 #include "engine/scene/Label.h"
+#include "game/app/GameRouter.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/HelloWorld.h"
@@ -154,6 +155,47 @@ TEST(FeedParsing, ReadsTheGamesIntoFourListsOrLeavesTheOldOnes) {
 
 // A feed name with bytes that are not UTF-8 is repaired once, in the client: what the store
 // keeps, the promoted app drawn from it and the pop-up's labels are all valid text.
+// A feed past the reader's limits (more bytes than the HTTP client takes, more nodes or deeper
+// nesting than thousands of games need) is refused before its tree is built, with one log line
+// that says so, and the lists stored before stay.
+TEST(FeedParsing, AFeedPastTheReadersLimitsLeavesTheOldListsWithOneLine) {
+    const std::string game = "<game><name>Real Game</name><url>u</url></game>";
+    std::string empties, deep, padded = "<xml><games>" + game + "</games></xml>";
+    for (int i = 0; i < 100001; ++i)
+        empties += "<e/>";
+    for (int i = 0; i < 65; ++i)
+        deep = "<d>" + deep + "</d>";
+    padded.resize((size_t{8} << 20) + 1, ' ');
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* why;
+    } cases[] = {
+        {"empty elements beside a game", "<xml><games>" + game + empties + "</games></xml>",
+         "more than 100000 nodes"},
+        {"nested too deep", "<xml><games>" + game + deep + "</games></xml>",
+         "elements nested more than 64 deep"},
+        {"a byte over the cap", padded, "8388609 bytes, over the limit of 8388608"},
+    };
+    PromoHost host;
+    host.launch();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeOldValues(host.defaults());
+        host.clearTrace();
+        const size_t requests = host.http().requests.size();
+        EXPECT_EQ(DetailForCrossPromotion::create()->mainParsing(bytesOf(c.xml)), -1);
+        for (const char* k : kLists)
+            EXPECT_EQ(host.str(k), std::string("old ") + k) << k;
+        for (const char* k : kShown)
+            EXPECT_EQ(host.str(k), std::string("old ") + k) << k;
+        EXPECT_EQ(host.http().requests.size(), requests);
+        ASSERT_EQ(host.logs().size(), 1u);
+        EXPECT_EQ(host.logs()[0], std::string("promotion feed is over the reader's limits (") +
+                                      c.why + "); the stored list stays");
+    }
+}
+
 TEST(FeedParsing, TextThatIsNotUtf8ReachesTheStoreAndThePopUpRepaired) {
     PromoHost host(true);
     host.launch();
@@ -247,12 +289,80 @@ TEST(FeedClient, OncePerRunTheJavaAnswerFetchesTheFeedThenThePicture) {
     EXPECT_FALSE(fs::exists(path + ".tmp" + std::to_string(getpid())));
 
     // Later main menus of the run ask nothing.
-    host.engine().replaceScene(game::HelloWorld::scene());
+    host.engine().replaceScene(game::gameRouter().build(game::ScreenName::MainMenu));
     host.frame();
-    host.engine().replaceScene(game::HelloWorld::scene());
+    host.engine().replaceScene(game::gameRouter().build(game::ScreenName::MainMenu));
     host.frame();
     EXPECT_EQ(host.bridge().count("getInformationOfDevice"), 1u);
     EXPECT_EQ(host.http().requests.size(), 2u);
+}
+
+// A feed of over a megabyte is read in the background: the frame its answer arrives in stores
+// nothing; once the reading is done its lists are made in one frame, stored a list a frame, and
+// the app drawn (and its picture asked for) in the frame after. One past the limits leaves the old
+// lists, with one line, just the same.
+TEST(FeedClient, ALargeFeedIsReadInTheBackgroundAndTakenInALaterFrame) {
+    std::vector<Game> games;
+    const std::string longText(900, 'p');
+    for (int i = 0; i < 1500; ++i)
+        games.push_back({"Game " + std::to_string(i), "https://s.test/" + std::to_string(i),
+                         longText, "http://i.test/" + std::to_string(i) + ".png"});
+    std::string busy = "<xml><games>";
+    for (int i = 0; i < 400000; ++i)
+        busy += "<e/>";
+    busy += "</games></xml>";
+    const struct {
+        const char* what;
+        std::string feed;
+        bool taken;
+    } cases[] = {{"1500 games", feedOf(games), true}, {"empty elements", busy, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.feed.size(), size_t{1} << 20);
+        PromoHost host;
+        host.launch();
+        storeOldValues(host.defaults());
+        host.bridge().callSelector("HelloWorldSelectors", "getInformationOfDevice", std::nullopt);
+        host.frame();
+        ASSERT_EQ(host.http().requests.size(), 1u);
+        host.clearTrace();
+        testing::internal::CaptureStdout();
+        host.http().respondOk(0, c.feed);
+        host.frame();
+        EXPECT_EQ(host.str("cp_app_name"), "old cp_app_name");
+        EXPECT_EQ(host.engine().services().xml->pendingCount(), 1u);
+        host.engine().services().xml->waitForPending();
+        host.frame();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(host.engine().services().xml->pendingCount(), 0u);
+        EXPECT_EQ(host.str("cp_app_name"), "old cp_app_name");
+        // A list a frame, then the draw.
+        for (const char* k : kLists) {
+            host.frame();
+            if (c.taken) {
+                EXPECT_NE(host.str(k), std::string("old ") + k) << k;
+            }
+        }
+        EXPECT_EQ(host.str("APPP_TO_SHOW_NAME"), "old APPP_TO_SHOW_NAME");
+        EXPECT_EQ(host.http().requests.size(), 1u);
+        host.frame();
+        if (c.taken) {
+            EXPECT_EQ(out, "TotalApp    1500\n");
+            EXPECT_EQ(host.str("cp_app_name").rfind("Game 0$Game 1$", 0), 0u);
+            EXPECT_EQ(host.str("cp_app_promo").size(), 1500 * 901 - 1);
+            EXPECT_EQ(host.str("APPP_TO_SHOW_NAME").rfind("Game ", 0), 0u);
+            ASSERT_EQ(host.http().requests.size(), 2u);
+            EXPECT_EQ(host.http().requests[1].url.rfind("http://i.test/", 0), 0u);
+        } else {
+            EXPECT_EQ(out, "");
+            for (const char* k : kLists)
+                EXPECT_EQ(host.str(k), std::string("old ") + k) << k;
+            EXPECT_EQ(host.logCount("promotion feed is over the reader's limits (more than "
+                                    "100000 nodes); the stored list stays"),
+                      1u);
+            EXPECT_EQ(host.http().requests.size(), 1u);
+        }
+    }
 }
 
 TEST(FeedClient, ACallBackAfterTheMenuHasLeftIsDroppedAndNothingIsFetched) {

@@ -14,6 +14,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/GameRouter.h"
 #include "game/promo/ShowCrossPromo.h"
 #include "game/scenes/Settings.h"
 #include "game/support/FittedLabel.h"
@@ -445,7 +446,7 @@ class TouchSpy : public engine::Layer {
 
 TEST(Popup, TouchesOutsideItsButtonsReachTheTreatmentSceneBeneath) {
     Offer o;
-    o.host.run(game::scenarioScene(1));
+    o.host.run(game::gameRouter().build(game::scenarioScreen(1)));
     o.host.advance(2.0);
     auto* spy = engine::make<TouchSpy>();
     o.host.scene()->addChild(spy, 1);

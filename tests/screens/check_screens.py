@@ -7,9 +7,12 @@
   badge on PLAY); buttons under a full-screen dimming backdrop drawn later (the checklist, the
   pop-up) count as behind it, not as seen with the buttons above it;
 - a label whose drawn font height is under the readable size (12 px);
-- a button under a finger's size (44 px high or wide) on the screen in front, or far larger
-  than the design gives it: over 1.5 of its height at 768 x 1024 times the window's scale (the
-  mean of W / 728 and H' / 1024) and over the 48 px the game grows small buttons to;
+- a button whose touch box is under a finger's size (44 px high or wide) on the screen in
+  front;
+- a button far larger than the design gives it: over 1.5 of its height at 768 x 1024 times the
+  window's scale (the mean of W / 728 and H' / 1024) and over the 48 px the game grows small
+  buttons to (a button the design also draws smaller, as the tab behind, grows so that its
+  smallest state is 48 px: its larger states may be as much larger);
 - a board (the modal boards, the logo) or a button wider than the window;
 - a full-window picture (a background) shown at a width-to-height scale outside 0.97..1.03 of
   the shape its art was drawn for (the dump's `drawnFor`): a stretched sun, squeezed words;
@@ -28,7 +31,9 @@ overlaps of a few pixels are allowed and buttons are not held to the design's si
 is one line; a summary names each faulty node with the sizes it is seen at.
 
 Every box is of the picture's inked texels (`ink` of a --dump-boxes dump), so a picture's clear
-margins count for nothing.
+margins count for nothing, but for a finger's size: a finger meets the touch box (`box`: a menu
+item's content rectangle, the bounding box the room tests a tool button against), which is never
+smaller than the ink.
 
   tests/screens/check_screens.py OUT [--words DIR]
   tests/screens/check_screens.py --shoot [--binary PATH] [--assets DIR] [--words DIR] [-j N]
@@ -154,9 +159,21 @@ def overlaps_of(buttons, top):
     return out
 
 
-def check_screen(dump, w, h, design=None):
+def smallest_heights(design_dumps):
+    """{name: the least height a button is seen at on the design window's screens}."""
+    out = {}
+    for dump in design_dumps:
+        buttons, _, top = buttons_of(dump, *DESIGN)
+        for level, n, b in buttons:
+            if level == top:
+                out[n["name"]] = min(out.get(n["name"], b[3] - b[1]), b[3] - b[1])
+    return out
+
+
+def check_screen(dump, w, h, design=None, smallest=None):
     """The faults of one screen's dump, as text lines; `design` is the same screen's dump at
-    the design size, or None."""
+    the design size, or None; `smallest` maps a button to the least height the design's
+    screens show it at (smallest_heights)."""
     faults = []
     buttons, labels, top = buttons_of(dump, w, h)
     for n in labels:
@@ -186,13 +203,17 @@ def check_screen(dump, w, h, design=None):
             faults.append("buttons %s and %s overlap by %.0f x %.0f px" % (pair + (ow, oh)))
 
     for level, n, b in buttons:
-        width, height = b[2] - b[0], b[3] - b[1]
+        height = b[3] - b[1]
+        touch = n["box"]
+        tw, th = touch[2] - touch[0], touch[3] - touch[1]
         # (A button under a dimming backdrop waits for it to go: its own screen shows it.)
-        if level == top and min(width, height) < TAPPABLE_PX - 0.05:
+        if level == top and min(tw, th) < TAPPABLE_PX - 0.05:
             faults.append("button %s: %.0f x %.0f px, under %d px" % (
-                n["name"], width, height, TAPPABLE_PX))
+                n["name"], tw, th, TAPPABLE_PX))
         ref = ref_heights.get(n["name"])
-        if ref is not None and height > max(GROWN * ref * ratio, FINGER_PX):
+        least = (smallest or {}).get(n["name"], ref)
+        finger = FINGER_PX * ref / least if ref and least else FINGER_PX
+        if ref is not None and height > max(GROWN * ref * ratio, finger + 0.05):
             faults.append("button %s: %.0f px high, the design gives %.0f" % (
                 n["name"], height, ref * ratio))
     faults += picture_faults(dump, w, h)
@@ -364,6 +385,8 @@ def check(out, words_folder=DEFAULT_WORDS):
         dumps = sorted(folder.glob("*x*/*.jsonl"))
         checked += len(dumps)
         design_folder = folder / ("%dx%d" % DESIGN)
+        smallest = smallest_heights(json.loads(p.read_text())
+                                    for p in sorted(design_folder.glob("*.jsonl")))
         for path in dumps:
             w, h = (int(v) for v in path.parent.name.split("x"))
             dump = json.loads(path.read_text())
@@ -374,8 +397,8 @@ def check(out, words_folder=DEFAULT_WORDS):
             design = json.loads(ref_path.read_text()) if ref_path.is_file() else None
             where = path.parent.name if language == words.ENGLISH else "%s %s" % (
                 language, path.parent.name)
-            for fault in check_screen(dump, w, h, design) + word_faults(dump, w, h, language,
-                                                                         known):
+            for fault in (check_screen(dump, w, h, design, smallest)
+                          + word_faults(dump, w, h, language, known)):
                 print("%s %s: %s" % (where, path.stem, fault))
                 faults += 1
                 what = fault.split(":")[0]

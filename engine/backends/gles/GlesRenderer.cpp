@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/backends/gles/PixelClamp.h"
 #include "engine/base/Log.h"
 #include "engine/services/TextureCache.h"
 
@@ -228,57 +229,120 @@ unsigned GlesRenderer::textureFor(Texture* texture) {
 }
 
 void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear) {
-    render(list, viewport, clear, static_cast<int>(viewport.width + 0.5f),
-           static_cast<int>(viewport.height + 0.5f));
+    render(list, viewport, clear, clampToInt(viewport.width + 0.5f, 0, kPixelLimit),
+           clampToInt(viewport.height + 0.5f, 0, kPixelLimit));
 }
 
 void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int pixelWidth,
                           int pixelHeight) {
-    ++frame_;
+    draw(list, viewport, clear, pixelWidth, pixelHeight, nullptr);
+}
+
+void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int pixelWidth,
+                          int pixelHeight, const DamageRegion& damage) {
+    draw(list, viewport, clear, pixelWidth, pixelHeight,
+         options_.redrawDamageOnly ? &damage : nullptr);
+}
+
+void GlesRenderer::draw(const DrawList& list, Size viewport, Color4 clear, int pixelWidth,
+                        int pixelHeight, const DamageRegion* damage) {
     stats_ = RenderStats{};
-    lastWidth_ = std::max(pixelWidth, 0);
-    lastHeight_ = std::max(pixelHeight, 0);
+    const int width = std::max(pixelWidth, 0), height = std::max(pixelHeight, 0);
+    const PixelRect surface{0, 0, width, height};
+    // Only what is on the surface; a damage that covers it all is a whole frame.
+    std::vector<PixelRect>& clips = clips_;
+    clips.clear();
+    const bool whole = !damage || damage->covers(surface);
+    if (whole) {
+        clips.push_back(surface);
+    } else {
+        for (const PixelRect& r : damage->rects()) {
+            const PixelRect inside = intersect(r, surface);
+            if (!inside.empty()) clips.push_back(inside);
+        }
+        // Nothing changed: the framebuffer already holds this frame.
+        if (clips.empty()) return;
+    }
+    ++frame_;
+    lastWidth_ = width;
+    lastHeight_ = height;
+    stats_.redrawnRects = static_cast<uint32_t>(clips.size());
+    for (const PixelRect& r : clips)
+        stats_.redrawnPixels += r.area();
 
     glViewport(0, 0, lastWidth_, lastHeight_);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    scissorOn_ = false;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
 
     stats_.batches = static_cast<uint32_t>(list.batches().size());
-    if (!ok() || list.vertices().empty() || viewport.width <= 0 || viewport.height <= 0) {
-        evictStale();
-        stats_.texturesResident = static_cast<uint32_t>(textures_.size());
+    // Written so that a viewport of no number (NaN) draws nothing too.
+    const bool drawable =
+        ok() && !list.vertices().empty() && viewport.width > 0 && viewport.height > 0;
+    if (drawable) {
+        glUseProgram(program_);
+        glUniform2f(uScale_, 2.0f / viewport.width, 2.0f / viewport.height);
+        glUniform1i(uTexture_, 0);
+        glActiveTexture(GL_TEXTURE0);
+        if (!whole) keepResident(list, viewport);
+    }
+    for (const PixelRect& clip : clips) {
+        scissor(whole ? nullptr : &clip);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (!drawable) continue;
+        stage(list, viewport, clip, !whole);
+        plan(viewport, lastWidth_, lastHeight_, clip);
+        submit(clip, !whole);
+    }
+
+    scissor(nullptr);
+    if (drawable) {
+        glDisableVertexAttribArray(kPosition);
+        glDisableVertexAttribArray(kTexcoord);
+        glDisableVertexAttribArray(kColour);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glUseProgram(0);
+        glEnable(GL_BLEND);  // blending stays on after a frame, as it always did
+    }
+    evictStale();
+    stats_.texturesResident = static_cast<uint32_t>(textures_.size());
+}
+
+void GlesRenderer::scissor(const PixelRect* rect) {
+    if (!rect) {
+        if (scissorOn_) glDisable(GL_SCISSOR_TEST);
+        scissorOn_ = false;
         return;
     }
+    if (!scissorOn_) glEnable(GL_SCISSOR_TEST);
+    if (!scissorOn_ || !(scissorRect_ == *rect))
+        glScissor(rect->x0, rect->y0, rect->x1 - rect->x0, rect->y1 - rect->y0);
+    scissorOn_ = true;
+    scissorRect_ = *rect;
+}
 
-    glUseProgram(program_);
-    glUniform2f(uScale_, 2.0f / viewport.width, 2.0f / viewport.height);
-    glUniform1i(uTexture_, 0);
-    glActiveTexture(GL_TEXTURE0);
-    stage(list, viewport);
-    plan(viewport, lastWidth_, lastHeight_);
-
-    if (!staged_.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Vertex)),
-                     staged_.data(), GL_STREAM_DRAW);
-        uint32_t largest = 0;
-        for (const Run& r : runs_)
-            largest = std::max(largest, r.quadCount);
-        ensureIndices(largest);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        glEnableVertexAttribArray(kPosition);
-        glEnableVertexAttribArray(kTexcoord);
-        glEnableVertexAttribArray(kColour);
-    }
+void GlesRenderer::submit(const PixelRect& clip, bool clipped) {
+    if (staged_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staged_.size() * sizeof(Vertex)),
+                 staged_.data(), GL_STREAM_DRAW);
+    uint32_t largest = 0;
+    for (const Run& r : runs_)
+        largest = std::max(largest, r.quadCount);
+    ensureIndices(largest);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexcoord);
+    glEnableVertexAttribArray(kColour);
 
     unsigned boundTexture = ~0u;
     boundMode_ = -1;
-    bool scissor = false;
     for (const Run& run : runs_) {
         if (run.texture != boundTexture) {
             glBindTexture(GL_TEXTURE_2D, run.texture);
@@ -286,12 +350,10 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
         }
         setMode(run.mode);
         if (run.pieceCount) {
-            if (!scissor) glEnable(GL_SCISSOR_TEST);
-            scissor = true;
+            // The pieces lie inside the clip.
             pointAttributes(static_cast<size_t>(run.firstQuad) * 4);
             for (uint32_t k = 0; k < run.pieceCount; ++k) {
-                const PixelRect& r = pieces_[run.firstPiece + k];
-                glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                scissor(&pieces_[run.firstPiece + k]);
                 glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
                 ++stats_.drawCalls;
             }
@@ -299,8 +361,7 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
             if (run.mode == Mode::Opaque) stats_.opaqueQuads += 1;
             continue;
         }
-        if (scissor) glDisable(GL_SCISSOR_TEST);
-        scissor = false;
+        scissor(clipped ? &clip : nullptr);
         for (uint32_t done = 0; done < run.quadCount; done += kMaxQuadsPerDraw) {
             const uint32_t n = std::min(run.quadCount - done, kMaxQuadsPerDraw);
             pointAttributes(static_cast<size_t>(run.firstQuad + done) * 4);
@@ -310,37 +371,51 @@ void GlesRenderer::render(const DrawList& list, Size viewport, Color4 clear, int
             if (run.mode == Mode::Opaque) stats_.opaqueQuads += n;
         }
     }
-
-    if (scissor) glDisable(GL_SCISSOR_TEST);
-    glDisableVertexAttribArray(kPosition);
-    glDisableVertexAttribArray(kTexcoord);
-    glDisableVertexAttribArray(kColour);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glUseProgram(0);
-    glEnable(GL_BLEND);  // blending stays on after a frame, as it always did
-    evictStale();
-    stats_.texturesResident = static_cast<uint32_t>(textures_.size());
 }
 
-void GlesRenderer::stage(const DrawList& list, Size viewport) {
+void GlesRenderer::keepResident(const DrawList& list, Size viewport) {
+    const auto& vertices = list.vertices();
+    const size_t totalQuads = vertices.size() / 4;
+    for (const DrawBatch& batch : list.batches()) {
+        if (!batch.texture || batch.quadCount == 0 || batch.firstQuad >= totalQuads) continue;
+        const auto found = textures_.find(batch.texture->id());
+        if (found == textures_.end() || found->second.lastFrame == frame_) continue;
+        const uint32_t quads =
+            static_cast<uint32_t>(std::min<size_t>(batch.quadCount, totalQuads - batch.firstQuad));
+        const Vertex* first = &vertices[static_cast<size_t>(batch.firstQuad) * 4];
+        for (uint32_t q = 0; q < quads; ++q) {
+            if (!outside(first + q * 4, viewport.width, viewport.height)) {
+                found->second.lastFrame = frame_;
+                break;
+            }
+        }
+    }
+}
+
+void GlesRenderer::stage(const DrawList& list, Size viewport, const PixelRect& clip, bool clipped) {
     staged_.clear();
     quads_.clear();
     const auto& vertices = list.vertices();
     const size_t totalQuads = vertices.size() / 4;
+    const float sx = static_cast<float>(lastWidth_) / viewport.width;
+    const float sy = static_cast<float>(lastHeight_) / viewport.height;
+    // Whether a quad has pixels to draw in this pass.
+    const auto shown = [&](const Vertex* v) {
+        if (clipped) return quadPixels(v, sx, sy, lastWidth_, lastHeight_).intersects(clip);
+        return !options_.cullOffscreen || !outside(v, viewport.width, viewport.height);
+    };
     for (const DrawBatch& batch : list.batches()) {
         if (batch.quadCount == 0 || batch.firstQuad >= totalQuads) continue;
         const uint32_t quads =
             static_cast<uint32_t>(std::min<size_t>(batch.quadCount, totalQuads - batch.firstQuad));
         const Vertex* first = &vertices[static_cast<size_t>(batch.firstQuad) * 4];
-        if (options_.cullOffscreen) {
-            // A batch wholly off screen is not even uploaded (nor decoded).
-            uint32_t shown = 0;
+        if (options_.cullOffscreen || clipped) {
+            // A batch with nothing to show is not even uploaded (nor decoded).
+            uint32_t count = 0;
             for (uint32_t q = 0; q < quads; ++q)
-                shown += !outside(first + q * 4, viewport.width, viewport.height);
-            stats_.culledQuads += quads - shown;
-            if (shown == 0) continue;
+                count += shown(first + q * 4);
+            if (!clipped) stats_.culledQuads += quads - count;
+            if (count == 0) continue;
         }
         const unsigned name = textureFor(batch.texture);
         if (!name) continue;
@@ -348,7 +423,7 @@ void GlesRenderer::stage(const DrawList& list, Size viewport) {
         const bool pictureOpaque = !batch.texture || batch.texture->opaque();
         for (uint32_t q = 0; q < quads; ++q) {
             const Vertex* v = first + q * 4;
-            if (options_.cullOffscreen && outside(v, viewport.width, viewport.height)) continue;
+            if ((options_.cullOffscreen || clipped) && !shown(v)) continue;
             Mode mode = Mode::Alpha;
             if (batch.blend == Blend::Additive) {
                 mode = Mode::Additive;
@@ -361,7 +436,7 @@ void GlesRenderer::stage(const DrawList& list, Size viewport) {
     }
 }
 
-void GlesRenderer::plan(Size viewport, int pixelWidth, int pixelHeight) {
+void GlesRenderer::plan(Size viewport, int pixelWidth, int pixelHeight, const PixelRect& clip) {
     runs_.clear();
     pieces_.clear();
     occluders_.clear();
@@ -391,7 +466,8 @@ void GlesRenderer::plan(Size viewport, int pixelWidth, int pixelHeight) {
         bool whole = true;
         if (options_.skipHidden) {
             const Vertex* v = &staged_[static_cast<size_t>(i) * 4];
-            const PixelRect bounds = boundsInPixels(v, sx, sy, pixelWidth, pixelHeight);
+            const PixelRect bounds =
+                intersect(boundsInPixels(v, sx, sy, pixelWidth, pixelHeight), clip);
             if (bounds.area() >= large) {
                 // Only the part of a picture with ink can change pixels.
                 const PixelRect inked = inkInPixels(v, q.picture, sx, sy, bounds);
@@ -455,7 +531,7 @@ void GlesRenderer::setMode(Mode mode) {
 void GlesRenderer::evictStale() {
     size_t bytes = 0;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (frame_ - it->second.lastFrame > evictAfter_) {
+        if (evictAfter_ && frame_ - it->second.lastFrame > evictAfter_) {
             if (it->second.name) glDeleteTextures(1, &it->second.name);
             it = textures_.erase(it);
         } else {

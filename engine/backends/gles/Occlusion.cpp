@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/gles/PixelClamp.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -42,21 +43,34 @@ bool upright(const Vertex* q) {
            q[0].u == q[3].u && q[1].u == q[2].u && q[0].v == q[1].v && q[2].v == q[3].v;
 }
 
+// Whether every corner lies within kReach pixels of the origin. Beyond it the float
+// arithmetic of the GPU's clipping and interpolation is coarser than the quarter pixel our
+// rectangles allow for, so nothing there is certain: such a quad (a particle 1e30 wide, an
+// infinite or NaN corner) hides nothing and is drawn whole.
+constexpr float kReach = 32768;
+bool withinReach(const Vertex* q, float sx, float sy) {
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(q[i].x * sx) <= kReach) || !(std::fabs(q[i].y * sy) <= kReach))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 PixelRect boundsInPixels(const Vertex* quad, float sx, float sy, int w, int h) {
     const Box b = boxOf(quad);
     PixelRect r;
-    r.x0 = static_cast<int>(std::clamp(std::floor(b.minX * sx), 0.0f, static_cast<float>(w)));
-    r.y0 = static_cast<int>(std::clamp(std::floor(b.minY * sy), 0.0f, static_cast<float>(h)));
-    r.x1 = static_cast<int>(std::clamp(std::ceil(b.maxX * sx), 0.0f, static_cast<float>(w)));
-    r.y1 = static_cast<int>(std::clamp(std::ceil(b.maxY * sy), 0.0f, static_cast<float>(h)));
+    r.x0 = clampToInt(std::floor(b.minX * sx), 0, w);
+    r.y0 = clampToInt(std::floor(b.minY * sy), 0, h);
+    r.x1 = clampToInt(std::ceil(b.maxX * sx), 0, w);
+    r.y1 = clampToInt(std::ceil(b.maxY * sy), 0, h);
     return r;
 }
 
 PixelRect inkInPixels(const Vertex* q, const Texture* texture, float sx, float sy,
                       const PixelRect& bounds) {
-    if (!texture || !upright(q)) return bounds;
+    if (!texture || !upright(q) || !withinReach(q, sx, sy)) return bounds;
     const TexelArea& a = texture->inkArea();
     const float w = static_cast<float>(texture->texelWidth()),
                 h = static_cast<float>(texture->texelHeight());
@@ -72,12 +86,12 @@ PixelRect inkInPixels(const Vertex* q, const Texture* texture, float sx, float s
     float minX, maxX, minY, maxY;
     if (!mapRange(q[0].x, q[1].x, q[0].u, q[1].u, u0, u1, minX, maxX)) return bounds;
     if (!mapRange(q[0].y, q[3].y, q[0].v, q[3].v, v0, v1, minY, maxY)) return bounds;
-    // Pixels whose centres lie within a quarter pixel of it.
+    // Pixels whose centres lie within a quarter pixel of it, inside the bounds.
     PixelRect r;
-    r.x0 = std::max(bounds.x0, static_cast<int>(std::ceil(minX * sx - 0.75f)));
-    r.y0 = std::max(bounds.y0, static_cast<int>(std::ceil(minY * sy - 0.75f)));
-    r.x1 = std::min(bounds.x1, static_cast<int>(std::floor(maxX * sx - 0.25f)) + 1);
-    r.y1 = std::min(bounds.y1, static_cast<int>(std::floor(maxY * sy - 0.25f)) + 1);
+    r.x0 = clampToInt(std::ceil(minX * sx - 0.75f), bounds.x0, bounds.x1);
+    r.y0 = clampToInt(std::ceil(minY * sy - 0.75f), bounds.y0, bounds.y1);
+    r.x1 = clampToInt(std::floor(maxX * sx - 0.25f) + 1, bounds.x0, bounds.x1);
+    r.y1 = clampToInt(std::floor(maxY * sy - 0.25f) + 1, bounds.y0, bounds.y1);
     return r.empty() ? PixelRect{} : r;
 }
 
@@ -85,7 +99,7 @@ PixelRect opaqueInPixels(const Vertex* q, const Texture* texture, float sx, floa
     for (int i = 0; i < 4; ++i) {
         if (q[i].a != 255) return {};
     }
-    if (!upright(q)) return {};
+    if (!upright(q) || !withinReach(q, sx, sy)) return {};
     float minX, maxX, minY, maxY;
     if (!texture || texture->opaque()) {
         // Every sample of the picture is opaque, clamped at its edges too.
@@ -107,12 +121,13 @@ PixelRect opaqueInPixels(const Vertex* q, const Texture* texture, float sx, floa
         if (!mapRange(q[0].y, q[3].y, q[0].v, q[3].v, v0, v1, minY, maxY)) return {};
     }
     // Pixels whose centres lie a quarter pixel or more inside: rasterisation places edges to a
-    // 256th of a pixel.
+    // 256th of a pixel. Held within reach of any framebuffer (a hole past its edges hides the
+    // same pixels).
     PixelRect r;
-    r.x0 = static_cast<int>(std::ceil(minX * sx - 0.25f));
-    r.y0 = static_cast<int>(std::ceil(minY * sy - 0.25f));
-    r.x1 = static_cast<int>(std::floor(maxX * sx - 0.75f)) + 1;
-    r.y1 = static_cast<int>(std::floor(maxY * sy - 0.75f)) + 1;
+    r.x0 = ceilToPixel(minX * sx - 0.25f);
+    r.y0 = ceilToPixel(minY * sy - 0.25f);
+    r.x1 = floorToPixel(maxX * sx - 0.75f) + 1;
+    r.y1 = floorToPixel(maxY * sy - 0.75f) + 1;
     return r.empty() ? PixelRect{} : r;
 }
 

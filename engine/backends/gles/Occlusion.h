@@ -7,22 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Damage.h"
 #include "engine/base/DrawList.h"
 
 namespace engine {
 
 class Texture;
-
-// Pixels [x0, x1) x [y0, y1) of the framebuffer, origin bottom-left.
-struct PixelRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    int64_t area() const { return empty() ? 0 : static_cast<int64_t>(x1 - x0) * (y1 - y0); }
-    bool intersects(const PixelRect& o) const {
-        return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
-    }
-    bool operator==(const PixelRect&) const = default;
-};
 
 // The pixels a quad may touch: its bounds, widened to whole pixels, inside a w x h framebuffer
 // (points scaled by sx, sy to pixels).

@@ -1,6 +1,6 @@
-// The room's touches: which tool button gives a tool (and when nothing happens at all), the
-// tool under the finger with its picture, tag and hint arrow, the faces, the drag, the release
-// rules, one finger at a time, and touch switched off under a finger.
+// The hand, which takes the room's touches: which tool button gives a tool (and when nothing
+// happens at all), the tool under the finger with its picture, tag and hint arrow, the faces,
+// the drag, the release rules, one finger at a time, and touch switched off under a finger.
 
 #include <gtest/gtest.h>
 
@@ -12,16 +12,15 @@
 namespace gametest {
 namespace {
 
-using game::TreatmentScene;
 using game::Utils;
 
 const engine::Vec2 kEmptyFloor{600, 80};  // no button, no menu item
 
-std::array<bool, 10> armed(const TreatmentScene& s) {
+std::array<bool, 10> armed(const RoomView& s) {
     std::array<bool, 10> a{};
     for (int i = 0; i < 5; ++i) {
-        a[i] = s.basicToolArmed[i];
-        a[i + 5] = s.advanceToolArmed[i];
+        a[i] = s.basicToolArmed()[i];
+        a[i + 5] = s.advanceToolArmed()[i];
     }
     return a;
 }
@@ -30,9 +29,9 @@ TEST(TouchRouting, NoToolBeforeTheContinueButton) {
     OpenRoom r;
     r.host.advanceTo(2.0);
     r.host.tap(r.centreOf(wash(*r.room).button));
-    EXPECT_EQ(r.room->currentTool, nullptr);
+    EXPECT_EQ(r.view().currentTool(), nullptr);
     EXPECT_TRUE(wash(*r.room).button->visible());
-    EXPECT_TRUE(r.room->basicToolArmed[0]);
+    EXPECT_TRUE(r.view().basicToolArmed()[0]);
     EXPECT_FALSE(wash(*r.room).button->isRunningAnyAction());
 }
 
@@ -45,8 +44,8 @@ TEST(TouchRouting, AtTheStartOnlyTheFoamButtonResponds) {
         r.host.down(r.centreOf(button));
         EXPECT_FALSE(button->isRunningAnyAction()) << i;
         EXPECT_EQ(r.face(), r.faceOf("character-%d-simle.png")) << i;
-        EXPECT_EQ(r.room->currentTool, nullptr) << i;
-        EXPECT_LT(r.room->emptySlot->position().x, 0) << i;  // still parked
+        EXPECT_EQ(r.view().currentTool(), nullptr) << i;
+        EXPECT_LT(r.view().emptySlot()->position().x, 0) << i;  // still parked
         r.host.up(r.centreOf(button));
         // The release sets the laugh face but, with no tool ever made, re-arms nothing.
         EXPECT_EQ(armed(*r.room), before) << i;
@@ -57,29 +56,29 @@ TEST(TouchRouting, AtTheStartOnlyTheFoamButtonResponds) {
 TEST(TouchRouting, PickingUpTheSpongeDraggingAndLettingGo) {
     OpenRoom r(1, 2);
     r.pressContinue();
-    TreatmentScene& s = *r.room;
+    const RoomView s = r.view();
     const engine::Vec2 p = r.centreOf(wash(s).button) + engine::Vec2{3, -4};
     r.host.down(p);
-    ASSERT_NE(s.currentTool, nullptr);
-    EXPECT_EQ(s.currentTool->name(), "tool");
-    EXPECT_EQ(imageOf(s.currentTool), "foarm.png");
-    EXPECT_EQ(s.currentTool->tag(), 1);
-    EXPECT_EQ(s.currentTool->parent(), &s);
-    EXPECT_EQ(s.currentTool->zOrder(), 0);
-    EXPECT_FLOAT_EQ(s.currentTool->scale(), wash(s).button->scale());  // multi-resolution
-    EXPECT_NEAR_PT(s.currentTool->position(), p.x, p.y);
-    EXPECT_TRUE(s.currentTool->visible());
+    ASSERT_NE(s.currentTool(), nullptr);
+    EXPECT_EQ(s.currentTool()->name(), "tool");
+    EXPECT_EQ(imageOf(s.currentTool()), "foarm.png");
+    EXPECT_EQ(s.currentTool()->tag(), 1);
+    EXPECT_EQ(s.currentTool()->parent(), &s.room());
+    EXPECT_EQ(s.currentTool()->zOrder(), 0);
+    EXPECT_FLOAT_EQ(s.currentTool()->scale(), wash(s).button->scale());  // multi-resolution
+    EXPECT_NEAR_PT(s.currentTool()->position(), p.x, p.y);
+    EXPECT_TRUE(s.currentTool()->visible());
     EXPECT_FALSE(wash(s).button->visible());
-    EXPECT_TRUE(s.emptySlot->visible());
-    EXPECT_NEAR_PT(s.emptySlot->position(), wash(s).button->position().x,
+    EXPECT_TRUE(s.emptySlot()->visible());
+    EXPECT_NEAR_PT(s.emptySlot()->position(), wash(s).button->position().x,
                    wash(s).button->position().y);
-    EXPECT_FALSE(s.basicToolArmed[0]);
+    EXPECT_FALSE(s.basicToolArmed()[0]);
     EXPECT_EQ(r.face(), r.faceOf("character-%d-scrad.png"));
     EXPECT_TRUE(wash(s).button->isRunningAnyAction());  // jelly
     // The hint arrow over the first dirt spot, pulsing.
     ASSERT_NE(wash(s).washArrow, nullptr);
     EXPECT_EQ(wash(s).washArrow->name(), "washArrow");
-    EXPECT_EQ(wash(s).washArrow->parent(), s.patient);
+    EXPECT_EQ(wash(s).washArrow->parent(), s.patient());
     EXPECT_EQ(imageOf(wash(s).washArrow), "pd_work_todo_arrow.png");
     EXPECT_NEAR_PT(wash(s).washArrow->position(), wash(s).foamDirt[0]->position().x,
                    wash(s).foamDirt[0]->position().y + Utils::getHeight(50));
@@ -92,30 +91,30 @@ TEST(TouchRouting, PickingUpTheSpongeDraggingAndLettingGo) {
     // The first move shows the sad face, once per touch.
     r.host.move({400, 500});
     EXPECT_EQ(r.face(), r.faceOf("character-%d-sad.png"));
-    EXPECT_TRUE(s.dragFaceShown);
-    EXPECT_NEAR_PT(s.currentTool->position(), 400, 500);
-    s.changeEyebrowAndSmileToLaugh();
+    EXPECT_TRUE(s.dragFaceShown());
+    EXPECT_NEAR_PT(s.currentTool()->position(), 400, 500);
+    s.patientPart().changeEyebrowAndSmileToLaugh();
     r.host.move({420, 520});
     EXPECT_EQ(r.face(), r.faceOf("character-%d-laugh.png"));
-    EXPECT_NEAR_PT(s.currentTool->position(), 420, 520);
+    EXPECT_NEAR_PT(s.currentTool()->position(), 420, 520);
 
     // Washing is not done: the sponge stays where it is, with emptySlot in its button's place.
     r.host.up({420, 520});
     EXPECT_EQ(r.face(), r.faceOf("character-%d-laugh.png"));
-    EXPECT_FALSE(s.dragFaceShown);
+    EXPECT_FALSE(s.dragFaceShown());
     EXPECT_EQ(armed(s), (std::array<bool, 10>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
-    EXPECT_TRUE(s.currentTool->visible());
+    EXPECT_TRUE(s.currentTool()->visible());
     EXPECT_FALSE(wash(s).button->visible());
-    EXPECT_TRUE(s.emptySlot->visible());
+    EXPECT_TRUE(s.emptySlot()->visible());
     EXPECT_FALSE(wash(s).washArrow->visible());
     for (int i = 1; i < 10; ++i)
-        EXPECT_TRUE(s.task(i + 1).button->visible()) << i;
+        EXPECT_TRUE(s.room().task(i + 1).button->visible()) << i;
 
     // A new drag anywhere brings the same sponge under the finger; the first move shows sad.
-    engine::Sprite* sponge = s.currentTool;
+    engine::Sprite* sponge = s.currentTool();
     r.host.advance(1.0);
     r.host.down({300, 300});
-    EXPECT_EQ(s.currentTool, sponge);
+    EXPECT_EQ(s.currentTool(), sponge);
     r.host.move({310, 320});
     EXPECT_EQ(r.face(), r.faceOf("character-%d-sad.png"));
     EXPECT_NEAR_PT(sponge->position(), 310, 320);
@@ -125,42 +124,41 @@ TEST(TouchRouting, PickingUpTheSpongeDraggingAndLettingGo) {
 TEST(TouchRouting, WhileAToolIsInUseTheButtonOnlyJelliesAndScares) {
     OpenRoom r;
     r.pressContinue();
-    TreatmentScene& s = *r.room;
+    const RoomView s = r.view();
     r.host.down(r.centreOf(wash(s).button));
-    engine::Sprite* first = s.currentTool;
+    engine::Sprite* first = s.currentTool();
     ASSERT_NE(first, nullptr);
     wash(s).washCompleted = true;  // the sponge goes back at the release
     r.host.up({0, 0});
     EXPECT_TRUE(wash(s).button->visible());
     EXPECT_FALSE(first->visible());
-    s.toolInUse = true;  // say a zoom screen is up
-    s.changeEyebrowAndSmileToLaugh();
+    s.toolInUse() = true;  // say a zoom screen is up
+    s.patientPart().changeEyebrowAndSmileToLaugh();
     r.host.advance(1.0);
 
     r.host.down(r.centreOf(wash(s).button));
-    EXPECT_EQ(s.currentTool, first);
+    EXPECT_EQ(s.currentTool(), first);
     EXPECT_TRUE(wash(s).button->isRunningAnyAction());
     EXPECT_EQ(r.face(), r.faceOf("character-%d-scrad.png"));
-    EXPECT_FALSE(s.basicToolArmed[0]);
+    EXPECT_FALSE(s.basicToolArmed()[0]);
     EXPECT_TRUE(wash(s).button->visible());
     EXPECT_EQ(r.host.findAll("tool").size(), 1u);
     // Letting go re-arms and, the wash being over, frees the tools.
     r.host.up(r.centreOf(wash(s).button));
-    EXPECT_TRUE(s.basicToolArmed[0]);
-    EXPECT_FALSE(s.toolInUse);
+    EXPECT_TRUE(s.basicToolArmed()[0]);
+    EXPECT_FALSE(s.toolInUse());
 }
 
 TEST(TouchRouting, AReleaseBeforeAnyPickUpLeavesTheArmedFlags) {
     OpenRoom r;
     r.pressContinue();
-    TreatmentScene& s = *r.room;
-    s.basicToolArmed = {false, true, false, false, false};
-    s.advanceToolArmed = {false, false, true, false, false};
+    const RoomView s = r.view();
+    s.setArmed({2, 8});
     const auto before = armed(s);
     r.host.drag(kEmptyFloor, {500, 500});
     EXPECT_EQ(armed(s), before);
     EXPECT_EQ(r.face(), r.faceOf("character-%d-laugh.png"));
-    EXPECT_FALSE(s.dragFaceShown);
+    EXPECT_FALSE(s.dragFaceShown());
 }
 
 struct ToolCase {
@@ -198,25 +196,25 @@ TEST_P(Tools, TheDueButtonGivesItsToolAndTheReleasePutsItAway) {
     const ToolCase& c = GetParam();
     OpenRoom r(c.scenario, 1);
     r.pressContinue();
-    TreatmentScene& s = *r.room;
+    const RoomView s = r.view();
     if (c.task > 5) r.enterAdvanced();
     r.onlyTask(c.task);
-    engine::Sprite* button = s.task(c.task).button;
+    engine::Sprite* button = s.room().task(c.task).button;
     // Every other button does nothing for this touch.
     for (int i = 0; i < 10; ++i) {
         if (i == c.task - 1) continue;
-        engine::Sprite* other = s.task(i + 1).button;
+        engine::Sprite* other = s.room().task(i + 1).button;
         if (other->parent()->position().x < 0) continue;  // its tray is away
         r.host.tap(r.centreOf(other));
-        EXPECT_EQ(s.currentTool, nullptr) << i;
+        EXPECT_EQ(s.currentTool(), nullptr) << i;
     }
     r.host.down(r.centreOf(button));
-    ASSERT_NE(s.currentTool, nullptr);
-    EXPECT_EQ(imageOf(s.currentTool), c.image);
-    EXPECT_EQ(s.currentTool->tag(), c.tag);
-    EXPECT_EQ(s.currentTool->zOrder(), c.z);
+    ASSERT_NE(s.currentTool(), nullptr);
+    EXPECT_EQ(imageOf(s.currentTool()), c.image);
+    EXPECT_EQ(s.currentTool()->tag(), c.tag);
+    EXPECT_EQ(s.currentTool()->zOrder(), c.z);
     EXPECT_FALSE(button->visible());
-    EXPECT_NEAR_PT(s.emptySlot->position(), button->position().x, button->position().y);
+    EXPECT_NEAR_PT(s.emptySlot()->position(), button->position().x, button->position().y);
     engine::Node* arrow = c.arrow ? r.host.find(c.arrow) : nullptr;
     if (c.arrow) {
         ASSERT_NE(arrow, nullptr);
@@ -231,20 +229,20 @@ TEST_P(Tools, TheDueButtonGivesItsToolAndTheReleasePutsItAway) {
     for (int i = 0; i < 10; ++i) {
         // The ice pack and the sponge have work left.
         const bool keptAway = (c.task == 8 && i == 7) || (c.task == 1 && i == 0);
-        EXPECT_EQ(s.task(i + 1).button->visible(), !keptAway) << i;
+        EXPECT_EQ(s.room().task(i + 1).button->visible(), !keptAway) << i;
     }
     // Only the ice pack (work left) and the sponge stay out, with emptySlot in their place.
     const bool stays = c.tag == 1 || c.tag == 9;
     // The syringe's move opened its zoom screen, so it stays too, but its button is back.
-    EXPECT_EQ(s.currentTool->visible(), stays || c.tag == 7);
-    EXPECT_EQ(s.emptySlot->visible(), stays);
+    EXPECT_EQ(s.currentTool()->visible(), stays || c.tag == 7);
+    EXPECT_EQ(s.emptySlot()->visible(), stays);
     if (c.tag == 1) {
         EXPECT_FALSE(wash(s).button->visible());
     }
     if (arrow) {
         EXPECT_EQ(arrow->visible(), c.tag == 9);  // the ice arrow stays until done
     }
-    EXPECT_TRUE(s.basicToolArmed[0] && s.advanceToolArmed[4]);
+    EXPECT_TRUE(s.basicToolArmed()[0] && s.advanceToolArmed()[4]);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Tools, ::testing::ValuesIn(kTools), [](const auto& info) {
@@ -255,15 +253,15 @@ INSTANTIATE_TEST_SUITE_P(All, Tools, ::testing::ValuesIn(kTools), [](const auto&
 TEST(TouchRouting, TheLastToolIsDraggedEvenWhenHidden) {
     OpenRoom r;
     r.pressContinue();
-    TreatmentScene& s = *r.room;
+    const RoomView s = r.view();
     r.onlyTask(2);
     // Away from the eyes, which would bring the big dropper in.
     r.host.drag(r.centreOf(drops(s).button), {120, 150});
-    engine::Sprite* dropper = s.currentTool;
+    engine::Sprite* dropper = s.currentTool();
     ASSERT_NE(dropper, nullptr);
     EXPECT_FALSE(dropper->visible());
     r.host.drag(kEmptyFloor, {680, 200});
-    EXPECT_EQ(s.currentTool, dropper);
+    EXPECT_EQ(s.currentTool(), dropper);
     EXPECT_FALSE(dropper->visible());
     EXPECT_NEAR_PT(dropper->position(), 680, 200);
 }
@@ -271,34 +269,34 @@ TEST(TouchRouting, TheLastToolIsDraggedEvenWhenHidden) {
 struct ReleaseCase {
     const char* what;
     int task;
-    void (*set)(TreatmentScene&);
+    void (*set)(const RoomView&);
     bool toolShown, emptySlotShown, toolInUseAfter;
     int hiddenButton;  // -1: none
 };
 
 const ReleaseCase kReleases[] = {
-    {"plain", 2, [](TreatmentScene&) {}, false, false, false, -1},
-    {"teeth screen open", 3, [](TreatmentScene& s) { teeth(s).teethScreenOpen = true; }, true,
+    {"plain", 2, [](const RoomView&) {}, false, false, false, -1},
+    {"teeth screen open", 3, [](const RoomView& s) { teeth(s).teethScreenOpen = true; }, true,
      false, false, -1},
-    {"hand zoom open", 5, [](TreatmentScene& s) { nails(s).handZoomOpen = true; }, true, false,
+    {"hand zoom open", 5, [](const RoomView& s) { nails(s).handZoomOpen = true; }, true, false,
      false, -1},
-    {"injection screen", 6, [](TreatmentScene& s) { injection(s).injectionScreenOpen = true; },
+    {"injection screen", 6, [](const RoomView& s) { injection(s).injectionScreenOpen = true; },
      true, false, false, -1},
-    {"tray out", 4, [](TreatmentScene& s) { tweezers(s).trayOut = true; }, true, true, false, 3},
-    {"ice left", 8, [](TreatmentScene& s) { s.toolInUse = true; }, true, true, true, 7},
+    {"tray out", 4, [](const RoomView& s) { tweezers(s).trayOut = true; }, true, true, false, 3},
+    {"ice left", 8, [](const RoomView& s) { s.toolInUse() = true; }, true, true, true, 7},
     {"ice done", 8,
-     [](TreatmentScene& s) {
-         s.toolInUse = true;
+     [](const RoomView& s) {
+         s.toolInUse() = true;
          ice(s).iceDone = true;
      },
      false, false, false, -1},
     {"wash done", 1,
-     [](TreatmentScene& s) {
-         s.toolInUse = true;
+     [](const RoomView& s) {
+         s.toolInUse() = true;
          wash(s).washCompleted = true;
      },
      false, false, false, -1},
-    {"in use, not the ice", 7, [](TreatmentScene& s) { s.toolInUse = true; }, false, false, true,
+    {"in use, not the ice", 7, [](const RoomView& s) { s.toolInUse() = true; }, false, false, true,
      -1},
 };
 
@@ -306,20 +304,21 @@ TEST(TouchRouting, TheReleaseRules) {
     for (const ReleaseCase& c : kReleases) {
         OpenRoom r;
         r.pressContinue();
-        TreatmentScene& s = *r.room;
+        const RoomView s = r.view();
         if (c.task > 5) r.enterAdvanced();
         r.onlyTask(c.task);
-        engine::Sprite* button = s.task(c.task).button;
+        engine::Sprite* button = s.room().task(c.task).button;
         r.host.down(r.centreOf(button));
-        ASSERT_NE(s.currentTool, nullptr) << c.what;
+        ASSERT_NE(s.currentTool(), nullptr) << c.what;
         engine::Sprite* arrow = ice(s).iceArrow;
         c.set(s);
         r.host.up({500, 500});
-        EXPECT_EQ(s.currentTool->visible(), c.toolShown) << c.what;
-        EXPECT_EQ(s.emptySlot->visible(), c.emptySlotShown) << c.what;
-        EXPECT_EQ(s.toolInUse, c.toolInUseAfter) << c.what;
+        EXPECT_EQ(s.currentTool()->visible(), c.toolShown) << c.what;
+        EXPECT_EQ(s.emptySlot()->visible(), c.emptySlotShown) << c.what;
+        EXPECT_EQ(s.toolInUse(), c.toolInUseAfter) << c.what;
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(s.task(i + 1).button->visible(), i != c.hiddenButton) << c.what << " " << i;
+            EXPECT_EQ(s.room().task(i + 1).button->visible(), i != c.hiddenButton)
+                << c.what << " " << i;
         if (arrow) {
             EXPECT_EQ(arrow->visible(), !ice(s).iceDone) << c.what;
         }
@@ -329,52 +328,52 @@ TEST(TouchRouting, TheReleaseRules) {
 TEST(TouchRouting, ASecondFingerIsIgnored) {
     OpenRoom r;
     r.pressContinue();
-    TreatmentScene& s = *r.room;
+    const RoomView s = r.view();
     r.host.down(kEmptyFloor, 0);
     r.host.down(r.centreOf(wash(s).button), 1);
-    EXPECT_EQ(s.currentTool, nullptr);
-    EXPECT_TRUE(s.basicToolArmed[0]);
+    EXPECT_EQ(s.currentTool(), nullptr);
+    EXPECT_TRUE(s.basicToolArmed()[0]);
     EXPECT_FALSE(wash(s).button->isRunningAnyAction());
     r.host.up(r.centreOf(wash(s).button), 1);
     r.host.up(kEmptyFloor, 0);
 
     // With a tool in hand, a second finger neither moves it nor lets it go.
     r.host.down(r.centreOf(wash(s).button), 0);
-    ASSERT_NE(s.currentTool, nullptr);
+    ASSERT_NE(s.currentTool(), nullptr);
     r.host.down({100, 100}, 1);
     r.host.move({120, 120}, 1);
     r.host.up({120, 120}, 1);
-    EXPECT_FALSE(s.basicToolArmed[0]);
-    EXPECT_FALSE(s.dragFaceShown);
+    EXPECT_FALSE(s.basicToolArmed()[0]);
+    EXPECT_FALSE(s.dragFaceShown());
     r.host.move({300, 300}, 0);
-    EXPECT_NEAR_PT(s.currentTool->position(), 300, 300);
+    EXPECT_NEAR_PT(s.currentTool()->position(), 300, 300);
     r.host.up({300, 300}, 0);
-    EXPECT_TRUE(s.basicToolArmed[0]);
+    EXPECT_TRUE(s.basicToolArmed()[0]);
 }
 
 TEST(TouchRouting, SwitchingTouchOffUnderAFingerEndsThatTouch) {
     OpenRoom r;
     r.pressContinue();
-    TreatmentScene& s = *r.room;
+    const RoomView s = r.view();
     r.onlyTask(2);
     const engine::Vec2 p = r.centreOf(drops(s).button);
     r.host.down(p);
-    engine::Sprite* dropper = s.currentTool;
+    engine::Sprite* dropper = s.currentTool();
     ASSERT_NE(dropper, nullptr);
-    s.setTouchEnabled(false);
+    s.room().setTouchEnabled(false);
     r.host.move({400, 400});
     r.host.up({400, 400});
     EXPECT_NEAR_PT(dropper->position(), p.x, p.y);
     EXPECT_TRUE(dropper->visible());  // no release ran
-    EXPECT_FALSE(s.basicToolArmed[1]);
-    EXPECT_TRUE(s.emptySlot->visible());
+    EXPECT_FALSE(s.basicToolArmed()[1]);
+    EXPECT_TRUE(s.emptySlot()->visible());
 
     // Back on, the next touch is followed again and its end re-arms.
-    s.EnableTouch();
+    s.overlays().EnableTouch();
     r.host.drag(kEmptyFloor, {650, 300}, 5, /*id=*/1);  // away from the eyes
     EXPECT_NEAR_PT(dropper->position(), 650, 300);
-    EXPECT_TRUE(s.basicToolArmed[1]);
-    EXPECT_FALSE(s.emptySlot->visible());
+    EXPECT_TRUE(s.basicToolArmed()[1]);
+    EXPECT_FALSE(s.emptySlot()->visible());
 }
 
 TEST(TouchRouting, TheChecklistDoesNotBlockThePickUp) {
@@ -382,7 +381,7 @@ TEST(TouchRouting, TheChecklistDoesNotBlockThePickUp) {
     r.pressContinue();
     ASSERT_TRUE(r.host.tapNode("checklistButton"));
     r.host.down(r.centreOf(wash(*r.room).button));
-    EXPECT_NE(r.room->currentTool, nullptr);
+    EXPECT_NE(r.view().currentTool(), nullptr);
 }
 
 TEST(TouchRouting, TheStateLineNamesTheNewFields) {
