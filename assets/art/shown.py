@@ -10,6 +10,8 @@ A full-window picture's scale is its canvas's (a unit is H / 1024 window pixels)
 READABLE_PX = 12
 
 SHOWN_AT_LEAST = {
+    "advance_button.png": 0.5333,
+    "basic_button.png": 0.5333,
     "checklist-1.png": 0.4166,
     "continue_button.png": 0.4666,
     "cp_notnow_button.png": 0.5333,
