@@ -476,10 +476,11 @@ def fit(s, x, y, size, room, lines=2, gap=1.12, anchor="middle", weight="bold", 
         outlined=True, spacing=None, broken_y=None, least=None, slack=0.0):
     """How `s` fits `room` when set about (x, y) (about (x, broken_y) when broken, if given):
     (lines, font size, y). At `size` on one line if it fits there, else broken into at most
-    `lines` lines or shrunk, whichever keeps the type larger (at one size, the fewest lines,
-    then the most even). FitError when nothing fits at `least` (by default the least size of
-    the picture being drawn, where the game shows it smallest: 12 px; words drawn scaled give
-    their own) or at a quarter of `size`: the room is wrong, or the words too long."""
+    `lines` lines or shrunk: the fewest lines that keep ONE_LINE_SHARE of the largest type any
+    way of setting them gets (and `least`), then the larger type, then the more even lines.
+    FitError when nothing fits at `least` (by default the least size of the picture being
+    drawn, where the game shows it smallest: 12 px; words drawn scaled give their own) or at a
+    quarter of `size`: the room is wrong, or the words too long."""
 
     def ink_of(ls, at):
         def ink(v):
