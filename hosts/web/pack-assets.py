@@ -17,7 +17,9 @@ window draws:
   variants.json. A page downloads one language's: the texture cache draws a language's picture
   without its base one.
 
-Only files of the manifest and their variants go in: nothing the game does not read. Each
+Only files of the manifest that the game reads (pictures, sounds, particle files, fonts, the
+variant table) and their variants go in. A file of the manifest the game does not read (the
+fonts' licence) is copied beside the page instead, where it ships with the fonts. Each
 package OUT/kids-doctor-NAME.data is a little-endian uint32 with the length of a JSON index
 ({"files": [[path, offset, size], ...]}, offsets from the end of the index), the index, then
 the files' bytes. OUT/kids-doctor-packages.js tells the page the variant table and each
@@ -31,6 +33,8 @@ import struct
 import sys
 
 ENGLISH = "en"  # the base pictures' words
+# What the game reads of the manifest's files besides its pictures.
+READ = (".mp3", ".plist", ".ttf", ".otf", ".json")
 
 
 def manifest_entries(path):
@@ -53,13 +57,17 @@ def packages(assets, manifest):
     shapes = [s["folder"] for s in table.get("shapes", [])]
     languages = [l["folder"] for l in table.get("languages", [])]
     out = {"common": []}
+    beside = []  # manifest files the game does not read: beside the page, not in a package
 
     def add(package, name):
         out.setdefault(package, []).append(("/assets/" + name, os.path.join(assets, name)))
 
     for name, flags in manifest_entries(manifest):
         if not name.endswith(".png"):
-            add("common", name)
+            if name.endswith(READ):
+                add("common", name)
+            else:
+                beside.append(name)
             continue
         kinds = [("", "")]
         if "words" in flags:  # English's, the base pictures, and each language's, in its folder
@@ -77,7 +85,7 @@ def packages(assets, manifest):
                 add(pictures, folder + name)
                 for d in densities:
                     add("%s-%s" % (pictures, d), "%s%s/%s" % (folder, d, name))
-    return out, table
+    return out, table, beside
 
 
 def pack(files):
@@ -107,9 +115,11 @@ def main():
     if len(sys.argv) != 4:
         sys.exit("usage: pack-assets.py ASSETS MANIFEST OUT")
     assets, manifest, out = sys.argv[1:4]
-    found, table = packages(assets, manifest)
+    found, table, beside = packages(assets, manifest)
     missing = [source for files in found.values() for _, source in files
                if not os.path.isfile(source)]
+    missing += [os.path.join(assets, name) for name in beside
+                if not os.path.isfile(os.path.join(assets, name))]
     if missing:
         sys.exit("pack-assets.py: %d files are not built, %s first" % (len(missing), missing[0]))
     os.makedirs(out, exist_ok=True)
@@ -118,6 +128,9 @@ def main():
     for old in os.listdir(out):
         if old.startswith("kids-doctor") and old.endswith(".data") and old not in made:
             os.remove(os.path.join(out, old))
+    for name in beside:
+        with open(os.path.join(assets, name), "rb") as f:
+            write_if_changed(os.path.join(out, name), f.read())
     sizes = {}
     for name, files in found.items():
         data = pack(files)

@@ -219,7 +219,14 @@ test('the packages hold every file the game reads and nothing else', () => {
   const densities = info.densities.map((d) => d.folder);
   const shapes = info.shapes.map((s) => s.folder);
   const expected = new Set();
+  // The game reads pictures, sounds, particle files, fonts and the variant table; the fonts'
+  // licence ships beside the page, in no package.
+  const read = /\.(png|mp3|plist|ttf|otf|json)$/;
+  const beside = manifest.map(([name]) => name).filter((name) => !read.test(name));
+  assert.deepEqual(beside, ['DejaVuFonts-LICENSE.txt']);
+  for (const name of beside) assert.ok(fs.existsSync(path.join(pageFolder, name)), name);
   for (const [name, , ...flags] of manifest) {
+    if (!read.test(name)) continue;
     const full = flags.includes('full-window');
     // A picture of words is drawn in each language too, in the language's folder.
     const folders = [''];
