@@ -16,7 +16,7 @@ The keys are as small and the close key as large as a grown-up's finger wants th
 taps over the board end an opening on the close key more often than on a right digit."""
 
 from svgkit import (OUT, STEEL, SUN, WHITE, Rect, draw, line, picture, soft_shadow, stroke_path,
-                    text)
+                    text, words)
 
 BOARD_W, BOARD_H = 600, 860
 SLATE = "#56607a"
@@ -50,7 +50,8 @@ def gate_board():
     out += draw(Rect(22, 140, BOARD_W - 44, BOARD_H - 168, 24), WHITE, sw=3, dx=0, dy=4,
                 shade_color=PANEL_SHADE)
     out += padlock(62, 72)
-    out += text("FOR GROWN-UPS", 262, 72, 34)
+    # The title between the padlock and the close key, in the band.
+    out += words("gate.title", 262, 72, 34, (90, 16, 462, 130))
     # Behind the question's line: (0.5, 0.7698) of the board, 0.88 x 0.09 of it.
     qy = y_of(0.7698)
     out += draw(Rect(40, qy - 38, BOARD_W - 80, 76, 16), "#f3f5f9", sw=2.5, shade=False)

@@ -13,8 +13,10 @@ from svgkit import (BLUE, BLUSH, CORAL, GREEN, GREY, LILAC, MINT, OUT, PINK, RED
                     WHITE, WOOD, Circle, Ellipse, Path, Rect, blur, clip, darken, draw, group,
                     fmt, heart_path, lighten, line, linear, mix, picture, radial, radial_circle,
                     rounded_star,
-                    smooth, soft_shadow, stroke_path, text)
+                    smooth, soft_shadow, stroke_path, text, word, words, fit, FitError)
 import layout as L
+import shown
+import svgkit
 
 FW, FH = 728, 1024
 BASE = L.BASE_FRAME
@@ -288,8 +290,10 @@ def selection_bg(f=BASE):
     # Banner, at most 0.92 of the width.
     banner = draw(Path("M84 70 L644 70 L620 110 L644 150 L84 150 L108 110 Z"), CORAL, sw=5, dx=0,
                   dy=6)
-    banner += text("WHO IS SICK TODAY?", 364, 110, 40)
-    out += moved(banner, 364, 110, f.w / 2, 110, min(k, 0.92 * f.w / 560))
+    scale = min(k, 0.92 * f.w / 560)
+    banner += words("select.banner", 364, 110, 40, (114, 74, 614, 146),
+                    least=svgkit.least() / scale, scaled=scale != 1)
+    out += moved(banner, 364, 110, f.w / 2, 110, scale)
     out += at_left(f, window(80, 230, 160, 220), 80, 230)
     # A height chart on the wall behind the stage.
     chart = draw(Rect(300, 200, 70, 480, 16), WHITE, sw=4.5, dx=4, dy=0)
@@ -339,7 +343,10 @@ def table():
 @picture("stethoscope_machine.png", 258, 241)
 def monitor():
     # Drawn on a 300 x 280 grid and shown at 0.86, small enough to leave the buttons free.
-    return group(monitor_grid(), s=0.86)
+    return group(monitor_grid(), s=MONITOR_SCALE)
+
+
+MONITOR_SCALE = 0.86
 
 
 def monitor_grid():
@@ -357,11 +364,19 @@ def monitor_grid():
     out += draw(screen, "#2d3e6b", sw=4, shade=False, extra=clip(screen, grid + ecg))
     # The readout in a display of its own under the screen, as big as the case allows: the
     # monitor is shown at about 120 px wide on the smallest phones.
-    display = Rect(30, 166, 158, 46, 14)
-    out += draw(display, "#2d3e6b", sw=4, shade=False)
-    out += text("BPM 86", 109, 189, 34, fill="#8dffbd", stroke=None)
-    for i, col in enumerate((GREEN, SUN, CORAL)):
-        out += draw(Circle(214 + i * 24, 189, 8), col, sw=3, shade=False)
+    # Words too long for it at a readable size take a wider display and smaller lights.
+    least = svgkit.least() / MONITOR_SCALE
+    try:
+        fit(word("monitor.bpm", number=86), 109, 189, 34, (34, 170, 184, 208), lines=1,
+            outlined=False, least=least, slack=svgkit.SCALED_SLACK)
+        width, lights, light_r = 158, (214, 238, 262), 8
+    except FitError:
+        width, lights, light_r = 184, (234, 254, 274), 7
+    out += draw(Rect(30, 166, width, 46, 14), "#2d3e6b", sw=4, shade=False)
+    out += words("monitor.bpm", 30 + width / 2, 189, 34, (34, 170, 26 + width, 208), lines=1,
+                 fill="#8dffbd", stroke=None, least=least, scaled=True, number=86)
+    for x, col in zip(lights, (GREEN, SUN, CORAL)):
+        out += draw(Circle(x, 189, light_r), col, sw=3, shade=False)
     return out
 
 

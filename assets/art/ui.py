@@ -7,7 +7,9 @@ import math
 
 from svgkit import (BLUE, CORAL, GREEN, LILAC, MINT, ORANGE, OUT, PINK, RED, SKY, SUN, WHITE, Circle,
                     Ellipse, Path, Rect, define, draw, darken, group, heart_path, lighten, line,
-                    linear, picture, rounded_star, smooth, soft_shadow, stroke_path, text, uid)
+                    linear, picture, rounded_star, smooth, soft_shadow, stroke_path, text, uid,
+                    words, word, fit, largest_size, record, FitError)
+import fontmetrics
 
 LIP = 6
 PRESS = 3
@@ -38,23 +40,24 @@ def button(w, h, color, content, pressed=False, round_=False, shadow=True):
     return out + body
 
 
-def words_button(name, w, h, color, lines, size, hover_name=None, icon=None, icon_w=0,
-                 margin=0):
-    """A w x h button with words; `margin` adds clear room on its left (the picture is then
-    w + margin wide)."""
+# The words on a button keep this far inside its face: clear of its outline (whose inner half
+# is 2.25 units wide) and its round ends.
+FACE_PAD = 3.5
+
+
+def face_room(w, h):
+    """The room for words on the face of a w x h button (body coordinates)."""
+    return (4 + FACE_PAD, 2 + FACE_PAD, w - 4 - FACE_PAD, h - LIP - 6 - FACE_PAD)
+
+
+def words_button(name, w, h, color, key, size, hover_name=None, margin=0):
+    """A w x h button with the words of `key`, fitted to its face (in two lines where one is
+    too wide); `margin` adds clear room on its left (the picture is then w + margin wide)."""
 
     def make(pressed):
         def fn():
             bh = h - LIP - 8
-            cy0 = 2 + bh / 2
-            cx = (w + icon_w) / 2
-            n = len(lines)
-            gap = size * 1.12
-            content = ""
-            for i, s in enumerate(lines):
-                content += text(s, cx, cy0 + (i - (n - 1) / 2) * gap, size)
-            if icon:
-                content += icon(cx - icon_w / 2 - 0.0, cy0)
+            content = words(key, w / 2, 2 + bh / 2, size, face_room(w, h))
             body = button(w, h, color, content, pressed)
             return group(body, margin, 0) if margin else body
         return fn
@@ -153,28 +156,40 @@ def shield(cx, cy):
 # and height factors, so on 9:16 windows it grows past the left edge: 30 clear units on its left
 # keep the 180-unit button on screen (about 7 px in at 720 x 1280), and its right end lies 10
 # units further right than before, so it overlaps the tab behind it as much as it did.
-words_button("basic_button.png", 180, 90, SKY, ["BASIC"], 34, margin=30)
-words_button("advance_button.png", 180, 90, CORAL, ["ADVANCE"], 29, margin=30)
-words_button("continue_button.png", 290, 96, GREEN, ["CONTINUE"], 38)
-words_button("cp_ok_button.png", 200, 90, GREEN, ["OK"], 40, "cp_ok_button_hover.png")
-words_button("cp_notnow_button.png", 220, 90, CORAL, ["NOT NOW"], 32, "cp_notnow_button_hover.png")
-words_button("next_patient_button.png", 150, 126, GREEN, ["NEXT", "PATIENT"], 28,
+words_button("basic_button.png", 180, 90, SKY, "room.basic", 34, margin=30)
+words_button("advance_button.png", 180, 90, CORAL, "room.advance", 29, margin=30)
+words_button("continue_button.png", 290, 96, GREEN, "chart.continue", 38)
+words_button("cp_ok_button.png", 200, 90, GREEN, "promo.ok", 40, "cp_ok_button_hover.png")
+words_button("cp_notnow_button.png", 220, 90, CORAL, "promo.not_now", 32,
+             "cp_notnow_button_hover.png")
+words_button("next_patient_button.png", 150, 126, GREEN, "room.next_patient", 28.5,
              "next_patient_button_hover.png")
-words_button("moregame_button.png", 184, 120, LILAC, ["MORE", "GAMES"], 32,
+words_button("moregame_button.png", 184, 120, LILAC, "menu.more_games", 32,
              "moregame_button_hover.png")
 
 
-def rate_stars(cx, cy):
-    return "".join(draw(Path(rounded_star(cx + dx, cy - 28 + (4 if dx else 0), 13, 6)), ORANGE,
-                        sw=3.5, dx=1.5, dy=2, hl=(cx + dx - 3, cy - 32, 3, 2))
+def rate_stars(cx, cy, s=1.0, lift=0):
+    return "".join(draw(Path(rounded_star(cx + dx * s, cy - 28 - lift + (4 if dx else 0) * s,
+                                          13 * s, 6 * s)), ORANGE,
+                        sw=3.5, dx=1.5, dy=2, hl=(cx + dx * s - 3 * s, cy - 32 - lift, 3 * s, 2 * s))
                    for dx in (-32, 0, 32))
 
 
 def rate_us(pressed):
+    """Three stars over the words; words that need two lines take the stars smaller and higher."""
+
     def fn():
         bh = 120 - LIP - 8
         cy = 2 + bh / 2
-        content = rate_stars(92, cy) + text("RATE US", 92, cy + 18, 32)
+        bottom = 2 + bh - FACE_PAD
+        room = (9, cy - 8, 175, bottom)
+        try:
+            fit(word("menu.rate_us"), 92, cy + 18, 32, room, lines=1)
+            content = rate_stars(92, cy) + words("menu.rate_us", 92, cy + 18, 32, room)
+        except FitError:
+            room = (9, cy - 17, 175, bottom)
+            content = rate_stars(92, cy, 0.78, 6) + words(
+                "menu.rate_us", 92, cy + 18, 32, room, broken_y=(room[1] + room[3]) / 2)
         return button(184, 120, SUN, content, pressed)
     return fn
 
@@ -194,7 +209,9 @@ PLAY_MARGIN = 32
 def play(pressed):
     def fn():
         content = (draw(Circle(48, 84, 37), darken(GREEN, 0.85), sw=4, shade=False)
-                   + play_triangle(53, 84, 1.05) + text("PLAY", 152, 108, 39))
+                   + play_triangle(53, 84, 1.05)
+                   + words("menu.play", 152, 108, 39, (88, 86, 218 - 4 - FACE_PAD, 133),
+                           lines=1))
         return group(button(PLAY_W - PLAY_MARGIN, PLAY_H, GREEN, content, pressed),
                      PLAY_MARGIN, 0)
     return fn
@@ -232,6 +249,44 @@ def privacy_badge():
 # ---------------------------------------------------------------- logo
 
 LOGO_W, LOGO_H = 640, 300
+# The name's two lines: the top one letter by letter in the palette's colours, its letters' centres
+# at least LOGO_STEP apart (as far as wider letters need), about x 277; the bottom one whole,
+# beside the red-cross badge. Neither runs under the heart or off the plate.
+LOGO_TOP_SIZE, LOGO_STEP, LOGO_TOP_X, LOGO_TOP_Y = 92, 86, 277, 112
+LOGO_TOP_ROOM = (34, 20, 538, 166)
+LOGO_BOTTOM_ROOM = (118, 160, 622, 292)
+
+
+def logo_top(colors):
+    """The top line of the name, fitted to its room: the letters' centres and their size."""
+    s = word("logo.top")
+    face = fontmetrics.face("bold")
+
+    def centres(v):
+        step, out = LOGO_STEP * v / LOGO_TOP_SIZE, [0.0]
+        for a, b in zip(s, s[1:]):
+            half = (face.line(a, v).advance + face.line(b, v).advance) / 2
+            out.append(out[-1] + max(step, half))
+        middle = (out[0] + out[-1]) / 2
+        return [LOGO_TOP_X + c - middle for c in out]
+
+    def ink(v):
+        boxes = []
+        for ch, cx in zip(s, centres(v)):
+            m = face.line(ch, v)
+            start, base = cx - m.advance / 2, LOGO_TOP_Y + v * 0.36
+            boxes.append((start + m.ink[0] - 7, base - m.ink[3] - 7, start + m.ink[2] + 7,
+                          base - m.ink[1] + 7))
+        return (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes),
+                max(b[3] for b in boxes))
+
+    v = largest_size(ink, LOGO_TOP_SIZE, LOGO_TOP_ROOM)
+    if v is None:
+        raise FitError("%r does not fit the logo's top line" % s)
+    ident = record("logo.top", [s], v, ink(v), LOGO_TOP_ROOM)
+    letters = "".join(text(ch, cx, LOGO_TOP_Y, v, fill=colors[i % len(colors)], sw=14)
+                      for i, (ch, cx) in enumerate(zip(s, centres(v))) if ch != " ")
+    return '<g id="%s">%s</g>' % (ident, letters)
 
 
 def logo(flash):
@@ -244,11 +299,9 @@ def logo(flash):
     out += draw(plate, WHITE if not flash else "#fffbe6", sw=5, dx=0, dy=8,
                 shade_color="#dfe9f5")
     colors = [CORAL, SUN, GREEN, SKY]
-    x = 148
-    for i, ch in enumerate("KIDS"):
-        out += text(ch, x + i * 86, 112, 92, fill=colors[i], sw=14)
-    out += text("DOCTOR", LOGO_W / 2 + 14, 210, 84, fill=LILAC if not flash else lighten(LILAC, 0.3),
-                sw=13, spacing=2)
+    out += logo_top(colors)
+    out += words("logo.bottom", LOGO_W / 2 + 14, 210, 84, LOGO_BOTTOM_ROOM, lines=1,
+                 fill=LILAC if not flash else lighten(LILAC, 0.3), sw=13, spacing=2)
     # A red cross badge and a heart.
     out += draw(Circle(72, 200, 42), WHITE, sw=5, dx=3, dy=4)
     out += draw(Path("M62 170 h20 v20 h20 v20 h-20 v20 h-20 v-20 h-20 v-20 h20 z"), RED, sw=4,

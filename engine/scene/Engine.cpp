@@ -53,6 +53,8 @@ void Engine::takeUpLanguage() {
     if (!languageAsked_.exchange(false)) return;
     std::lock_guard lock(languageMutex_);
     language_ = askedLanguage_;
+    // The pictures of words the screens built from now on draw are the language's.
+    if (services_.textures) services_.textures->setLanguage(language_);
 }
 
 void Engine::runApplication(Application* app) {

@@ -56,7 +56,8 @@ class Engine final : public Context, public Stage {
     // --- language ---------------------------------------------------------------------------
     // The language of the game's words, as the game names it ("en", "de", "pt-BR"); English
     // until a host sets another. Any thread: the engine takes it up when the next frame starts
-    // (or the application launches), so the screens built in one frame all speak one language.
+    // (or the application launches), so the screens built in one frame all speak one language,
+    // and tells the texture cache, whose pictures of words follow it.
     void setLanguage(std::string language);
     // The language taken up: what a screen built now speaks (main thread).
     const std::string& language() const override { return language_; }

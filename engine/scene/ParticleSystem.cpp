@@ -210,13 +210,12 @@ std::unordered_map<const Context*, LiveParticles>& budgets() {
 
 }  // namespace
 
-bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::string* error,
-                           const std::string& file) {
+bool ParticleSystem::parse(const XmlReader* reader, std::string_view text, EmitterConfig& out,
+                           std::string* error, const std::string& file) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
-    const XmlReader* reader = xmlReader();
     if (!reader) return fail("no XML reader");
     XmlError xmlError;
     const std::optional<XmlDocument> doc =
@@ -275,7 +274,7 @@ bool ParticleSystem::init(Context& context, const std::string& plistFile) {
             return false;
         }
         std::string error;
-        if (!parse(text, config, &error, plistFile)) {
+        if (!parse(context.xmlReader(), text, config, &error, plistFile)) {
             log("particles '%s': %s", plistFile.c_str(), error.c_str());
             return false;
         }

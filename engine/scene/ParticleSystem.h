@@ -15,6 +15,7 @@
 namespace engine {
 
 class Texture;
+class XmlReader;
 
 struct Particle {
     Vec2 pos;    // free: world space; otherwise the emitter's space
@@ -43,10 +44,11 @@ class ParticleSystem : public Node {
     const char* typeName() const override { return "ParticleSystem"; }
     ~ParticleSystem() override;
 
-    // Parses a plist text; nullopt-like false with *error set when malformed. Values past
-    // ParticleLimits are held at them, each with a log line naming `file` and the key.
-    static bool parse(std::string_view plistText, EmitterConfig& out, std::string* error,
-                      const std::string& file = {});
+    // Parses a plist text with the reader (null: none, which fails); false with *error set
+    // when malformed. Values past ParticleLimits are held at them, each with a log line naming
+    // `file` and the key.
+    static bool parse(const XmlReader* reader, std::string_view plistText, EmitterConfig& out,
+                      std::string* error, const std::string& file = {});
     // The most bytes a particle file may have (the game's are under 3 KB): a larger one is
     // refused unread.
     static constexpr size_t kMaxFileBytes = 1 << 20;

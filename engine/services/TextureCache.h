@@ -28,6 +28,10 @@ class TextureCache {
     // a shape of window, or at a higher density) draws those made for it from then on; every
     // variant keeps the picture's size in points, so nothing but the pixels changes.
     virtual void setWindow(Size /*points*/, float /*pixelsPerPoint*/) {}
+    // The language of the words the game shows ("de", "pt-BR"), from the engine whenever it
+    // takes up another. A cache with pictures of words drawn in that language loads those from
+    // then on; a texture already loaded stays as it is for whoever holds it.
+    virtual void setLanguage(const std::string& /*language*/) {}
     virtual void clear() = 0;
 };
 

@@ -7,12 +7,19 @@ window draws:
 - common: the sounds, particle files, fonts and the variant table (variants.json): every file of
   the manifest but the pictures;
 - pictures, pictures-FOLDER: every picture at 1x, and at each density of variants.json, but the
-  full-window ones, which come with the shapes instead;
+  full-window ones, which come with the shapes instead, and the pictures of words;
 - shape-SHAPE, shape-SHAPE-FOLDER: the full-window pictures drawn for one window shape, at 1x
   and at each density;
-- backgrounds: the base full-window pictures, for a window no shape serves.
+- backgrounds: the base full-window pictures, for a window no shape serves;
+- words-LANGUAGE, words-LANGUAGE-FOLDER, words-LANGUAGE-shape-SHAPE[-FOLDER],
+  words-LANGUAGE-backgrounds: the same of the pictures of words (the manifest's `words`) in one
+  language: English's (words-en...) the base pictures, another's those of its folder of
+  variants.json. A page downloads one language's: the texture cache draws a language's picture
+  without its base one.
 
-Only files of the manifest and their variants go in: nothing the game does not read. Each
+Only files of the manifest that the game reads (pictures, sounds, particle files, fonts, the
+variant table) and their variants go in. A file of the manifest the game does not read (the
+fonts' licence) is copied beside the page instead, where it ships with the fonts. Each
 package OUT/kids-doctor-NAME.data is a little-endian uint32 with the length of a JSON index
 ({"files": [[path, offset, size], ...]}, offsets from the end of the index), the index, then
 the files' bytes. OUT/kids-doctor-packages.js tells the page the variant table and each
@@ -24,6 +31,10 @@ import json
 import os
 import struct
 import sys
+
+ENGLISH = "en"  # the base pictures' words
+# What the game reads of the manifest's files besides its pictures.
+READ = (".mp3", ".plist", ".ttf", ".otf", ".json")
 
 
 def manifest_entries(path):
@@ -44,32 +55,37 @@ def packages(assets, manifest):
         table = json.load(f)
     densities = [d["folder"] for d in table.get("densities", [])]
     shapes = [s["folder"] for s in table.get("shapes", [])]
-    out = {"common": [], "pictures": [], "backgrounds": []}
-    for d in densities:
-        out["pictures-" + d] = []
-    for s in shapes:
-        out["shape-" + s] = []
-        for d in densities:
-            out["shape-%s-%s" % (s, d)] = []
+    languages = [l["folder"] for l in table.get("languages", [])]
+    out = {"common": []}
+    beside = []  # manifest files the game does not read: beside the page, not in a package
 
     def add(package, name):
-        out[package].append(("/assets/" + name, os.path.join(assets, name)))
+        out.setdefault(package, []).append(("/assets/" + name, os.path.join(assets, name)))
 
     for name, flags in manifest_entries(manifest):
         if not name.endswith(".png"):
-            add("common", name)
+            if name.endswith(READ):
+                add("common", name)
+            else:
+                beside.append(name)
             continue
-        if "full-window" in flags:
-            add("backgrounds", name)
-            for s in shapes:
-                add("shape-" + s, "%s/%s" % (s, name))
+        kinds = [("", "")]
+        if "words" in flags:  # English's, the base pictures, and each language's, in its folder
+            kinds = [("words-%s-" % ENGLISH, "")] + [("words-%s-" % l, l + "/") for l in languages]
+        for prefix, folder in kinds:
+            # A language's pictures of words are its packages' "pictures": words-de, words-de-2x.
+            pictures = prefix[:-1] if prefix else "pictures"
+            if "full-window" in flags:
+                add(prefix + "backgrounds", folder + name)
+                for s in shapes:
+                    add(prefix + "shape-" + s, "%s%s/%s" % (folder, s, name))
+                    for d in densities:
+                        add("%sshape-%s-%s" % (prefix, s, d), "%s%s/%s/%s" % (folder, d, s, name))
+            else:
+                add(pictures, folder + name)
                 for d in densities:
-                    add("shape-%s-%s" % (s, d), "%s/%s/%s" % (d, s, name))
-        else:
-            add("pictures", name)
-            for d in densities:
-                add("pictures-" + d, "%s/%s" % (d, name))
-    return out, table
+                    add("%s-%s" % (pictures, d), "%s%s/%s" % (folder, d, name))
+    return out, table, beside
 
 
 def pack(files):
@@ -99,9 +115,11 @@ def main():
     if len(sys.argv) != 4:
         sys.exit("usage: pack-assets.py ASSETS MANIFEST OUT")
     assets, manifest, out = sys.argv[1:4]
-    found, table = packages(assets, manifest)
+    found, table, beside = packages(assets, manifest)
     missing = [source for files in found.values() for _, source in files
                if not os.path.isfile(source)]
+    missing += [os.path.join(assets, name) for name in beside
+                if not os.path.isfile(os.path.join(assets, name))]
     if missing:
         sys.exit("pack-assets.py: %d files are not built, %s first" % (len(missing), missing[0]))
     os.makedirs(out, exist_ok=True)
@@ -110,13 +128,16 @@ def main():
     for old in os.listdir(out):
         if old.startswith("kids-doctor") and old.endswith(".data") and old not in made:
             os.remove(os.path.join(out, old))
+    for name in beside:
+        with open(os.path.join(assets, name), "rb") as f:
+            write_if_changed(os.path.join(out, name), f.read())
     sizes = {}
     for name, files in found.items():
         data = pack(files)
         sizes[name] = len(data)
         write_if_changed(os.path.join(out, "kids-doctor-%s.data" % name), data)
     info = {"densities": table.get("densities", []), "shapes": table.get("shapes", []),
-            "sizes": sizes}
+            "languages": table.get("languages", []), "sizes": sizes}
     script = ("// Written by hosts/web/pack-assets.py: the picture variants' table and the page's\n"
               "// packages with their sizes in bytes.\n"
               "window.kidsDoctorPackages = %s;\n" % json.dumps(info, indent=1))

@@ -37,6 +37,7 @@ struct Entry {
     std::string source;
     bool longSound = false;
     bool fullWindow = false;
+    bool words = false;  // a picture of words: drawn in every language too
 };
 
 std::vector<Entry> readManifest() {
@@ -52,6 +53,7 @@ std::vector<Entry> readManifest() {
         while (fields >> flag) {
             e.longSound |= flag == "long";
             e.fullWindow |= flag == "full-window";
+            e.words |= flag == "words";
         }
         out.push_back(e);
     }
@@ -187,6 +189,15 @@ std::vector<std::pair<std::string, int>> variantsOf(const Entry& e,
         for (const auto& d : table.densities)
             out.emplace_back(d.folder + e.name, d.scale);
     }
+    if (e.words) {
+        // Each language's the same again in its folder, and its own base picture.
+        const size_t plain = out.size();
+        for (const auto& language : table.languages) {
+            out.emplace_back(language.folder + e.name, 1);
+            for (size_t i = 0; i < plain; ++i)
+                out.emplace_back(language.folder + out[i].first, out[i].second);
+        }
+    }
     return out;
 }
 
@@ -208,6 +219,14 @@ TEST(Assets, TheVariantTableServesEveryWindowAShapeAndHighDensityATwiceDenserPic
     }
     EXPECT_EQ(engine::variantFolders(table, {1080, 1920}, 1).front().scale, 2);
     EXPECT_EQ(engine::variantFolders(table, {1079, 1920}, 1).front().scale, 1);
+    // A language's folders are looked in first (that each language the game speaks but English
+    // has one is the word tables' test's to say).
+    ASSERT_FALSE(table.languages.empty());
+    for (const auto& language : table.languages) {
+        const auto folders = engine::variantFolders(table, {390, 844}, 3, language.language);
+        EXPECT_EQ(folders.front().folder, language.folder + "2x/9x19.5/") << language.language;
+    }
+    EXPECT_EQ(engine::variantFolders(table, {390, 844}, 3, "en").front().folder, "2x/9x19.5/");
 }
 
 TEST(Assets, EveryPictureHasItsVariantsAtItsSizeInPoints) {

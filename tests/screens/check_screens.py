@@ -19,7 +19,10 @@
 - on a window 1080 px wide or more, a picture magnified more than 1.25 times its pixels either
   way (the dump's `pxPerTexel`): soft edges on a high-density screen;
 - a tool button off the panel drawn for it into the treatment room's background (the variant
-  for the window's shape places the panel where assets/art/layout.py computes the column).
+  for the window's shape places the panel where assets/art/layout.py computes the column);
+- in a picture of words (where the asset pipeline says its words lie, --words), a word shown
+  under the readable size, cut by the window's edge or past the room its picture gave it, and,
+  in another language than English, a picture of words drawn from another language's file.
 
 The design size, 768 x 1024, is the reference: two buttons that overlap there (the Basic and
 Advance tabs, PLAY resting on MORE GAMES' corner) may overlap as much, in proportion, elsewhere,
@@ -32,12 +35,14 @@ margins count for nothing, but for a finger's size: a finger meets the touch box
 item's content rectangle, the bounding box the room tests a tool button against), which is never
 smaller than the ink.
 
-  tests/screens/check_screens.py OUT
-  tests/screens/check_screens.py --shoot [--binary PATH] [--assets DIR] [-j N]
+  tests/screens/check_screens.py OUT [--words DIR]
+  tests/screens/check_screens.py --shoot [--binary PATH] [--assets DIR] [--words DIR] [-j N]
 
 The second form first makes the matrix's dumps (scripts/screens --dumps --no-sheets) in a
-temporary folder. Prints one line per fault and exits 1 on any; exits 2 when OUT holds no boxed
-dumps.
+temporary folder: English at the ten sizes, every other language at 320 x 480, 768 x 1024 and
+390 x 844. A language's screens are held to the same language's at the design size. DIR is the
+asset pipeline's folder of the pictures' words (default: the build's). Prints one line per fault
+and exits 1 on any; exits 2 when OUT holds no boxed dumps.
 """
 
 import argparse
@@ -51,11 +56,16 @@ ROOT = Path(__file__).resolve().parent.parent.parent
 sys.path.insert(0, str(ROOT / "assets" / "art"))
 sys.dont_write_bytecode = True
 import layout  # noqa: E402  (where the room's background puts the trays' panel)
+sys.path.insert(0, str(ROOT / "assets" / "words"))
+import words  # noqa: E402  (the languages the game speaks)
 
 READABLE_PX = 12  # font height, in window pixels
 TAPPABLE_PX = 44  # a finger's height
 FINGER_PX = 48  # what the game grows a button to on a small phone, never too big
 DESIGN = (768, 1024)
+# The sizes every language is shot at (English at all ten).
+LANGUAGE_SIZES = [(320, 480), (768, 1024), (390, 844)]
+DEFAULT_WORDS = ROOT / "build" / "asset-pipeline" / "work" / "words"
 # What an overlap or a size may stray from the design's, in proportion.
 OVERLAP_SLACK, GROWN = 1.5, 1.5
 # How far a background's width-to-height scale may stray from its art's.
@@ -285,39 +295,130 @@ def panel_box(file, w, h):
     return [x0 * sx, h - y1 * sy, x1 * sx, h - y0 * sy]
 
 
-def check(out):
-    dumps = sorted(out.glob("*x*/*.jsonl"))
-    if not dumps:
-        print("check_screens: no dumps in %s (scripts/screens OUT --dumps)" % out)
+class PictureWords:
+    """Where the words of each picture of words lie, as the asset pipeline wrote them
+    (DIR/[LANGUAGE/][SHAPE/]NAME.json): read on first use."""
+
+    def __init__(self, folder):
+        self.folder = Path(folder)
+        table = json.loads((ROOT / "assets" / "variants.json").read_text())
+        self.densities = {d["folder"] for d in table.get("densities", [])}
+        self.languages = {l["language"]: l["folder"] for l in table.get("languages", [])}
+        self.cache = {}
+
+    def of(self, file):
+        """The words of the picture drawn from `file` (a density's copy has its picture's),
+        or None for a picture without words."""
+        parts = [p for p in file.split("/") if p not in self.densities]
+        path = self.folder / ("/".join(parts) + ".json")
+        if path not in self.cache:
+            self.cache[path] = json.loads(path.read_text()) if path.is_file() else None
+        return self.cache[path]
+
+    def draws_words(self, image):
+        return self.of(image) is not None
+
+
+def word_faults(dump, w, h, language, known):
+    """The faults of the words in the pictures one screen shows."""
+    faults = []
+    own = known.languages.get(language)  # None: English, the base pictures' words
+    order = nodes_in_drawing_order(dump["nodes"], [])
+    in_item = set()  # a menu item's own pictures: the item stands for them
+    for n in order:
+        if n["type"] == "MenuItem":
+            in_item.update(id(c) for c in n["children"])
+    for n in order:
+        if not n["shown"] or n["opacity"] == 0 or "file" not in n or not n.get("image") \
+                or id(n) in in_item:
+            continue
+        b = n["box"]
+        if b[2] <= 0 or b[0] >= w or b[3] <= 0 or b[1] >= h:
+            continue  # parked out of sight
+        if not known.draws_words(n["image"]):
+            continue
+        name = n["name"] or n["image"]
+        spoken = known.of(n["file"])
+        if spoken is None or (own and not n["file"].startswith(own + "/")):
+            faults.append("words of %s: drawn from %s, not the %s picture" % (
+                name, n["file"], language))
+            continue
+        pw, ph = spoken["size"]
+        sx, sy = (b[2] - b[0]) / pw, (b[3] - b[1]) / ph
+        for word in spoken["words"]:
+            text = " ".join(word["lines"])
+            px = word["fontSize"] * sy
+            if px < READABLE_PX - 0.05:
+                faults.append("words of %s: %r %.1f px, under %d px" % (
+                    name, text, px, READABLE_PX))
+            ink, room = word["ink"], word["room"]
+            if not inside(ink, room, 0.5) or not inside(room, [0, 0, pw, ph], 0.5):
+                faults.append("words of %s: %r past their room in the picture" % (name, text))
+            # On the window (y up): cut where the window ends.
+            box = [b[0] + ink[0] * sx, b[3] - ink[3] * sy, b[0] + ink[2] * sx,
+                   b[3] - ink[1] * sy]
+            if box[0] < -0.5 or box[1] < -0.5 or box[2] > w + 0.5 or box[3] > h + 0.5:
+                faults.append("words of %s: %r cut by the window's edge (box %s)" % (
+                    name, text, [round(v) for v in box]))
+    return faults
+
+
+def dump_folders(out):
+    """(language, folder of its WxH folders) of each language shot into OUT."""
+    found = [(words.ENGLISH, out)]
+    found += [(language, out / language) for language in words.LANGUAGES[1:]
+              if (out / language).is_dir()]
+    return found
+
+
+def check(out, words_folder=DEFAULT_WORDS):
+    known = PictureWords(words_folder)
+    if not known.folder.is_dir():
+        print("check_screens: no pictures' words at %s (build kd_assets, or pass --words)"
+              % known.folder)
         return 2
     faults = 0
     # Per kind of fault, the screens and sizes it is seen at, for the summary.
     seen = {}
-    design_folder = out / ("%dx%d" % DESIGN)
-    smallest = smallest_heights(json.loads(p.read_text())
-                                for p in sorted(design_folder.glob("*.jsonl")))
-    for path in dumps:
-        w, h = (int(v) for v in path.parent.name.split("x"))
-        dump = json.loads(path.read_text())
-        if "box" not in dump["nodes"]:
-            print("check_screens: %s has no boxes (the player's --dump-boxes)" % path)
-            return 2
-        ref_path = design_folder / path.name
-        design = json.loads(ref_path.read_text()) if ref_path.is_file() else None
-        for fault in check_screen(dump, w, h, design, smallest):
-            print("%s %s: %s" % (path.parent.name, path.stem, fault))
-            faults += 1
-            what = fault.split(":")[0]
-            if what.startswith("buttons "):
-                what = " ".join(what.split()[:4])
-            seen.setdefault(what, set()).add(path.parent.name)
+    checked = 0
+    for language, folder in dump_folders(out):
+        dumps = sorted(folder.glob("*x*/*.jsonl"))
+        checked += len(dumps)
+        design_folder = folder / ("%dx%d" % DESIGN)
+        smallest = smallest_heights(json.loads(p.read_text())
+                                    for p in sorted(design_folder.glob("*.jsonl")))
+        for path in dumps:
+            w, h = (int(v) for v in path.parent.name.split("x"))
+            dump = json.loads(path.read_text())
+            if "box" not in dump["nodes"]:
+                print("check_screens: %s has no boxes (the player's --dump-boxes)" % path)
+                return 2
+            ref_path = design_folder / path.name
+            design = json.loads(ref_path.read_text()) if ref_path.is_file() else None
+            where = path.parent.name if language == words.ENGLISH else "%s %s" % (
+                language, path.parent.name)
+            for fault in (check_screen(dump, w, h, design, smallest)
+                          + word_faults(dump, w, h, language, known)):
+                print("%s %s: %s" % (where, path.stem, fault))
+                faults += 1
+                what = fault.split(":")[0]
+                if what.startswith("buttons "):
+                    what = " ".join(what.split()[:4])
+                seen.setdefault(what, set()).add(where)
+    if not checked:
+        print("check_screens: no dumps in %s (scripts/screens OUT --dumps)" % out)
+        return 2
     if seen:
         print("faults by node, at the sizes they are seen at:")
         for what in sorted(seen):
-            sizes = sorted(seen[what], key=lambda s: tuple(int(v) for v in s.split("x")))
-            print("  %s: %s" % (what, ", ".join(sizes)))
-    print("%d screens checked, %d faults" % (len(dumps), faults))
+            print("  %s: %s" % (what, ", ".join(sorted(seen[what], key=size_order))))
+    print("%d screens checked, %d faults" % (checked, faults))
     return 1 if faults else 0
+
+
+def size_order(where):
+    language, _, size = where.rpartition(" ")
+    return (language, tuple(int(v) for v in size.split("x")))
 
 
 def main():
@@ -327,24 +428,29 @@ def main():
     parser.add_argument("--shoot", action="store_true")
     parser.add_argument("--binary")
     parser.add_argument("--assets")
+    parser.add_argument("--words", type=Path, default=DEFAULT_WORDS,
+                        help="the asset pipeline's folder of the pictures' words")
     parser.add_argument("-j", "--jobs", type=int, default=3)
     args = parser.parse_args()
     if not args.shoot:
         if args.out is None:
             parser.error("OUT or --shoot")
-        return check(args.out)
+        return check(args.out, args.words)
     with tempfile.TemporaryDirectory(prefix="kd-screen-check-") as tmp:
-        cmd = [sys.executable, str(ROOT / "scripts" / "screens"), tmp, "--dumps", "--no-sheets",
-               "-j", str(args.jobs)]
+        base = [sys.executable, str(ROOT / "scripts" / "screens"), tmp, "--dumps",
+                "--no-sheets", "-j", str(args.jobs)]
         if args.binary:
-            cmd += ["--binary", args.binary]
+            base += ["--binary", args.binary]
         if args.assets:
-            cmd += ["--assets", args.assets]
-        shot = subprocess.run(cmd)
-        if shot.returncode != 0:
-            print("check_screens: scripts/screens exited %d" % shot.returncode)
-            return 1
-        return check(Path(tmp))
+            base += ["--assets", args.assets]
+        others = ",".join(words.LANGUAGES[1:])
+        sizes = ",".join("%dx%d" % s for s in LANGUAGE_SIZES)
+        for cmd in (base, base + ["--language", others, "--sizes", sizes]):
+            shot = subprocess.run(cmd)
+            if shot.returncode != 0:
+                print("check_screens: scripts/screens exited %d" % shot.returncode)
+                return 1
+        return check(Path(tmp), args.words)
 
 
 if __name__ == "__main__":

@@ -169,13 +169,24 @@ function filesDrawn(dump) {
 
 test('a window downloads only the packages of the pictures it draws, and draws those', async (t) => {
   const cases = [
-    {size: '768x1024', scale: 1, packages: ['common', 'pictures', 'shape-3x4'],
-     background: '3x4/splash-bg.png', play: 'play_button.png'},
-    {size: '390x844', scale: 1, packages: ['common', 'pictures', 'shape-9x19.5'],
-     background: '9x19.5/splash-bg.png', play: 'play_button.png'},
+    {size: '768x1024', scale: 1, lang: 'en',
+     packages: ['common', 'pictures', 'shape-3x4', 'words-en', 'words-en-shape-3x4'],
+     background: '3x4/splash-bg.png', play: 'play_button.png', logo: ''},
+    {size: '390x844', scale: 1, lang: 'en',
+     packages: ['common', 'pictures', 'shape-9x19.5', 'words-en', 'words-en-shape-9x19.5'],
+     background: '9x19.5/splash-bg.png', play: 'play_button.png', logo: ''},
     // A phone of three pixels a point is 1170 pixels wide: twice the pixels of every picture.
-    {size: '390x844', scale: 3, packages: ['common', 'pictures-2x', 'shape-9x19.5-2x'],
-     background: '2x/9x19.5/splash-bg.png', play: '2x/play_button.png'},
+    {size: '390x844', scale: 3, lang: 'en',
+     packages: ['common', 'pictures-2x', 'shape-9x19.5-2x', 'words-en-2x',
+                'words-en-shape-9x19.5-2x'],
+     background: '2x/9x19.5/splash-bg.png', play: '2x/play_button.png', logo: '2x/'},
+    // In German: the German pictures of words alone, drawn in place of the English ones.
+    {size: '390x844', scale: 1, lang: 'de',
+     packages: ['common', 'pictures', 'shape-9x19.5', 'words-de', 'words-de-shape-9x19.5'],
+     background: '9x19.5/splash-bg.png', play: 'de/play_button.png', logo: 'de/'},
+    {size: '768x1024', scale: 1, lang: 'pt-PT',
+     packages: ['common', 'pictures', 'shape-3x4', 'words-pt-BR', 'words-pt-BR-shape-3x4'],
+     background: '3x4/splash-bg.png', play: 'pt-BR/play_button.png', logo: 'pt-BR/'},
   ];
   for (const c of cases) {
     const {page, url, seen, game} = await open(t, {}, {deviceScaleFactor: c.scale});
@@ -184,15 +195,17 @@ test('a window downloads only the packages of the pictures it draws, and draws t
       const name = /kids-doctor-(.+)\.data$/.exec(new URL(request.url()).pathname);
       if (name) fetched.push(name[1]);
     });
-    await page.goto(url + `?size=${c.size}`);
+    await page.goto(url + `?size=${c.size}&lang=${c.lang}`);
     await game.ready();
     await game.until(async () => (await game.info()).time > 2.5, 'the menu at rest');
-    const what = `${c.size} at ${c.scale}x`;
+    const what = `${c.size} at ${c.scale}x in ${c.lang}`;
     assert.deepEqual(fetched.sort(), [...c.packages].sort(), what);
     assert.deepEqual(await page.evaluate(() => window.kidsDoctor.packages), c.packages, what);
     const files = filesDrawn(await game.ask('dump', true));
     assert.equal(files.background, c.background, what);
     assert.equal(files.playItem, c.play, what);
+    // (The logo may be flashing: its other picture, from the same folder.)
+    assert.match(files.logo, new RegExp(`^${c.logo}logo(-1)?\\.png$`), what);
     assert.deepEqual(seen.errors, [], what);
     assert.ok(!seen.logs.some((l) => /no such file|not drawn/.test(l)), what);
   }
@@ -206,18 +219,31 @@ test('the packages hold every file the game reads and nothing else', () => {
   const densities = info.densities.map((d) => d.folder);
   const shapes = info.shapes.map((s) => s.folder);
   const expected = new Set();
+  // The game reads pictures, sounds, particle files, fonts and the variant table; the fonts'
+  // licence ships beside the page, in no package.
+  const read = /\.(png|mp3|plist|ttf|otf|json)$/;
+  const beside = manifest.map(([name]) => name).filter((name) => !read.test(name));
+  assert.deepEqual(beside, ['DejaVuFonts-LICENSE.txt']);
+  for (const name of beside) assert.ok(fs.existsSync(path.join(pageFolder, name)), name);
   for (const [name, , ...flags] of manifest) {
+    if (!read.test(name)) continue;
     const full = flags.includes('full-window');
-    expected.add(`/assets/${name}`);
-    if (!name.endsWith('.png')) continue;
-    for (const d of densities) if (!full) expected.add(`/assets/${d}/${name}`);
-    if (full) {
-      for (const s of shapes) {
-        expected.add(`/assets/${s}/${name}`);
-        for (const d of densities) expected.add(`/assets/${d}/${s}/${name}`);
+    // A picture of words is drawn in each language too, in the language's folder.
+    const folders = [''];
+    if (flags.includes('words')) folders.push(...info.languages.map((l) => l.folder + '/'));
+    for (const l of folders) {
+      expected.add(`/assets/${l}${name}`);
+      if (!name.endsWith('.png')) continue;
+      for (const d of densities) if (!full) expected.add(`/assets/${l}${d}/${name}`);
+      if (full) {
+        for (const s of shapes) {
+          expected.add(`/assets/${l}${s}/${name}`);
+          for (const d of densities) expected.add(`/assets/${l}${d}/${s}/${name}`);
+        }
       }
     }
   }
+  assert.ok(info.languages.length > 0, 'the languages of the pictures of words');
   const packed = new Set();
   for (const name of Object.keys(info.sizes)) {
     const data = fs.readFileSync(path.join(pageFolder, `kids-doctor-${name}.data`));

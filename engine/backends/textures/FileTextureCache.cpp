@@ -94,8 +94,9 @@ std::optional<std::pair<int, int>> FileTextureCache::pngFileSize(const std::stri
     return pngSize(std::span<const uint8_t>(head, n));
 }
 
-void FileTextureCache::setWindow(Size points, float pixelsPerPoint) {
-    folders_ = {VariantFolder{}};
+void FileTextureCache::readTable() {
+    tableRead_ = true;
+    table_.reset();
     const std::string path = assets_ + "variants.json";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return;  // an assets folder without variants
@@ -112,26 +113,90 @@ void FileTextureCache::setWindow(Size points, float pixelsPerPoint) {
             path.c_str());
         return;
     }
-    if (const std::optional<VariantTable> table = parseVariantTable(text, path))
-        folders_ = variantFolders(*table, points, pixelsPerPoint);
+    table_ = parseVariantTable(text, path);
+}
+
+void FileTextureCache::chooseFolders() {
+    folders_ = {VariantFolder{}};
+    if (table_) folders_ = variantFolders(*table_, window_, pixelsPerPoint_, language_);
+}
+
+void FileTextureCache::setWindow(Size points, float pixelsPerPoint) {
+    window_ = points;
+    pixelsPerPoint_ = pixelsPerPoint;
+    readTable();
+    chooseFolders();
+}
+
+void FileTextureCache::setLanguage(const std::string& language) {
+    if (language == language_) return;
+    language_ = language;
+    if (!tableRead_) readTable();
+    chooseFolders();
+    // Pictures of words come from the language's files now; the rest stay loaded.
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        const std::string& served = it->second->file();
+        const bool picture = !served.empty() && it->first.front() != '/';
+        std::optional<Found> now;
+        if (picture) now = choose(it->first, false);
+        if (picture && (!now || now->file != served))
+            it = cache_.erase(it);
+        else
+            ++it;
+    }
 }
 
 std::optional<FileTextureCache::Found> FileTextureCache::find(const std::string& name,
                                                               const std::string& file,
-                                                              bool quiet) const {
+                                                              Say say) const {
     const std::string path = resolve(file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        if (!quiet) log("texture '%s': no such file %s", name.c_str(), path.c_str());
+        if (say == Say::Everything)
+            log("texture '%s': no such file %s", name.c_str(), path.c_str());
         return std::nullopt;
     }
     std::optional<std::pair<int, int>> size = pngFileSize(path);
     if (!size && codec_) size = codec_->readSize(path);
     if (!size || size->first <= 0 || size->second <= 0) {
-        log("texture '%s': %s is not a readable picture", name.c_str(), path.c_str());
+        if (say != Say::Nothing)
+            log("texture '%s': %s is not a readable picture", name.c_str(), path.c_str());
         return std::nullopt;
     }
     return Found{path, file, size->first, size->second};
+}
+
+std::optional<FileTextureCache::Found> FileTextureCache::choose(const std::string& file,
+                                                                bool logged) const {
+    // A path of its own (a downloaded picture) has no variants.
+    const bool inAssets = file.front() != '/';
+    const bool variants = inAssets && folders_.size() > 1;
+    const Say quietly = logged ? Say::NotMissing : Say::Nothing;
+    const std::optional<Found> base =
+        find(file, file, variants || !logged ? quietly : Say::Everything);
+    for (const VariantFolder& folder : folders_) {
+        if (folder.folder.empty() || !inAssets) break;  // the base comes last
+        std::optional<Found> variant = find(file, folder.folder + file, quietly);
+        if (!variant) continue;
+        // A variant has the picture's size in points, or the layout would change with it.
+        const bool whole =
+            variant->texelWidth % folder.scale == 0 && variant->texelHeight % folder.scale == 0;
+        const int w = variant->texelWidth / folder.scale, h = variant->texelHeight / folder.scale;
+        if (!whole || (base && (w != base->texelWidth || h != base->texelHeight))) {
+            if (logged)
+                log("texture '%s': %s is %dx%d, not %d times the picture's %dx%d; not drawn",
+                    file.c_str(), variant->file.c_str(), variant->texelWidth, variant->texelHeight,
+                    folder.scale, base ? base->texelWidth : w, base ? base->texelHeight : h);
+            continue;
+        }
+        variant->scale = folder.scale;
+        variant->drawnFor = folder.drawnFor;
+        return variant;
+    }
+    // Nothing served: say where the base picture was looked for, once.
+    if (!base && variants && logged)
+        log("texture '%s': no such file %s", file.c_str(), resolve(file).c_str());
+    return base;
 }
 
 std::shared_ptr<Texture> FileTextureCache::load(const std::string& file) {
@@ -140,43 +205,13 @@ std::shared_ptr<Texture> FileTextureCache::load(const std::string& file) {
         log("texture: empty file name");
         return nullptr;
     }
-    // A path of its own (a downloaded picture) has no variants.
-    const bool inAssets = file.front() != '/';
-    const std::optional<Found> base = find(file, file, inAssets && folders_.size() > 1);
-    std::optional<Found> found;
-    float drawnFor = 0;
-    int scale = 1;
-    for (const VariantFolder& folder : folders_) {
-        if (folder.folder.empty() || !inAssets) break;  // the base comes last
-        std::optional<Found> variant = find(file, folder.folder + file, true);
-        if (!variant) continue;
-        // A variant has the picture's size in points, or the layout would change with it.
-        const bool whole =
-            variant->texelWidth % folder.scale == 0 && variant->texelHeight % folder.scale == 0;
-        const int w = variant->texelWidth / folder.scale, h = variant->texelHeight / folder.scale;
-        if (!whole || (base && (w != base->texelWidth || h != base->texelHeight))) {
-            log("texture '%s': %s is %dx%d, not %d times the picture's %dx%d; not drawn",
-                file.c_str(), variant->file.c_str(), variant->texelWidth, variant->texelHeight,
-                folder.scale, base ? base->texelWidth : w, base ? base->texelHeight : h);
-            continue;
-        }
-        found = std::move(variant);
-        drawnFor = folder.drawnFor;
-        scale = folder.scale;
-        break;
-    }
-    if (!found) found = base;
-    if (!found) {
-        // Nothing served: say where the base picture was looked for, once.
-        if (inAssets && folders_.size() > 1)
-            log("texture '%s': no such file %s", file.c_str(), resolve(file).c_str());
-        return nullptr;
-    }
-    const Size points(static_cast<float>(found->texelWidth / scale),
-                      static_cast<float>(found->texelHeight / scale));
+    const std::optional<Found> found = choose(file, true);
+    if (!found) return nullptr;
+    const Size points(static_cast<float>(found->texelWidth / found->scale),
+                      static_cast<float>(found->texelHeight / found->scale));
     auto tex =
         std::make_shared<FileTexture>(file, found->path, found->file, points, found->texelWidth,
-                                      found->texelHeight, drawnFor, codec_);
+                                      found->texelHeight, found->drawnFor, codec_);
     cache_.emplace(file, tex);
     return tex;
 }

@@ -5,9 +5,10 @@
 // headless runs that never draw read only the files' headers. The codec may be null (sizes
 // only) and must outlive the textures.
 //
-// Told the window (setWindow), the cache draws each picture from the variant made for it where
-// the assets folder has one (Variants.h): the texture keeps the base picture's name and size in
-// points, and only its pixels (file(), texelWidth(), drawnFor()) say which variant served.
+// Told the window (setWindow) and the language (setLanguage), the cache draws each picture from
+// the variant made for them where the assets folder has one (Variants.h): the texture keeps the
+// base picture's name and size in points, and only its pixels (file(), texelWidth(),
+// drawnFor()) say which variant served.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,10 @@ class FileTextureCache : public TextureCache {
     // Reads the assets folder's variant table ("variants.json"; none: base pictures only) and
     // chooses the window's folders. Pictures already loaded stay as they are.
     void setWindow(Size points, float pixelsPerPoint) override;
+    // Chooses the language's folders too (read from the table setWindow read, or read now). A
+    // picture loaded before that the language draws from another file is loaded again when next
+    // asked for; the others stay loaded.
+    void setLanguage(const std::string& language) override;
     void clear() override;
     // Where pictures are looked for now, best first (the base last).
     const std::vector<VariantFolder>& folders() const { return folders_; }
@@ -54,13 +59,28 @@ class FileTextureCache : public TextureCache {
         std::string path;  // to read it from
         std::string file;  // as it is named: relative to the assets folder, or as given
         int texelWidth = 0, texelHeight = 0;
+        int scale = 1;       // texels a point
+        float drawnFor = 0;  // the window shape of its folder; 0: its own
     };
-    // The picture file at `path` and its size in texels; nullopt when there is none (with a
-    // log line when `quiet` is false) or it is not a picture (always logged).
-    std::optional<Found> find(const std::string& name, const std::string& file, bool quiet) const;
+    // Which faults finding a picture says in the log.
+    enum class Say { Everything, NotMissing, Nothing };
+    // The picture file at `path` and its size in texels; nullopt when there is none (a log line
+    // with Say::Everything) or it is not a picture (one unless Say::Nothing).
+    std::optional<Found> find(const std::string& name, const std::string& file, Say say) const;
+    // The file that serves picture `file` from the folders now: the first variant of the
+    // picture's size in points, else the base; nullopt when none does. Log lines (a variant of
+    // the wrong size, no such picture) only when `logged`.
+    std::optional<Found> choose(const std::string& file, bool logged) const;
+    void readTable();
+    void chooseFolders();
 
     std::string assets_;
     ImageCodec* codec_;
+    std::optional<VariantTable> table_;
+    bool tableRead_ = false;
+    Size window_;
+    float pixelsPerPoint_ = 1;
+    std::string language_;
     std::vector<VariantFolder> folders_{VariantFolder{}};
     std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
 };

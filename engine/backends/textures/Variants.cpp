@@ -93,6 +93,31 @@ bool readShape(const Json& entry, VariantTable::Shape& out, std::string& why) {
     return true;
 }
 
+// A language as the game names it: letters and digits in parts joined by '-' ("pt-BR").
+bool languageName(const Json& v) {
+    if (!v.is_string()) return false;
+    const std::string& s = v.get_ref<const std::string&>();
+    if (s.empty() || s.size() > 16 || s.front() == '-' || s.back() == '-') return false;
+    for (const char c : s) {
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool readLanguage(const Json& entry, VariantTable::Language& out, std::string& why) {
+    out.folder = folderOf(entry, why);
+    if (out.folder.empty()) return false;
+    const Json& language = entry.value("language", Json());
+    if (!languageName(language)) {
+        why = "a language folder without the language it holds";
+        return false;
+    }
+    out.language = language.get<std::string>();
+    return true;
+}
+
 }  // namespace
 
 std::optional<VariantTable> parseVariantTable(std::string_view json, const std::string& source) {
@@ -123,6 +148,12 @@ std::optional<VariantTable> parseVariantTable(std::string_view json, const std::
         table.shapes.push_back(std::move(s));
         return true;
     });
+    readList("languages", [&](const Json& entry) {
+        VariantTable::Language l;
+        if (!readLanguage(entry, l, why)) return false;
+        table.languages.push_back(std::move(l));
+        return true;
+    });
     if (!why.empty()) {
         log("texture variants: %s is refused (%s); only the base pictures are drawn",
             source.c_str(), why.c_str());
@@ -132,7 +163,7 @@ std::optional<VariantTable> parseVariantTable(std::string_view json, const std::
 }
 
 std::vector<VariantFolder> variantFolders(const VariantTable& table, Size points,
-                                          float pixelsPerPoint) {
+                                          float pixelsPerPoint, std::string_view language) {
     const VariantTable::Density* density = nullptr;
     const float pixelWidth = points.width * pixelsPerPoint;
     for (const auto& d : table.densities) {
@@ -161,6 +192,15 @@ std::vector<VariantFolder> variantFolders(const VariantTable& table, Size points
     if (shape) out.push_back({shape->folder, 1, shape->drawnFor});
     if (density) out.push_back({density->folder, density->scale, 0});
     out.push_back({"", 1, 0});
+    // The language's own pictures first, each window folder once more inside its folder.
+    for (const auto& l : table.languages) {
+        if (l.language != language) continue;
+        std::vector<VariantFolder> spoken;
+        for (const VariantFolder& f : out)
+            spoken.push_back({l.folder + f.folder, f.scale, f.drawnFor});
+        out.insert(out.begin(), spoken.begin(), spoken.end());
+        break;
+    }
     return out;
 }
 

@@ -17,7 +17,15 @@
 // A picture is looked for in the window's folders best first, then in the assets folder itself:
 // the shape at the density, the shape, the density, the base picture. The shape comes before the
 // density because a background drawn for another shape is distorted, one of a lower density only
-// softer. Another axis (the language of a picture's words) goes in front of these folders.
+// softer.
+//
+// A picture with words may also be drawn in another language than the base pictures' English:
+//
+//   "languages": [{"language": "de", "folder": "de"}]
+//
+// Its folder holds the language's pictures as the assets folder holds the base ones, with the
+// shape and density folders inside ("de/2x/9x16/"). The language comes first: English words
+// in a German game are worse than a background drawn for another shape.
 
 #include <optional>
 #include <string>
@@ -40,8 +48,13 @@ struct VariantTable {
         float from = 0;      // the least ratio it serves; 0: any
         int windowWidth = 0, windowHeight = 0;  // points; 0: any size of that ratio
     };
+    struct Language {
+        std::string language;  // as the game names it ("de", "pt-BR")
+        std::string folder;
+    };
     std::vector<Density> densities;
     std::vector<Shape> shapes;
+    std::vector<Language> languages;
 };
 
 // One place a picture may be found for the window.
@@ -58,8 +71,9 @@ struct VariantFolder {
 std::optional<VariantTable> parseVariantTable(std::string_view json, const std::string& source);
 
 // Where to look for a picture for a window of `points` whose points cover `pixelsPerPoint`
-// pixels each way, best first; the last is always the base ("", scale 1).
+// pixels each way, in `language` (one the table has no folder for: the base pictures' words),
+// best first; the last is always the base ("", scale 1).
 std::vector<VariantFolder> variantFolders(const VariantTable& table, Size points,
-                                          float pixelsPerPoint);
+                                          float pixelsPerPoint, std::string_view language = {});
 
 }  // namespace engine

@@ -43,13 +43,15 @@
   // --- the pictures, sounds and fonts --------------------------------------------------------
   // Of the build's packages (kids-doctor-packages.js, hosts/web/pack-assets.py) the page
   // downloads the sounds, particle files and fonts, and the pictures its window draws: at its
-  // density (2x from 1080 pixels wide) and, of the backgrounds, those drawn for its shape. The
-  // texture cache makes the same choice from the same table (engine/backends/textures/
-  // Variants.h), and finds each picture among the files these packages hold.
-  var packageInfo = window.kidsDoctorPackages || {densities: [], shapes: [], sizes: {}};
-  var packages = choosePackages(size, window.devicePixelRatio || 1);
+  // density (2x from 1080 pixels wide), of the backgrounds those drawn for its shape, and of the
+  // pictures of words those of its language. The texture cache makes the same choice from the
+  // same table (engine/backends/textures/Variants.h), and finds each picture among the files
+  // these packages hold.
+  var packageInfo = Object.assign({densities: [], shapes: [], languages: [], sizes: {}},
+                                  window.kidsDoctorPackages || {});
+  var packages = choosePackages(size, window.devicePixelRatio || 1, pictureLanguage(languages));
 
-  function choosePackages(points, pixelRatio) {
+  function choosePackages(points, pixelRatio, language) {
     // The host takes 1 to 4 pixels a point.
     var pixelWidth = points[0] * Math.min(Math.max(pixelRatio, 1), 4);
     var density = packageInfo.densities.find(function(d) { return pixelWidth >= d.minWidth; });
@@ -59,8 +61,31 @@
       return ratio >= (s.from || 0);
     });
     var dense = density ? '-' + density.folder : '';
+    var words = 'words-' + language;
     return ['common', 'pictures' + dense,
-            shape ? 'shape-' + shape.folder + dense : 'backgrounds'];
+            shape ? 'shape-' + shape.folder + dense : 'backgrounds',
+            words + dense, shape ? words + '-shape-' + shape.folder + dense
+                                 : words + '-backgrounds'].filter(function(name) {
+      return name.indexOf('words-') !== 0 || name in packageInfo.sizes;
+    });
+  }
+
+  // The language whose pictures of words the page downloads ("en": the base pictures): the one
+  // the game will speak, as it chooses (game/support/Languages.cpp): the first tag whose
+  // language it speaks, by the tag's first part, in any variety; the POSIX locale is English.
+  function pictureLanguage(tags) {
+    for (var i = 0; i < tags.length; i++) {
+      var tag = String(tags[i]).toLowerCase();
+      if (tag === 'c' || tag === 'posix' || tag.indexOf('c.') === 0) return 'en';
+      var first = tag.split(/[.@]/)[0].split(/[-_]/)[0];
+      if (!/^[a-z]{2,3}$/.test(first)) continue;
+      if (first === 'en') return 'en';
+      var spoken = packageInfo.languages.find(function(l) {
+        return l.language.split('-')[0].toLowerCase() === first;
+      });
+      if (spoken) return spoken.folder;
+    }
+    return 'en';
   }
 
   function download(url, onProgress) {

@@ -254,6 +254,27 @@ TEST_F(EngineTest, ApplicationHandlersAndViewAreCalledThrough) {
     EXPECT_EQ(app.calls, (std::vector<std::string>{"launch", "background", "foreground"}));
 }
 
+// The language taken up at a frame's start reaches the texture cache: sprites made from then on
+// draw the language's pictures of words, the sprites made before keep theirs.
+TEST_F(EngineTest, TheLanguageTakenUpChoosesThePicturesOfWords) {
+    std::filesystem::create_directories(asset("fr"));
+    testhost::writeSolidPng(asset("fr/box100x50.png"), 100, 50, 0, 255, 0);
+    writeAsset("variants.json", R"({"languages": [{"language": "fr", "folder": "fr"}]})");
+    engine::Layer* layer = runLayer();
+    auto* before = engine::Sprite::create(ctx(), "box100x50.png");
+    layer->addChild(before);
+
+    host().engine().setLanguage("fr");
+    EXPECT_EQ(engine::Sprite::create(ctx(), "box100x50.png")->texture()->file(), "box100x50.png");
+    host().frame();
+    auto* after = engine::Sprite::create(ctx(), "box100x50.png");
+    layer->addChild(after);
+    EXPECT_EQ(after->texture()->file(), "fr/box100x50.png");
+    EXPECT_EQ(before->texture()->file(), "box100x50.png");
+    EXPECT_EQ(after->contentSize(), before->contentSize());
+    EXPECT_EQ(engine::Sprite::create(ctx(), "dot8.png")->texture()->file(), "dot8.png");
+}
+
 TEST_F(EngineTest, EngineTeardownReleasesALiveTree) {
     NamedLayer::destroyed = 0;
     host().run(NamedLayer::scene("Live"));

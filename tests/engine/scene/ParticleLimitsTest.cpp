@@ -88,8 +88,8 @@ TEST_F(ParticleLimitsTest, ValuesPastTheLimitsAreHeldWithOneLineNamingTheFileAnd
         host().clearTrace();
         engine::EmitterConfig config;
         std::string error;
-        ASSERT_TRUE(
-            engine::ParticleSystem::parse(plistWith(c.key, c.value), config, &error, "spark.plist"))
+        ASSERT_TRUE(engine::ParticleSystem::parse(ctx().xmlReader(), plistWith(c.key, c.value),
+                                                  config, &error, "spark.plist"))
             << error;
         EXPECT_EQ(c.field(config), c.expected);
         const size_t lines = host().logs().size();
@@ -101,8 +101,8 @@ TEST_F(ParticleLimitsTest, ValuesPastTheLimitsAreHeldWithOneLineNamingTheFileAnd
     }
     // The additive flag reads blendFuncDestination 1 only; a huge one is just not 1.
     engine::EmitterConfig config;
-    ASSERT_TRUE(
-        engine::ParticleSystem::parse(plistWith("blendFuncDestination", "1e30"), config, nullptr));
+    ASSERT_TRUE(engine::ParticleSystem::parse(
+        ctx().xmlReader(), plistWith("blendFuncDestination", "1e30"), config, nullptr));
     EXPECT_FALSE(config.additive);
 }
 
@@ -130,7 +130,8 @@ TEST_F(ParticleLimitsTest, TheEmissionRateIsHeldAtItsLimitNamingTheKeysItComesFr
                                  c.count + "</integer><key>particleLifespan</key><real>" + c.life +
                                  "</real><key>textureFileName</key><string>dot8.png</string>"
                                  "</dict></plist>";
-        ASSERT_TRUE(engine::ParticleSystem::parse(text, config, nullptr, "fast.plist"));
+        ASSERT_TRUE(
+            engine::ParticleSystem::parse(ctx().xmlReader(), text, config, nullptr, "fast.plist"));
         EXPECT_DOUBLE_EQ(config.emissionRate, c.rate);
         EXPECT_EQ(host().logs().size(), c.logged ? 1u : 0u);
         if (c.logged) {
@@ -154,8 +155,8 @@ TEST_F(ParticleLimitsTest, TheShippedEffectsAreWellInsideTheLimits) {
         host().clearTrace();
         engine::EmitterConfig c;
         std::string error;
-        ASSERT_TRUE(engine::ParticleSystem::parse(readFixture(entry.path()), c, &error,
-                                                  entry.path().filename().string()))
+        ASSERT_TRUE(engine::ParticleSystem::parse(ctx().xmlReader(), readFixture(entry.path()), c,
+                                                  &error, entry.path().filename().string()))
             << error;
         EXPECT_TRUE(host().logs().empty()) << host().logs()[0];
         EXPECT_LE(c.maxParticles * 4, ParticleLimits::kMaxParticles);
@@ -172,8 +173,8 @@ TEST_F(ParticleLimitsTest, AnEmitterTypeOfAnySizeIsOnlyNamedInTheLog) {
         SCOPED_TRACE(value);
         host().clearTrace();
         engine::EmitterConfig config;
-        ASSERT_TRUE(engine::ParticleSystem::parse(plistWith("emitterType", value), config, nullptr,
-                                                  "odd.plist"));
+        ASSERT_TRUE(engine::ParticleSystem::parse(
+            ctx().xmlReader(), plistWith("emitterType", value), config, nullptr, "odd.plist"));
         ASSERT_EQ(host().logs().size(), 1u);
         EXPECT_TRUE(host().logged("particles 'odd.plist': emitter type")) << host().logs()[0];
         EXPECT_TRUE(host().logged("is simulated as gravity")) << host().logs()[0];
@@ -185,7 +186,8 @@ TEST_F(ParticleLimitsTest, NotANumberOrInfinityRefusesTheFile) {
         SCOPED_TRACE(value);
         engine::EmitterConfig config;
         std::string error;
-        EXPECT_FALSE(engine::ParticleSystem::parse(plistWith("speed", value), config, &error));
+        EXPECT_FALSE(engine::ParticleSystem::parse(ctx().xmlReader(), plistWith("speed", value),
+                                                   config, &error));
         EXPECT_NE(error.find("not a number"), std::string::npos) << error;
     }
 }

@@ -1,7 +1,7 @@
-// Picture variants: the folders a window looks in follow the assets folder's table (the shape
-// before the density, the base last); a variant keeps the picture's size in points, so nothing
-// but the pixels depends on it; a variant of the wrong size, a damaged table or a table that
-// names a folder outside the assets folder changes nothing but a log line.
+// Picture variants: the folders a window looks in follow the assets folder's table (the language
+// before the shape before the density, the base last); a variant keeps the picture's size in
+// points, so nothing but the pixels depends on it; a variant of the wrong size, a damaged table
+// or a table that names a folder outside the assets folder changes nothing but a log line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,7 +29,8 @@ const char* kTable = R"({
     {"folder": "3x4", "from": 0.7071, "drawnFor": 0.75},
     {"folder": "2x3", "from": 0.6124, "drawnFor": 0.6667},
     {"folder": "9x16", "from": 0.5095, "drawnFor": 0.5625},
-    {"folder": "9x19.5", "drawnFor": 0.4615}]})";
+    {"folder": "9x19.5", "drawnFor": 0.4615}],
+  "languages": [{"language": "de", "folder": "de"}, {"language": "pt-BR", "folder": "pt-BR"}]})";
 
 std::vector<std::string> names(const std::vector<VariantFolder>& folders) {
     std::vector<std::string> out;
@@ -82,6 +83,41 @@ TEST(TextureVariants, EachWindowLooksInItsShapeThenItsDensityThenTheBase) {
               std::vector<VariantFolder>{VariantFolder{}});
 }
 
+TEST(TextureVariants, ALanguageLooksInItsOwnFolderOfEachWindowFolderFirst) {
+    const auto table = engine::parseVariantTable(kTable, "test");
+    ASSERT_TRUE(table);
+    struct Case {
+        Size points;
+        const char* language;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {{768, 1024}, "de", {"de/3x4/@1", "de/@1", "3x4/@1", "@1"}},
+        {{1170, 2532},
+         "pt-BR",
+         {"pt-BR/2x/9x19.5/@2", "pt-BR/9x19.5/@1", "pt-BR/2x/@2", "pt-BR/@1", "2x/9x19.5/@2",
+          "9x19.5/@1", "2x/@2", "@1"}},
+        // English is the base pictures' language; a language the table has no folder for (or
+        // one it names otherwise) draws them too.
+        {{768, 1024}, "en", {"3x4/@1", "@1"}},
+        {{768, 1024}, "pt", {"3x4/@1", "@1"}},
+        {{768, 1024}, "DE", {"3x4/@1", "@1"}},
+        {{768, 1024}, "", {"3x4/@1", "@1"}},
+        // No window yet: the language's base folder.
+        {{0, 0}, "de", {"de/@1", "@1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.points.width << "x" << c.points.height << " " << c.language);
+        EXPECT_EQ(names(engine::variantFolders(*table, c.points, 1, c.language)), c.folders);
+    }
+    // A language's shape folder keeps the shape's ratio.
+    const auto tall = engine::variantFolders(*table, {390, 844}, 1, "de");
+    ASSERT_EQ(tall.size(), 4u);
+    EXPECT_FLOAT_EQ(tall[0].drawnFor, 0.4615f);
+    EXPECT_EQ(tall[1].drawnFor, 0.0f);
+}
+
 TEST(TextureVariants, ATableThatIsNotOneIsRefusedWithOneLine) {
     const char* bad[] = {
         "",
@@ -101,6 +137,14 @@ TEST(TextureVariants, ATableThatIsNotOneIsRefusedWithOneLine) {
         R"({"densities": [{"folder": "2x", "scale": 2}]})",
         R"({"densities": [{"folder": "2x", "scale": 2, "minWidth": -5}]})",
         R"({"densities": ["2x"]})",
+        R"({"languages": {"language": "de", "folder": "de"}})",
+        R"({"languages": [{"folder": "de"}]})",
+        R"({"languages": [{"language": "", "folder": "de"}]})",
+        R"({"languages": [{"language": "de/..", "folder": "de"}]})",
+        R"({"languages": [{"language": "-de", "folder": "de"}]})",
+        R"({"languages": [{"language": "de", "folder": "../de"}]})",
+        R"({"languages": [{"language": "de"}]})",
+        R"({"languages": ["de"]})",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -224,6 +268,90 @@ TEST_F(VariantCache, AVariantOfTheWrongSizeIsPassedOverWithALogLine) {
     // Loaded once: asked again, no new line.
     cache.load("bg.png");
     EXPECT_EQ(logs.lines().size(), 2u);
+}
+
+TEST_F(VariantCache, ALanguagesPicturesServeFromWhenItIsSetAndTheOthersStayLoaded) {
+    picture("bg.png", 8, 12);
+    picture("9x16/bg.png", 8, 12);
+    picture("de/bg.png", 8, 12);  // a window of no shape
+    picture("de/9x16/bg.png", 8, 12);
+    picture("de/2x/9x16/bg.png", 16, 24);
+    picture("play.png", 6, 4);
+    picture("2x/play.png", 12, 8);
+    picture("de/play.png", 6, 4);  // no 2x in German: the English 2x is sharper, the 1x German
+    picture("plain.png", 5, 5);
+    picture("de/wrong.png", 7, 4);  // drawn for another canvas
+    picture("wrong.png", 6, 4);
+    table(kTable);
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    struct Window {
+        Size points;
+        const char* language;
+        std::vector<Case> cases;
+    };
+    const Window windows[] = {
+        {{720, 1280},
+         "de",
+         {{"bg.png", "de/9x16/bg.png"}, {"play.png", "de/play.png"}, {"plain.png", "plain.png"}}},
+        {{1080, 1920},
+         "de",
+         {{"bg.png", "de/2x/9x16/bg.png"},
+          {"play.png", "de/play.png"},
+          {"plain.png", "plain.png"}}},
+        {{768, 1024}, "de", {{"bg.png", "de/bg.png"}}},
+        {{1080, 1920}, "en", {{"bg.png", "9x16/bg.png"}, {"play.png", "2x/play.png"}}},
+        {{1080, 1920}, "ru", {{"bg.png", "9x16/bg.png"}, {"play.png", "2x/play.png"}}},
+    };
+    for (const Window& window : windows) {
+        SCOPED_TRACE(testing::Message() << window.points.width << " " << window.language);
+        engine::FileTextureCache cache(assets_.folder(), &codec_);
+        cache.setWindow(window.points, 1);
+        cache.setLanguage(window.language);
+        LogCapture logs;
+        for (const Case& c : window.cases) {
+            auto texture = cache.load(c.name);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->file(), c.file) << c.name;
+            EXPECT_EQ(texture->name(), c.name);
+        }
+        EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+    }
+
+    // The language set before the window (a host may say it first).
+    engine::FileTextureCache cache(assets_.folder(), &codec_);
+    cache.setLanguage("de");
+    EXPECT_EQ(cache.load("play.png")->file(), "de/play.png");
+    cache.setWindow({720, 1280}, 1);
+    EXPECT_EQ(cache.load("bg.png")->file(), "de/9x16/bg.png");
+
+    // Switched: a picture of words is the new language's when next asked for, the texture
+    // already held keeps its pixels, and a picture without words stays the one loaded.
+    const auto germanPlay = cache.load("play.png");
+    const auto plain = cache.load("plain.png");
+    LogCapture logs;
+    cache.setLanguage("en");
+    const auto englishPlay = cache.load("play.png");
+    EXPECT_EQ(englishPlay->file(), "play.png");
+    EXPECT_EQ(germanPlay->file(), "de/play.png");
+    EXPECT_EQ(englishPlay->width(), germanPlay->width());
+    EXPECT_EQ(cache.load("bg.png")->file(), "9x16/bg.png");
+    EXPECT_EQ(cache.load("plain.png"), plain);
+    cache.setLanguage("de");
+    EXPECT_EQ(cache.load("play.png")->file(), "de/play.png");
+    EXPECT_EQ(cache.load("plain.png"), plain);
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+
+    // A language's picture of the wrong size is passed over, said once when loaded.
+    auto wrong = cache.load("wrong.png");
+    ASSERT_NE(wrong, nullptr);
+    EXPECT_EQ(wrong->file(), "wrong.png");
+    EXPECT_EQ(logs.count("de/wrong.png is 7x4, not 1 times the picture's 6x4; not drawn"), 1u);
+    cache.setLanguage("en");
+    cache.setLanguage("de");
+    EXPECT_EQ(logs.lines().size(), 1u);
 }
 
 TEST_F(VariantCache, MissingPicturesPathsOfTheirOwnAndBadTablesKeepTheBase) {
