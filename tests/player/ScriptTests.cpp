@@ -382,8 +382,9 @@ TEST(CommandLine, HelpDescribesEveryFlagAndPointsAtTheHostsReadme) {
         EXPECT_EQ(run.exitCode, 0);
         for (const char* each :
              {"--size WxH", "--data DIR", "--assets DIR", "--promo-server URL", "--frames N",
-              "--shot FILE", "--headless SCRIPT", "--trace FILE", "--shots DIR",
-              "--draw-every-frame", "--verbose", "Exit codes", "hosts/README.md"})
+              "--shot FILE", "--parental-gate", "--language TAG", "--full-redraw",
+              "--headless SCRIPT", "--trace FILE", "--shots DIR", "--draw-every-frame", "--verbose",
+              "--dump-boxes", "Exit codes", "hosts/README.md"})
             EXPECT_NE(run.out.find(each), std::string::npos) << flag << ": " << each;
     }
 }
