@@ -131,7 +131,7 @@ class PairedGame {
         whole.redrawDamageOnly = false;
         whole_.setOptions(whole);
         game::onLibraryLoaded();
-        game::nativeInit(w, h);
+        game::nativeInit(*engine_, w, h);
     }
     ~PairedGame() {
         partialLoop_.reset();
@@ -176,9 +176,9 @@ class PairedGame {
     bool tap(const std::string& name) {
         const auto at = centre(name);
         if (!at) return false;
-        engine_->touchBegan(0, *at);
+        engine_->touch(engine::Touch(0, engine::TouchPhase::Began, *at));
         step();
-        engine_->touchEnded(0, *at);
+        engine_->touch(engine::Touch(0, engine::TouchPhase::Ended, *at));
         step();
         return true;
     }
@@ -322,12 +322,15 @@ bool play(PairedGame& game, const player::Script& script, std::string* error) {
             case player::Op::Tap: {
                 const auto at = point(0);
                 if (!at) return false;
-                if (c.op == player::Op::Down || c.op == player::Op::Tap) e.touchBegan(0, *at);
-                if (c.op == player::Op::Move) e.touchMoved(0, *at);
-                if (c.op == player::Op::Up) e.touchEnded(0, *at);
+                if (c.op == player::Op::Down || c.op == player::Op::Tap)
+                    e.touch(engine::Touch(0, engine::TouchPhase::Began, *at));
+                if (c.op == player::Op::Move)
+                    e.touch(engine::Touch(0, engine::TouchPhase::Moved, *at));
+                if (c.op == player::Op::Up)
+                    e.touch(engine::Touch(0, engine::TouchPhase::Ended, *at));
                 game.step();
                 if (c.op == player::Op::Tap) {
-                    e.touchEnded(0, *at);
+                    e.touch(engine::Touch(0, engine::TouchPhase::Ended, *at));
                     game.step();
                 }
                 break;
@@ -335,14 +338,14 @@ bool play(PairedGame& game, const player::Script& script, std::string* error) {
             case player::Op::Drag: {
                 const auto a = point(0), b = point(1);
                 if (!a || !b) return false;
-                e.touchBegan(0, *a);
+                e.touch(engine::Touch(0, engine::TouchPhase::Began, *a));
                 game.step();
                 for (int i = 1; i <= c.steps; ++i) {
                     const float f = static_cast<float>(i) / static_cast<float>(c.steps);
-                    e.touchMoved(0, *a + (*b - *a) * f);
+                    e.touch(engine::Touch(0, engine::TouchPhase::Moved, *a + (*b - *a) * f));
                     game.step();
                 }
-                e.touchEnded(0, *b);
+                e.touch(engine::Touch(0, engine::TouchPhase::Ended, *b));
                 game.step();
                 break;
             }

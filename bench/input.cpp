@@ -30,10 +30,11 @@ void reportLength(benchmark::State& state) {
 // Each thread is a finger that pressed once and moves for ever: every move merges.
 void BM_FloodOfMoves(benchmark::State& state) {
     const int finger = state.thread_index();
-    queue->push({InputEvent::Kind::Began, finger, {10, 10}, true});
+    queue->push({engine::Touch(finger, engine::TouchPhase::Began, {10, 10}), false, true});
     float y = 0;
     for (auto _ : state)
-        queue->push({InputEvent::Kind::Moved, finger, {10, y += 0.25f}, true});
+        queue->push(
+            {engine::Touch(finger, engine::TouchPhase::Moved, {10, y += 0.25f}), false, true});
     state.SetItemsProcessed(state.iterations());
     reportLength(state);
 }
@@ -43,8 +44,8 @@ BENCHMARK(BM_FloodOfMoves)->Setup(setUp)->Teardown(tearDown)->Threads(1)->Thread
 void BM_FloodOfTaps(benchmark::State& state) {
     const int finger = state.thread_index();
     for (auto _ : state) {
-        queue->push({InputEvent::Kind::Began, finger, {10, 10}, true});
-        queue->push({InputEvent::Kind::Ended, finger, {10, 10}, true});
+        queue->push({engine::Touch(finger, engine::TouchPhase::Began, {10, 10}), false, true});
+        queue->push({engine::Touch(finger, engine::TouchPhase::Ended, {10, 10}), false, true});
     }
     state.SetItemsProcessed(2 * state.iterations());
     reportLength(state);

@@ -169,7 +169,7 @@ struct Wash {
         engine = std::make_unique<Engine>(services->take(),
                                           Size(static_cast<float>(w), static_cast<float>(h)));
         game::onLibraryLoaded();
-        game::nativeInit(w, h);
+        game::nativeInit(*engine, w, h);
         wait(2);
         tap("playItem");
         wait(1.5);
@@ -180,7 +180,7 @@ struct Wash {
         // The sponge rubbed over each spot until it is clean, each with its fireworks, then the
         // completion's star and fireworks.
         const Vec2 spots[] = {centre("foamDirt1"), centre("foamDirt3"), centre("foamDirt4")};
-        engine->touchBegan(0, centre("foamButton"));
+        engine->touch(engine::Touch(0, engine::TouchPhase::Began, centre("foamButton")));
         engine->frame();
         DrawList list;
         auto keepBusiest = [&] {
@@ -193,7 +193,8 @@ struct Wash {
         };
         for (const Vec2& spot : spots) {
             for (int i = 0; i < 262; ++i) {
-                engine->touchMoved(0, {spot.x + static_cast<float>(i % 2), spot.y});
+                engine->touch(engine::Touch(0, engine::TouchPhase::Moved,
+                                            {spot.x + static_cast<float>(i % 2), spot.y}));
                 engine->frame();
                 keepBusiest();
             }
@@ -224,9 +225,9 @@ struct Wash {
     }
     void tap(const char* name) {
         const Vec2 at = centre(name);
-        engine->touchBegan(0, at);
+        engine->touch(engine::Touch(0, engine::TouchPhase::Began, at));
         engine->frame();
-        engine->touchEnded(0, at);
+        engine->touch(engine::Touch(0, engine::TouchPhase::Ended, at));
         engine->frame();
     }
 };

@@ -172,7 +172,7 @@ struct BenchScene {
             s->setScale(window.width / 768 * 1.5f);
             layer->addChild(s, 10);
         }
-        ParticleSystem* sparks = ParticleSystem::create("sparks.plist");
+        ParticleSystem* sparks = ParticleSystem::create(*engine, "sparks.plist");
         if (!sparks) {
             std::fprintf(stderr, "bench: the particle effect does not load\n");
             std::exit(1);
@@ -485,7 +485,7 @@ struct GameFrames {
         engine = std::make_unique<Engine>(services->take(),
                                           Size(static_cast<float>(w), static_cast<float>(h)));
         game::onLibraryLoaded();
-        game::nativeInit(w, h);
+        game::nativeInit(*engine, w, h);
         wait(2);
         tap("playItem");
         wait(1.5);
@@ -499,7 +499,7 @@ struct GameFrames {
         // its fireworks, then the completion's star and fireworks; of all its frames the one
         // with the most quads is kept.
         const Vec2 spots[] = {centre("foamDirt1"), centre("foamDirt3"), centre("foamDirt4")};
-        engine->touchBegan(0, centre("foamButton"));
+        engine->touch(engine::Touch(0, engine::TouchPhase::Began, centre("foamButton")));
         engine->frame();
         DrawList list;
         auto keepBusiest = [&] {
@@ -508,7 +508,8 @@ struct GameFrames {
         };
         for (const Vec2& spot : spots) {
             for (int i = 0; i < 262; ++i) {
-                engine->touchMoved(0, {spot.x + static_cast<float>(i % 2), spot.y});
+                engine->touch(engine::Touch(0, engine::TouchPhase::Moved,
+                                            {spot.x + static_cast<float>(i % 2), spot.y}));
                 engine->frame();
                 keepBusiest();
             }
@@ -539,9 +540,9 @@ struct GameFrames {
     }
     void tap(const char* name) {
         const Vec2 at = centre(name);
-        engine->touchBegan(0, at);
+        engine->touch(engine::Touch(0, engine::TouchPhase::Began, at));
         engine->frame();
-        engine->touchEnded(0, at);
+        engine->touch(engine::Touch(0, engine::TouchPhase::Ended, at));
         engine->frame();
     }
 };

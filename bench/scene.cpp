@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/DrawList.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/ParticleDefinitions.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -35,7 +35,7 @@ struct BusyScene {
         scene->addChild(layer);
         // Groups of a parent with children, a third of them animated, a few with timers.
         for (int i = 0; i < nodes; ++i) {
-            auto* s = engine::Sprite::create(i % 3 ? "a.png" : "b.png");
+            auto* s = engine::Sprite::create(host->engine(), i % 3 ? "a.png" : "b.png");
             s->setPosition(static_cast<float>(i % 20) * 30, static_cast<float>(i / 20) * 30);
             if (i % 3 == 0)
                 s->run(engine::act::forever(engine::act::sequence(
@@ -83,7 +83,7 @@ void BM_ParticleEffect(benchmark::State& state) {
     auto& definitions = engine::ParticleDefinitions::shared();
     for (auto _ : state) {
         if (!cached) definitions.clear();
-        auto* effect = engine::ParticleSystem::create("pastelfirework.plist");
+        auto* effect = engine::ParticleSystem::create(host.engine(), "pastelfirework.plist");
         if (!effect) {
             state.SkipWithError("pastelfirework.plist does not load (build kd_assets)");
             return;

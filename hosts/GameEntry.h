@@ -1,10 +1,9 @@
 #pragma once
 // The entry points a host calls, as the app's Java side calls the library: the library-load
 // entry, the renderer's native-init entry, the app maker's setting of the grown-ups' gate and
-// the language the host asks for.
-// The game provides them (game/app/Library.h); until
-// the game links, the demo scene does (hosts/demo). The engine (Engine::current()) must exist
-// before nativeInit.
+// the language the host asks for. The game provides them (game/app/Library.h); the demo scene
+// does in kids-doctor-demo (hosts/demo). The host makes the engine before native-init and hands
+// it over.
 
 #include <string>
 #include <vector>
@@ -16,9 +15,9 @@ class Engine;
 namespace game {
 
 void onLibraryLoaded();
-// First call: creates the view of (w, h) and the application object, which launches the game.
-// Later calls do nothing.
-void nativeInit(int w, int h);
+// First call on `engine`: creates the view of (w, h) and runs the application object, which
+// launches the game. Later calls do nothing.
+void nativeInit(engine::Engine& engine, int w, int h);
 // The app maker's switch for the grown-ups' gate before every way out of the game (a link, a
 // store page, the rating prompt); off until set. Any time, before or after nativeInit.
 void setParentalGate(bool on);

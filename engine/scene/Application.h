@@ -1,15 +1,17 @@
 #pragma once
-// The game's application object: the engine calls these at launch and when the app leaves or
-// returns to the foreground.
+// The game's application object: the engine calls these, handing itself over, at launch and
+// when the app leaves or returns to the foreground.
 
 namespace engine {
+
+class Engine;
 
 class Application {
   public:
     virtual ~Application() = default;
-    virtual bool onLaunch() = 0;
-    virtual void onBackground() = 0;
-    virtual void onForeground() = 0;
+    virtual bool onLaunch(Engine& engine) = 0;
+    virtual void onBackground(Engine& engine) = 0;
+    virtual void onForeground(Engine& engine) = 0;
 };
 
 }  // namespace engine

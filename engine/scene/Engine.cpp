@@ -5,25 +5,21 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/scene/Application.h"
+#include "engine/scene/ServiceAccess.h"
 
 namespace engine {
-namespace {
-
-Engine* currentEngine = nullptr;
-
-}  // namespace
 
 Engine::Engine(Services services, Size windowSize)
     : services_(std::move(services)),
       windowSize_(windowSize),
       touches_(scenes_),
-      scenes_([this] { touches_.cancelAll(); }) {
-    if (currentEngine) log("engine: a second engine replaces the current one");
-    currentEngine = this;
+      scenes_(*this, *this, [this] { touches_.cancelAll(); }) {
     Node::currentFrame_ = 0;
 }
 
 Engine::~Engine() {
+    // The scenes' nodes may call the game's code as they go.
+    ContextScope scope(*this);
     touches_.cancelAll();
     input_.clear();
     snapshot_.clear();
@@ -39,11 +35,6 @@ Engine::~Engine() {
     services_.defaults.reset();
     services_.random.reset();
     ReleaseQueue::drain();
-    if (currentEngine == this) currentEngine = nullptr;
-}
-
-Engine* Engine::current() {
-    return currentEngine;
 }
 
 void Engine::createView(Size frameSize) {
@@ -67,17 +58,30 @@ void Engine::takeUpLanguage() {
 }
 
 void Engine::runApplication(Application* app) {
+    ContextScope scope(*this);
     takeUpLanguage();
     app_ = app;
-    if (app_ && !app_->onLaunch()) log("engine: the application's launch failed");
+    if (app_ && !app_->onLaunch(*this)) log("engine: the application's launch failed");
 }
 
 void Engine::enterBackground() {
-    if (app_) app_->onBackground();
+    ContextScope scope(*this);
+    if (app_) app_->onBackground(*this);
 }
 
 void Engine::enterForeground() {
-    if (app_) app_->onForeground();
+    ContextScope scope(*this);
+    if (app_) app_->onForeground(*this);
+}
+
+void Engine::runScene(Scene* scene) {
+    ContextScope scope(*this);
+    scenes_.run(scene);
+}
+
+void Engine::replaceScene(Scene* scene, Transition transition) {
+    ContextScope scope(*this);
+    scenes_.replace(scene, transition, frames_);
 }
 
 // --- loop -------------------------------------------------------------------------------------
@@ -132,6 +136,7 @@ void Engine::collectRunning(Node* node, std::vector<Ref<Node>>& out) {
 
 bool Engine::frame() {
     if (!loopRunning_ || ended_) return false;
+    ContextScope scope(*this);
     ++frames_;
     ++framesSinceBase_;
     Node::currentFrame_ = frames_;
@@ -172,55 +177,32 @@ bool Engine::frame() {
 
 // --- input ------------------------------------------------------------------------------------
 
-void Engine::touchBegan(int id, Vec2 p, Origin origin) {
-    input_.push({InputEvent::Kind::Began, id, p, origin == Origin::TopLeft});
-}
-void Engine::touchMoved(int id, Vec2 p, Origin origin) {
-    input_.push({InputEvent::Kind::Moved, id, p, origin == Origin::TopLeft});
-}
-void Engine::touchEnded(int id, Vec2 p, Origin origin) {
-    input_.push({InputEvent::Kind::Ended, id, p, origin == Origin::TopLeft});
-}
-void Engine::touchCancelled(int id) {
-    input_.push({InputEvent::Kind::Cancelled, id, {}, false});
+void Engine::touch(const Touch& touch, Origin origin) {
+    input_.push({touch, false, origin == Origin::TopLeft});
 }
 void Engine::backKey() {
-    input_.push({InputEvent::Kind::Back, 0, {}, false});
+    input_.push(InputEvent::backKey());
 }
 
 void Engine::deliverInput() {
     // Only what was queued before the frame; handlers that queue more wait for the next one.
     input_.take(delivering_);
     for (InputEvent& e : delivering_) {
-        if (e.fromTop && e.kind != InputEvent::Kind::Back) {
+        if (e.back) {
+            touches_.backKey();
+            continue;
+        }
+        // A cancel is at no point: it needs no view to be read in.
+        if (e.fromTop && e.touch.phase != TouchPhase::Cancelled) {
             if (!viewFrame_) {
                 if (!warnedBeforeView_)
                     log("engine: touches in view pixels before the view exists; ignored");
                 warnedBeforeView_ = true;
                 continue;
             }
-            e.point.y = viewFrame_->height - e.point.y;
+            e.touch.location.y = viewFrame_->height - e.touch.location.y;
         }
-        Touch t;
-        t.id = e.id;
-        t.location = t.previous = t.startLocation = e.point;
-        switch (e.kind) {
-            case InputEvent::Kind::Began:
-                touches_.began(t, windowSize_);
-                break;
-            case InputEvent::Kind::Moved:
-                touches_.moved(t);
-                break;
-            case InputEvent::Kind::Ended:
-                touches_.ended(t, false);
-                break;
-            case InputEvent::Kind::Cancelled:
-                touches_.ended(t, true);
-                break;
-            case InputEvent::Kind::Back:
-                touches_.backKey();
-                break;
-        }
+        touches_.deliver(e.touch, windowSize_);
     }
     delivering_.clear();
 }

@@ -11,8 +11,8 @@ namespace engine {
 
 namespace {
 
-bool isEnd(InputEvent::Kind kind) {
-    return kind == InputEvent::Kind::Ended || kind == InputEvent::Kind::Cancelled;
+bool isEnd(const InputEvent& e) {
+    return e.touch.phase == TouchPhase::Ended || e.touch.phase == TouchPhase::Cancelled;
 }
 
 }  // namespace
@@ -22,14 +22,14 @@ bool InputQueue::isDown(int id) const {
 }
 
 void InputQueue::append(const InputEvent& event) {
-    if (event.kind != InputEvent::Kind::Back) lastOfFinger_[event.id] = events_.size();
+    if (!event.back) lastOfFinger_[event.touch.id] = events_.size();
     events_.push_back(event);
 }
 
 void InputQueue::push(InputEvent e) {
-    using Kind = InputEvent::Kind;
+    using Phase = TouchPhase;
     std::lock_guard lock(mutex_);
-    if (e.kind == Kind::Back) {
+    if (e.back) {
         if (events_.size() >= kCapacity) {
             ++dropped_;
             return;
@@ -37,35 +37,37 @@ void InputQueue::push(InputEvent e) {
         append(e);
         return;
     }
-    if (e.kind == Kind::Cancelled) {
-        e.point = {};
-    } else if (!std::isfinite(e.point.x) || !std::isfinite(e.point.y)) {
+    Vec2& point = e.touch.location;
+    if (e.touch.phase == Phase::Cancelled) {
+        point = {};
+    } else if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
         ++refused_;
         // The finger has lifted somewhere: its touch ends, but at no point a menu could fire.
-        if (e.kind != Kind::Ended) return;
-        e.kind = Kind::Cancelled;
-        e.point = {};
+        if (e.touch.phase != Phase::Ended) return;
+        e.touch.phase = Phase::Cancelled;
+        point = {};
     } else {
-        e.point.x = std::clamp(e.point.x, -kMaxCoordinate, kMaxCoordinate);
-        e.point.y = std::clamp(e.point.y, -kMaxCoordinate, kMaxCoordinate);
+        point.x = std::clamp(point.x, -kMaxCoordinate, kMaxCoordinate);
+        point.y = std::clamp(point.y, -kMaxCoordinate, kMaxCoordinate);
     }
+    const int id = e.touch.id;
 
-    if (isEnd(e.kind)) {
+    if (isEnd(e)) {
         // Only a finger whose begin got in has something to end; then always, past the bound
         // (bounded by the fingers down).
-        auto it = std::find(down_.begin(), down_.end(), e.id);
+        auto it = std::find(down_.begin(), down_.end(), id);
         if (it == down_.end()) return;
         down_.erase(it);
         append(e);
         return;
     }
 
-    if (e.kind == Kind::Moved) {
-        if (!isDown(e.id)) return;  // its begin was dropped (or never came): nothing to move
-        if (auto last = lastOfFinger_.find(e.id); last != lastOfFinger_.end()) {
+    if (e.touch.phase == Phase::Moved) {
+        if (!isDown(id)) return;  // its begin was dropped (or never came): nothing to move
+        if (auto last = lastOfFinger_.find(id); last != lastOfFinger_.end()) {
             InputEvent& queued = events_[last->second];
-            if (queued.kind == Kind::Moved) {
-                queued.point = e.point;
+            if (queued.touch.phase == Phase::Moved) {
+                queued.touch.location = point;
                 queued.fromTop = e.fromTop;
                 return;
             }
@@ -79,7 +81,7 @@ void InputQueue::push(InputEvent e) {
     }
 
     // Began.
-    auto it = std::find(down_.begin(), down_.end(), e.id);
+    auto it = std::find(down_.begin(), down_.end(), id);
     const bool evict = it == down_.end() && down_.size() >= kMaxFingers;
     if (events_.size() + (evict ? 2 : 1) > kCapacity) {
         ++dropped_;  // a finger already down goes on as the touch it was
@@ -90,10 +92,10 @@ void InputQueue::push(InputEvent e) {
     } else if (evict) {
         const int oldest = down_.front();
         down_.erase(down_.begin());
-        append({Kind::Cancelled, oldest, {}, false});
+        append({Touch(oldest, Phase::Cancelled), false, false});
         ++evicted_;
     }
-    down_.push_back(e.id);
+    down_.push_back(id);
     append(e);
 }
 

@@ -22,16 +22,17 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/scene/Touch.h"
 
 namespace engine {
 
+// A touch as the host gave it, or the back key.
 struct InputEvent {
-    enum class Kind { Began, Moved, Ended, Cancelled, Back };
-    Kind kind = Kind::Back;
-    int id = 0;  // the finger (touches only)
-    Vec2 point;
-    // In view pixels counted from the top-left corner, y down (hosts whose views count so);
-    // else in scene points, y up.
+    static InputEvent backKey() { return {Touch(), true, false}; }
+    Touch touch;  // its id, phase and location
+    bool back = false;
+    // The location is in view pixels counted from the top-left corner, y down (hosts whose
+    // views count so); else in scene points, y up.
     bool fromTop = false;
 };
 

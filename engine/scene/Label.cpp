@@ -5,7 +5,7 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/ServiceAccess.h"
+#include "engine/services/Context.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -34,8 +34,9 @@ Size estimateSize(const std::string& text, const TextStyle& style) {
 
 }  // namespace
 
-bool Label::init(const std::string& text, const TextStyle& style) {
+bool Label::init(Context& context, const std::string& text, const TextStyle& style) {
     setAnchor({0.5f, 0.5f});
+    setContext(context);
     text_ = text;
     style_ = style;
     if (style_.size <= 0) {
@@ -53,9 +54,10 @@ void Label::setText(const std::string& text) {
 }
 
 void Label::rerender() {
-    Services* services = currentServices();
+    Context* c = context();
+    TextureCache* textures = c ? c->textures() : nullptr;
     // Text becomes pixels only with a rasteriser and a texture cache to hold them.
-    TextRasterizer* raster = services && services->textures ? services->text.get() : nullptr;
+    TextRasterizer* raster = textures ? c->text() : nullptr;
     std::optional<Image> image;
     if (raster) image = raster->render(text_, style_);
     if (!image || image->empty()) {
@@ -68,7 +70,7 @@ void Label::rerender() {
     if (texture() && texture().use_count() == 1 && texture()->replacePixels(*image)) {
         setTextureAndSize(texture());
     } else {
-        setTextureAndSize(services->textures->makeTexture("label:" + text_, std::move(*image)));
+        setTextureAndSize(textures->makeTexture("label:" + text_, std::move(*image)));
     }
 }
 

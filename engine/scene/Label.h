@@ -9,16 +9,21 @@
 
 namespace engine {
 
+// Drawn by the context's text rasteriser into its texture cache; without them (unit tests) a
+// label has an estimated size and no pixels.
 class Label : public Sprite {
   public:
-    static Label* create(const std::string& text, const std::string& font, float size) {
-        return make<Label>(text, TextStyle{font, size});
+    static Label* create(Context& context, const std::string& text, const std::string& font,
+                         float size) {
+        return make<Label>(context, text, TextStyle{font, size});
     }
-    static Label* create(const std::string& text, const std::string& font, float size, Size box,
-                         TextAlign align, TextVAlign valign = TextVAlign::Top) {
-        return make<Label>(text, TextStyle{font, size, box.width, box.height, align, valign});
+    static Label* create(Context& context, const std::string& text, const std::string& font,
+                         float size, Size box, TextAlign align,
+                         TextVAlign valign = TextVAlign::Top) {
+        return make<Label>(context, text,
+                           TextStyle{font, size, box.width, box.height, align, valign});
     }
-    bool init(const std::string& text, const TextStyle& style);
+    bool init(Context& context, const std::string& text, const TextStyle& style);
     const char* typeName() const override { return "Label"; }
 
     const std::string& text() const { return text_; }

@@ -2,21 +2,21 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"
+#include "engine/services/Context.h"
 
 namespace engine {
 
 // --- MenuItem -----------------------------------------------------------------------------------
 
-MenuItem* MenuItem::create(const std::string& normalFile, const std::string& selectedFile,
-                           Callback callback) {
-    Sprite* normal = Sprite::create(normalFile);
+MenuItem* MenuItem::create(Context& context, const std::string& normalFile,
+                           const std::string& selectedFile, Callback callback) {
+    Sprite* normal = Sprite::create(context, normalFile);
     if (!normal) {
         log("menu item: normal picture '%s' missing; no item", normalFile.c_str());
         return nullptr;
     }
-    Sprite* selected = selectedFile.empty() ? nullptr : Sprite::create(selectedFile);
+    Sprite* selected = selectedFile.empty() ? nullptr : Sprite::create(context, selectedFile);
     return make<MenuItem>(normal, selected, std::move(callback));
 }
 
@@ -106,12 +106,15 @@ void MenuItem::dump(Json& out) const {
 
 bool Menu::init(std::vector<MenuItem*> items) {
     setIgnoresAnchorForPosition(true);
-    setContentSize(windowSize());
     setAnchor({0.5f, 0.5f});
     setPosition(0, 0);
     for (MenuItem* item : items)
         addItem(item);
     return true;
+}
+
+void Menu::onContext(Context& context) {
+    setContentSize(context.windowSize());
 }
 
 void Menu::addItem(MenuItem* item, int zOrder, int tag) {
@@ -142,7 +145,24 @@ bool shownWithAncestors(const Node* n) {
 }
 }  // namespace
 
-bool Menu::touchBegan(const Touch& touch) {
+bool Menu::touch(const Touch& touch) {
+    switch (touch.phase) {
+        case TouchPhase::Began:
+            return began(touch);
+        case TouchPhase::Moved:
+            moved(touch);
+            break;
+        case TouchPhase::Ended:
+            ended(touch);
+            break;
+        case TouchPhase::Cancelled:
+            touchAbandoned();
+            break;
+    }
+    return false;
+}
+
+bool Menu::began(const Touch& touch) {
     // One finger at a time: a second touch while one is pressing an item goes elsewhere.
     if (tracked_) return false;
     if (!enabled_ || !isRunning() || !shownWithAncestors(this)) return false;
@@ -154,7 +174,7 @@ bool Menu::touchBegan(const Touch& touch) {
 }
 
 // The selected image follows the finger over the menu's items; leaving every item unselects.
-void Menu::touchMoved(const Touch& touch) {
+void Menu::moved(const Touch& touch) {
     MenuItem* item = itemAt(touch.location);
     if (item == tracked_.get()) return;
     if (tracked_) tracked_->unselect();
@@ -162,7 +182,7 @@ void Menu::touchMoved(const Touch& touch) {
     if (item) item->select();
 }
 
-void Menu::touchEnded(const Touch& touch) {
+void Menu::ended(const Touch& touch) {
     Ref<Menu> self(this);
     Ref<MenuItem> item = tracked_;
     tracked_.reset();

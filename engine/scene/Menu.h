@@ -22,8 +22,8 @@ class MenuItem : public Node {
         return make<MenuItem>(normal, selected, std::move(callback));
     }
     // From picture files; null if the normal picture cannot be loaded.
-    static MenuItem* create(const std::string& normalFile, const std::string& selectedFile,
-                            Callback callback);
+    static MenuItem* create(Context& context, const std::string& normalFile,
+                            const std::string& selectedFile, Callback callback);
     MenuItem() { setAnchor({0.5f, 0.5f}); }
     bool init(Sprite* normal, Sprite* selected, Callback callback);
     const char* typeName() const override { return "MenuItem"; }
@@ -60,7 +60,7 @@ class Menu : public Node, public TouchReceiver {
     static Menu* create() { return make<Menu>(std::vector<MenuItem*>{}); }
     static Menu* create(std::vector<MenuItem*> items) { return make<Menu>(std::move(items)); }
     Menu() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
-    bool init(std::vector<MenuItem*> items);  // window-sized, at the origin
+    bool init(std::vector<MenuItem*> items);  // at the origin; window-sized in a scene
     const char* typeName() const override { return "Menu"; }
 
     void addItem(MenuItem* item, int zOrder = 0, int tag = kNoTag);
@@ -72,13 +72,17 @@ class Menu : public Node, public TouchReceiver {
     Role touchRole() const override { return Role::Claims; }
     bool takesTouches() const override { return isRunning() && enabled_; }
     bool stillTakes(uint32_t) const override { return isRunning(); }
-    bool touchBegan(const Touch& touch) override;  // true: the menu claims the touch
-    void touchMoved(const Touch& touch) override;
-    void touchEnded(const Touch& touch) override;
-    void touchCancelled(const Touch&) override { touchAbandoned(); }
+    // At a begin, true when the menu claims the touch. A cancelled touch fires nothing.
+    bool touch(const Touch& touch) override;
     void touchAbandoned() override;
 
+  protected:
+    void onContext(Context& context) override;
+
   private:
+    bool began(const Touch& touch);
+    void moved(const Touch& touch);
+    void ended(const Touch& touch);
     MenuItem* itemAt(Vec2 worldPoint) const;
     bool enabled_ = true;
     Ref<MenuItem> tracked_;

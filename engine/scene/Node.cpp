@@ -7,7 +7,6 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Action.h"
-#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -160,11 +159,19 @@ Node* Node::childByName(std::string_view name) const {
     return nullptr;
 }
 
-Scene* Node::scene() const {
+const Node* Node::root() const {
     const Node* n = this;
     while (n->parent_)
         n = n->parent_;
-    return dynamic_cast<Scene*>(const_cast<Node*>(n));
+    return n;
+}
+
+Scene* Node::scene() const {
+    return root()->asScene();
+}
+
+Stage* Node::stage() const {
+    return root()->ownStage();
 }
 
 void Node::setZOrder(int z) {
@@ -240,6 +247,9 @@ Rect Node::boundingBox() const {
 
 void Node::onEnter() {
     running_ = true;
+    // The scene's context reaches every node that enters it.
+    if (parent_ && parent_->context_) context_ = parent_->context_;
+    if (context_) onContext(*context_);
     // A copy: an onEnter override may add or remove children.
     std::vector<Ref<Node>> kids = children_;
     for (auto& c : kids)

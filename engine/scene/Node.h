@@ -15,8 +15,10 @@
 namespace engine {
 
 class Action;
+class Context;
 class DrawList;
 class Scene;
+class Stage;
 class TouchReceiver;
 
 class Node : public Object {
@@ -43,6 +45,12 @@ class Node : public Object {
     Node* childByName(std::string_view name) const;
     // The scene this node is part of (walking up), or null.
     Scene* scene() const;
+    // The engine's context (services, window, clock): the one the node was made with, else
+    // its parent's from when it entered a scene. Null for a node made without one that has
+    // not entered a scene yet.
+    Context* context() const { return context_; }
+    // The frame loop that runs the node's scene; null while that scene is not run.
+    Stage* stage() const;
 
     // --- properties -----------------------------------------------------------------------
     Vec2 position() const { return position_; }
@@ -145,10 +153,18 @@ class Node : public Object {
     // Draws the node's own content (children are drawn by visit).
     virtual void draw(DrawList& list, const Affine& nodeToWorld);
     void setIgnoresAnchorForPosition(bool v) { ignoreAnchor_ = v; }
+    // For factories that are given the context.
+    void setContext(Context& context) { context_ = &context; }
+    // A scene answers for itself at the root of its tree: what scene() and stage() find.
+    virtual Scene* asScene() const { return nullptr; }
+    virtual Stage* ownStage() const { return nullptr; }
+    // The node enters a scene with this context, before its children do.
+    virtual void onContext(Context& /*context*/) {}
 
   private:
     struct Timer;
     struct RunningAction;
+    const Node* root() const;
     void insertChild(Node* child);
     void detachChild(size_t index);
     void cleanup();  // stops timers and actions of the subtree
@@ -161,6 +177,7 @@ class Node : public Object {
     static uint64_t nextArrival_;
 
     Node* parent_ = nullptr;
+    Context* context_ = nullptr;
     std::vector<Ref<Node>> children_;
     uint64_t arrival_ = 0;
     Vec2 position_;

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/EmitterConfig.h"
 
 namespace engine {
 

@@ -15,9 +15,8 @@
 #include "engine/base/DrawList.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
 #include "engine/scene/ParticleDefinitions.h"
-#include "engine/scene/ServiceAccess.h"
+#include "engine/services/Context.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
@@ -204,20 +203,19 @@ std::mutex& budgetMutex() {
     return *m;
 }
 
-std::unordered_map<const Engine*, LiveParticles>& budgets() {
-    static auto* b = new std::unordered_map<const Engine*, LiveParticles>();
+std::unordered_map<const Context*, LiveParticles>& budgets() {
+    static auto* b = new std::unordered_map<const Context*, LiveParticles>();
     return *b;
 }
 
 }  // namespace
 
-bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::string* error,
-                           const std::string& file) {
+bool ParticleSystem::parse(const XmlReader* reader, std::string_view text, EmitterConfig& out,
+                           std::string* error, const std::string& file) {
     auto fail = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
     };
-    const XmlReader* reader = xmlReader();
     if (!reader) return fail("no XML reader");
     XmlError xmlError;
     const std::optional<XmlDocument> doc =
@@ -261,17 +259,13 @@ bool ParticleSystem::parse(std::string_view text, EmitterConfig& out, std::strin
     return true;
 }
 
-bool ParticleSystem::init(const std::string& plistFile) {
+bool ParticleSystem::init(Context& context, const std::string& plistFile) {
     setAnchor({0.5f, 0.5f});
+    setContext(context);
     file_ = plistFile;
-    Engine* engine = Engine::current();
-    if (!engine) {
-        log("particles '%s': no engine", plistFile.c_str());
-        return false;
-    }
     const std::string path = (!plistFile.empty() && plistFile.front() == '/')
                                  ? plistFile
-                                 : engine->paths().assets + plistFile;
+                                 : context.paths().assets + plistFile;
     // Read and parsed once per file: every burst of fireworks shares the definition.
     const auto definition = ParticleDefinitions::shared().get(path, [&](EmitterConfig& config) {
         std::string text, why;
@@ -280,7 +274,7 @@ bool ParticleSystem::init(const std::string& plistFile) {
             return false;
         }
         std::string error;
-        if (!parse(text, config, &error, plistFile)) {
+        if (!parse(context.xmlReader(), text, config, &error, plistFile)) {
             log("particles '%s': %s", plistFile.c_str(), error.c_str());
             return false;
         }
@@ -288,7 +282,7 @@ bool ParticleSystem::init(const std::string& plistFile) {
     });
     if (!definition) return false;
     config_ = *definition;
-    if (engine->services().textures) texture_ = engine->textures().load(config_.textureFile);
+    if (TextureCache* textures = context.textures()) texture_ = textures->load(config_.textureFile);
     if (!texture_) {
         log("particles '%s': texture '%s' missing", plistFile.c_str(), config_.textureFile.c_str());
         return false;
@@ -334,8 +328,8 @@ void ParticleSystem::onEnter() {
     Node::onEnter();
     // Stepped by a per-frame timer, so it stops with the node like everything else.
     scheduleEvery(kStepKey, 0, [this] {
-        Engine* e = Engine::current();
-        simulate(e ? e->animationInterval() : 1.0 / 60.0);
+        Context* c = context();
+        simulate(c ? c->animationInterval() : 1.0 / 60.0);
     });
 }
 
@@ -359,8 +353,8 @@ void ParticleSystem::resetSystem() {
 }
 
 float ParticleSystem::randomMinus1To1() {
-    Engine* e = Engine::current();
-    Random* random = e ? e->particleRandom() : nullptr;
+    Context* c = context();
+    Random* random = c ? c->particleRandom() : nullptr;
     if (!random) return 0;
     return static_cast<float>(random->next() / 4294967296.0 * 2.0 - 1.0);
 }
@@ -411,7 +405,7 @@ void ParticleSystem::emit() {
         p.deltaColor[i] = (e - s) / p.life;
     }
     // Its share of the engine's budget: the window area its square covers at its largest.
-    Engine* engine = Engine::current();
+    Context* engine = context();
     if (particles_.empty()) budgetOf_ = engine;
     const Size window = engine ? engine->windowSize() : Size{};
     const double area = static_cast<double>(window.width) * window.height;

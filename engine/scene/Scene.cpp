@@ -1,13 +1,11 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/scene/ServiceAccess.h"
+#include "engine/services/Context.h"
 
 namespace engine {
 namespace {
 
-// Scenes, layers and menus cover the window and place their children from their own origin.
-void makeWindowSized(Node& node) {
-    node.setContentSize(windowSize());
+void placeAtOrigin(Node& node) {
     node.setAnchor({0.5f, 0.5f});
     node.setPosition(0, 0);
 }
@@ -16,15 +14,28 @@ void makeWindowSized(Node& node) {
 
 bool Scene::init() {
     setIgnoresAnchorForPosition(true);
-    makeWindowSized(*this);
-    language_ = engine::language();
+    placeAtOrigin(*this);
     return true;
+}
+
+void Scene::enterStage(Stage& stage, Context& context) {
+    stage_ = &stage;
+    setContext(context);
+    language_ = context.language();
 }
 
 bool Layer::init() {
     setIgnoresAnchorForPosition(true);
-    makeWindowSized(*this);
+    placeAtOrigin(*this);
     return true;
+}
+
+void Scene::onContext(Context& context) {
+    setContentSize(context.windowSize());
+}
+
+void Layer::onContext(Context& context) {
+    setContentSize(context.windowSize());
 }
 
 void Layer::setTouchEnabled(bool enabled) {
@@ -32,14 +43,6 @@ void Layer::setTouchEnabled(bool enabled) {
     touchEnabled_ = enabled;
 }
 
-bool Layer::touchBegan(const Touch& touch) {
-    touchesBegan({touch});
-    return true;
-}
-
-void Layer::touchesBegan(const std::vector<Touch>&) {}
-void Layer::touchesMoved(const std::vector<Touch>&) {}
-void Layer::touchesEnded(const std::vector<Touch>&) {}
 void Layer::backKeyPressed() {}
 void Layer::describeState(Json&) const {}
 

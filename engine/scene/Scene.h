@@ -12,26 +12,43 @@
 
 namespace engine {
 
+class Stage;
+
+// Scenes, layers and menus cover the window: they take its size when they enter a scene (the
+// scene itself when it is run), and place their children from their own origin.
 class Scene : public Node {
   public:
     static Scene* create() { return make<Scene>(); }
     Scene() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
-    bool init();  // window-sized, placed at the origin; speaks the engine's language
+    bool init();  // placed at the origin
     const char* typeName() const override { return "Scene"; }
-    // The language of the words its screens were built with (the engine's when it was made).
+    // The language of the words its screens were built with: the engine's when it was run (the
+    // engine takes up a new language only when a frame starts, so the screens a frame builds
+    // and runs all speak it).
     const std::string& language() const { return language_; }
+
+    // The frame loop that runs the scene, with its context; handed over by the loop as it runs
+    // the scene, before the scene's nodes enter it.
+    void enterStage(Stage& stage, Context& context);
+    Stage* stage() const { return stage_; }
+
+  protected:
+    void onContext(Context& context) override;
+    Scene* asScene() const override { return const_cast<Scene*>(this); }
+    Stage* ownStage() const override { return stage_; }
 
   private:
     std::string language_;
+    Stage* stage_ = nullptr;
 };
 
-// A layer shares the touches no menu claimed with every other touch-enabled layer, as sets of
-// one touch (touchesBegan and the rest).
+// A layer shares the touches no menu claimed with every other touch-enabled layer, one touch
+// event a call (onTouch).
 class Layer : public Node, public TouchReceiver {
   public:
     static Layer* create() { return make<Layer>(); }
     Layer() { setIgnoresAnchorForPosition(true), setAnchor({0.5f, 0.5f}); }
-    bool init();  // window-sized, placed at the origin
+    bool init();  // placed at the origin; window-sized when it enters a scene
     const char* typeName() const override { return "Layer"; }
 
     // Touches reach the layer only while enabled and running. Disabling ends the delivery of
@@ -48,15 +65,10 @@ class Layer : public Node, public TouchReceiver {
     void setModal(bool modal) { modal_ = modal; }
     bool isModal() const { return modal_; }
 
-    // The set holds the touch first (the engine delivers one touch per call).
-    virtual void touchesBegan(const std::vector<Touch>& touches);
-    virtual void touchesMoved(const std::vector<Touch>& touches);
-    virtual void touchesEnded(const std::vector<Touch>& touches);
-    // The host took the touch away (a system cancel, a finger that began anew, an end at no
-    // point, a finger pushed out by the finger limit); its location is where it was last seen.
-    // By default it ends as if lifted there; a layer for which a lift means a tap (the
-    // grown-ups' gate) overrides this to let it go instead.
-    virtual void touchesCancelled(const std::vector<Touch>& touches) { touchesEnded(touches); }
+    // A touch's events: its begin, moves, and its end or cancel (TouchPhase::Cancelled: the
+    // system or the engine took it away, where it was last seen; a layer for which a lift means
+    // a tap lets it go, one that drags lets go where it was). Nothing by default.
+    virtual void onTouch(const Touch& /*touch*/) {}
     void backKeyPressed() override;
 
     // The layer's fields by their names, for the headless player's `state` command (game screens
@@ -71,11 +83,14 @@ class Layer : public Node, public TouchReceiver {
     bool stillTakes(uint32_t stamp) const override {
         return takesTouches() && touchEpoch_ == stamp;
     }
-    bool touchBegan(const Touch& touch) override;
-    void touchMoved(const Touch& touch) override { touchesMoved({touch}); }
-    void touchEnded(const Touch& touch) override { touchesEnded({touch}); }
-    void touchCancelled(const Touch& touch) override { touchesCancelled({touch}); }
+    bool touch(const Touch& touch) override {
+        onTouch(touch);
+        return true;
+    }
     bool takesBackKey() const override { return isRunning() && backKeyEnabled_; }
+
+  protected:
+    void onContext(Context& context) override;
 
   private:
     bool touchEnabled_ = false;

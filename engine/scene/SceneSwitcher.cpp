@@ -53,6 +53,7 @@ void SceneSwitcher::run(Scene* scene) {
     }
     running_ = scene;
     trace("run", scene, nullptr);
+    scene->enterStage(stage_, context_);
     scene->onEnter();
     trace("entered", scene, nullptr);
 }
@@ -79,6 +80,7 @@ void SceneSwitcher::replace(Scene* scene, const Transition& transition, uint64_t
     // The outgoing scene stops now: timers, actions and touches.
     if (old->isRunning()) old->onExit();
     running_ = scene;
+    scene->enterStage(stage_, context_);
     scene->onEnter();
     if (transition.duration > 0) {
         outgoing_ = old;

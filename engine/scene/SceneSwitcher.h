@@ -13,12 +13,16 @@
 
 namespace engine {
 
+class Context;
 class DrawList;
+class Stage;
 
 class SceneSwitcher {
   public:
-    // `onReplace` runs when a replace stops the outgoing scene (the touches under way end).
-    explicit SceneSwitcher(std::function<void()> onReplace) : onReplace_(std::move(onReplace)) {}
+    // A scene it runs is handed `stage` and `context` (Scene::enterStage). `onReplace` runs when
+    // a replace stops the outgoing scene (the touches under way end).
+    SceneSwitcher(Stage& stage, Context& context, std::function<void()> onReplace)
+        : stage_(stage), context_(context), onReplace_(std::move(onReplace)) {}
     ~SceneSwitcher();
     SceneSwitcher(const SceneSwitcher&) = delete;
     SceneSwitcher& operator=(const SceneSwitcher&) = delete;
@@ -49,6 +53,8 @@ class SceneSwitcher {
   private:
     void trace(const char* op, const Scene* scene, const Transition* transition) const;
 
+    Stage& stage_;
+    Context& context_;
     std::function<void()> onReplace_;
     Ref<Scene> running_;
     Ref<Scene> outgoing_;

@@ -4,8 +4,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
-#include "engine/scene/Action.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Actions.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -92,8 +93,8 @@ void SelectorBridge::deliverPending() {
             continue;
         }
         Node* target = found->target.get();
-        Engine* engine = Engine::current();
-        if (!target->isRunning() || !engine || target->scene() != engine->runningScene()) {
+        const Stage* stage = target->stage();
+        if (!target->isRunning() || !stage || target->scene() != stage->runningScene()) {
             log("bridge: the target of %s/%s has left the running scene; call dropped",
                 call.group.c_str(), call.name.c_str());
             traceSelector("dropped", call.group, call.name);

@@ -1,51 +1,66 @@
 #include "engine/scene/ServiceAccess.h"
 
-#include "engine/scene/Engine.h"
-
 namespace engine {
+namespace {
 
-Services* currentServices() {
-    Engine* engine = Engine::current();
-    return engine ? &engine->services() : nullptr;
+// Per thread: a test thread running an engine of its own sees its own context.
+thread_local Context* current = nullptr;
+
+}  // namespace
+
+Context* currentContext() {
+    return current;
+}
+
+ContextScope::ContextScope(Context& context) : previous_(current) {
+    current = &context;
+}
+
+ContextScope::~ContextScope() {
+    current = previous_;
 }
 
 Size windowSize() {
-    Engine* engine = Engine::current();
-    return engine ? engine->windowSize() : Size{};
+    return current ? current->windowSize() : Size{};
 }
 
 std::string language() {
-    Engine* engine = Engine::current();
-    return engine ? engine->language() : Engine::kDefaultLanguage;
+    return current ? current->language() : Context::kDefaultLanguage;
 }
 
+double clockTime() {
+    return current ? current->time() : 0;
+}
+
+Services& services() {
+    return current->services();
+}
 UserDefaults& defaults() {
-    return *currentServices()->defaults;
+    return current->defaults();
 }
 AudioEngine& audio() {
-    return *currentServices()->audio;
+    return current->audio();
 }
 TextureCache& textures() {
-    return *currentServices()->textures;
+    return *current->textures();
 }
 ImageCodec& images() {
-    return *currentServices()->images;
+    return current->images();
 }
 HttpClient& http() {
-    return *currentServices()->http;
+    return current->http();
 }
 JavaBridge& bridge() {
-    return *currentServices()->bridge;
+    return current->bridge();
 }
 Random& random() {
-    return *currentServices()->random;
+    return current->random();
 }
 const Paths& paths() {
-    return currentServices()->paths;
+    return current->paths();
 }
 XmlReader* xmlReader() {
-    Services* services = currentServices();
-    return services ? services->xml.get() : nullptr;
+    return current ? current->xmlReader() : nullptr;
 }
 
 }  // namespace engine

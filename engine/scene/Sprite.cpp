@@ -2,26 +2,27 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/ServiceAccess.h"
+#include "engine/services/Context.h"
 #include "engine/services/TextureCache.h"
 
 namespace engine {
 namespace {
 
-std::shared_ptr<Texture> loadTexture(const std::string& file) {
-    Services* services = currentServices();
-    if (!services || !services->textures) {
+std::shared_ptr<Texture> loadTexture(Context* context, const std::string& file) {
+    TextureCache* textures = context ? context->textures() : nullptr;
+    if (!textures) {
         log("sprite '%s': no texture cache", file.c_str());
         return nullptr;
     }
-    return services->textures->load(file);
+    return textures->load(file);
 }
 
 }  // namespace
 
-bool Sprite::init(const std::string& file) {
+bool Sprite::init(Context& context, const std::string& file) {
     setAnchor({0.5f, 0.5f});
-    auto tex = loadTexture(file);
+    setContext(context);
+    auto tex = loadTexture(&context, file);
     if (!tex) {
         log("sprite: cannot load picture '%s'", file.c_str());
         return false;
@@ -43,7 +44,7 @@ bool Sprite::init(std::shared_ptr<Texture> texture) {
 }
 
 void Sprite::setTexture(const std::string& file) {
-    auto tex = loadTexture(file);
+    auto tex = loadTexture(context(), file);
     if (!tex) {
         log("sprite: cannot load picture '%s'; picture unchanged", file.c_str());
         return;

@@ -13,17 +13,20 @@ class Texture;
 
 class Sprite : public Node {
   public:
-    // Null, with a log line, when the picture cannot be loaded.
-    static Sprite* create(const std::string& file) { return make<Sprite>(file); }
+    // Null, with a log line, when the picture cannot be loaded from the context's texture
+    // cache.
+    static Sprite* create(Context& context, const std::string& file) {
+        return make<Sprite>(context, file);
+    }
     static Sprite* create(std::shared_ptr<Texture> texture) { return make<Sprite>(texture); }
     // Centre anchor from construction, so subclasses with their own init() keep it.
     Sprite() { setAnchor({0.5f, 0.5f}); }
-    bool init(const std::string& file);
+    bool init(Context& context, const std::string& file);
     bool init(std::shared_ptr<Texture> texture);
     const char* typeName() const override { return "Sprite"; }
 
     // Swaps the picture but keeps the content size and texture rectangle (pictures swapped so
-    // are of equal size).
+    // are of equal size). A picture by file name comes through the sprite's context.
     void setTexture(const std::string& file);
     void setTexture(std::shared_ptr<Texture> texture);
     // Sets picture, texture rectangle and content size from the new texture.

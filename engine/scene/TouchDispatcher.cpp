@@ -42,15 +42,33 @@ std::vector<TouchDispatcher::Target> TouchDispatcher::receivers(Node* scene) con
     return out;
 }
 
-void TouchDispatcher::began(const Touch& touch, Size window) {
+void TouchDispatcher::deliver(const Touch& touch, Size window) {
+    switch (touch.phase) {
+        case TouchPhase::Began:
+            began(touch, window);
+            break;
+        case TouchPhase::Moved:
+            moved(touch);
+            break;
+        case TouchPhase::Ended:
+        case TouchPhase::Cancelled:
+            ended(touch);
+            break;
+    }
+}
+
+void TouchDispatcher::began(const Touch& begun, Size window) {
     // A finger that begins again without having ended: the old touch is over.
     for (auto& r : routes_) {
-        if (r.touch.id == touch.id) {
-            const Touch old = r.touch;
-            ended(old, true);
+        if (r.touch.id == begun.id) {
+            Touch old = r.touch;
+            old.phase = TouchPhase::Cancelled;
+            ended(old);
             break;
         }
     }
+    Touch touch = begun;
+    touch.previous = touch.startLocation = touch.location;
     // The incoming scene of a fade takes touches only when the fade ends.
     if (!scenes_.running() || scenes_.inTransition()) return;
     // No finger lands outside the screen: a touch that begins there (a tool's script aiming at
@@ -66,7 +84,7 @@ void TouchDispatcher::began(const Touch& touch, Size window) {
     }
     for (Target& t : claiming) {
         if (!t.node->isRunning() || scenes_.running() != scene.get()) return;
-        if (t.receiver->touchBegan(touch)) {
+        if (t.receiver->touch(touch)) {
             t.stamp = t.receiver->touchStamp();
             routes_.push_back({touch, {std::move(t)}});
             return;
@@ -78,7 +96,7 @@ void TouchDispatcher::began(const Touch& touch, Size window) {
         if (!t.receiver->takesTouches()) continue;  // an earlier one's handler may turn it off
         t.stamp = t.receiver->touchStamp();
         route.targets.push_back(t);
-        t.receiver->touchBegan(touch);
+        t.receiver->touch(touch);
     }
     // A handler that replaced the scene ended this touch with it.
     if (scenes_.running() == scene.get() && !scenes_.inTransition())
@@ -89,32 +107,32 @@ void TouchDispatcher::moved(const Touch& moved) {
     auto it = std::find_if(routes_.begin(), routes_.end(),
                            [&](const Route& r) { return r.touch.id == moved.id; });
     if (it == routes_.end()) return;
+    it->touch.phase = TouchPhase::Moved;
     it->touch.previous = it->touch.location;
     it->touch.location = moved.location;
     // Copies: a handler may end routes (a scene change) while we deliver.
     const Touch touch = it->touch;
     const std::vector<Target> targets = it->targets;
     for (const Target& t : targets)
-        if (t.receiver->stillTakes(t.stamp)) t.receiver->touchMoved(touch);
+        if (t.receiver->stillTakes(t.stamp)) t.receiver->touch(touch);
 }
 
-void TouchDispatcher::ended(const Touch& ended, bool cancelled) {
+void TouchDispatcher::ended(const Touch& ended) {
     auto it = std::find_if(routes_.begin(), routes_.end(),
                            [&](const Route& r) { return r.touch.id == ended.id; });
     if (it == routes_.end()) return;
     Route route = std::move(*it);
     routes_.erase(it);
-    if (!cancelled) {
+    route.touch.phase = ended.phase;
+    if (ended.phase == TouchPhase::Ended) {
         route.touch.previous = route.touch.location;
         route.touch.location = ended.location;
     }
     for (const Target& t : route.targets) {
         if (!t.receiver->stillTakes(t.stamp))
             t.receiver->touchAbandoned();
-        else if (cancelled)
-            t.receiver->touchCancelled(route.touch);
         else
-            t.receiver->touchEnded(route.touch);
+            t.receiver->touch(route.touch);
     }
 }
 

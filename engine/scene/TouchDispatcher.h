@@ -21,13 +21,12 @@ class TouchDispatcher {
   public:
     explicit TouchDispatcher(const SceneSwitcher& scenes) : scenes_(scenes) {}
 
-    // None reaches a scene during a fade, nor from a point outside the window. A finger that
-    // begins again without having ended cancels its touch first.
-    void began(const Touch& touch, Size window);
-    void moved(const Touch& touch);
-    // A cancelled touch reaches layers as cancelled (Layer::touchesCancelled); a menu does not
-    // fire for it.
-    void ended(const Touch& touch, bool cancelled);
+    // One event of a touch, as the host gave it (id, phase, location in scene points); the
+    // receivers get it with the touch's previous and start locations. A touch that begins
+    // reaches no scene during a fade, nor from a point outside the window; a finger that begins
+    // again without having ended cancels its touch first. A cancel reaches the receivers as a
+    // cancel, where the touch was last seen (a menu fires nothing for it).
+    void deliver(const Touch& touch, Size window);
     void backKey();
     // Every touch under way ends here and reaches nothing again (the scene is replaced).
     void cancelAll();
@@ -42,6 +41,9 @@ class TouchDispatcher {
         Touch touch;
         std::vector<Target> targets;  // one for a claimed touch
     };
+    void began(const Touch& touch, Size window);
+    void moved(const Touch& touch);
+    void ended(const Touch& touch);
     // The running scene's receivers, top-most first.
     std::vector<Target> receivers(Node* scene) const;
 

@@ -7,16 +7,9 @@
 
 #include <cstdint>
 
-#include "engine/base/Geometry.h"
+#include "engine/scene/Touch.h"
 
 namespace engine {
-
-struct Touch {
-    int id = 0;
-    Vec2 location;       // scene coordinates
-    Vec2 previous;       // the location at the last event of this touch
-    Vec2 startLocation;  // where it began
-};
 
 class TouchReceiver {
   public:
@@ -30,12 +23,10 @@ class TouchReceiver {
     // stillTakes(stamp).
     virtual uint32_t touchStamp() const { return 0; }
     virtual bool stillTakes(uint32_t stamp) const = 0;
-    // True when the receiver claims the touch (receivers that share touches are not asked).
-    virtual bool touchBegan(const Touch& touch) = 0;
-    virtual void touchMoved(const Touch& touch) = 0;
-    virtual void touchEnded(const Touch& touch) = 0;
-    // The touch was cancelled (the host lost it, or its finger began anew).
-    virtual void touchCancelled(const Touch& touch) = 0;
+    // Each event of a touch of the receiver's, in order: its begin, its moves, then its end or
+    // its cancel. For a begin, a receiver that claims touches answers whether it claims it (the
+    // answer of one that shares them is not read).
+    virtual bool touch(const Touch& touch) = 0;
     // The touch under way will not reach the receiver again (it stopped taking touches, or the
     // scene changed): what it kept of it goes.
     virtual void touchAbandoned() {}

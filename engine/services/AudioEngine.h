@@ -19,9 +19,16 @@ class AudioEngine {
     virtual void stopEffect(uint32_t id) = 0;
     virtual void pauseAllEffects() = 0;
     virtual void resumeAllEffects() = 0;
-    // One volume for every effect, 0..1.
+    // One volume for every effect, 0..1, as effectsVolumeOf holds it.
     virtual void setEffectsVolume(float volume) = 0;
     virtual float effectsVolume() const = 0;
 };
+
+// What every backend does with a volume it is given: held to 0..1, and silence for one that is
+// not a number.
+inline float effectsVolumeOf(float volume) {
+    if (!(volume >= 0.0f)) return 0.0f;  // also NaN
+    return volume < 1.0f ? volume : 1.0f;
+}
 
 }  // namespace engine

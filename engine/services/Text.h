@@ -18,7 +18,7 @@ enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };
 
 struct TextStyle {
-    std::string font;  // a font name: "Arial", "bold", a .ttf file; mapped to DejaVu fonts
+    std::string font;  // a font name: "Arial", "bold", a .ttf file; mapped to one of two faces
     float size = 24;
     float boxWidth = 0;  // 0 = one line, as wide as the text
     float boxHeight = 0;
@@ -26,12 +26,16 @@ struct TextStyle {
     TextVAlign valign = TextVAlign::Top;
 };
 
-// How every rasteriser reads a style, so that they all lay text out alike: the DejaVu face a
-// font name maps to ("bold" anywhere in it, in any case, takes the bold face), the largest font
-// size drawn, and a box side as an image may have it. Both faces are files of the assets folder
-// (the asset build copies them there): no host reads a font from anywhere else.
-inline constexpr const char* kRegularFontFile = "DejaVuSans.ttf";
-inline constexpr const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
+// The two faces every label is drawn in, as font files: the host names them (they are files of
+// its assets folder, hosts/shared/HostPaths.h). An empty regular face: labels have no text.
+struct FontFaces {
+    std::string regular;
+    std::string bold;
+};
+
+// How every rasteriser reads a style, so that they all lay text out alike: the face a font name
+// maps to ("bold" anywhere in it, in any case, takes the bold face), the largest font size
+// drawn, and a box side as an image may have it.
 inline constexpr int kMaxFontSize = 512;
 
 inline bool wantsBoldFace(const std::string& fontName) {
@@ -63,7 +67,7 @@ inline Image labelCanvas(int boxWidth, int boxHeight, int textWidth, int textHei
 }
 
 // Says once per face that a text asked for a character the face has no glyph for, which the
-// face's missing-glyph box then stands in for. Every word of the game's own is in DejaVu; a
+// face's missing-glyph box then stands in for. Every word of the game's own is in the faces; a
 // promoted app's name from the feed may be in any script, and is drawn again with each pop-up.
 class MissingGlyphs {
   public:

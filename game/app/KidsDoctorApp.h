@@ -3,6 +3,7 @@
 // after every return to the foreground, and the app maker's setting for the grown-ups' gate.
 
 #include "engine/scene/Application.h"
+#include "engine/scene/Stage.h"
 #include "game/support/GateSetting.h"
 
 namespace game {
@@ -11,11 +12,11 @@ class KidsDoctorApp : public engine::Application, public HoldsGateSetting {
   public:
     static constexpr double kPopupDelay = 6.0;
 
-    bool onLaunch() override;
-    void onBackground() override;
-    void onForeground() override;
-    // Adds a cross-promotion pop-up to the running scene, above everything.
-    void callToScene();
+    bool onLaunch(engine::Engine& engine) override;
+    void onBackground(engine::Engine& engine) override;
+    void onForeground(engine::Engine& engine) override;
+    // Adds a cross-promotion pop-up to the scene the stage runs, above everything.
+    void callToScene(engine::Stage& stage);
 
     GateSetting& gateSetting() override { return gate_; }
 

@@ -38,16 +38,11 @@ void setLanguage(engine::Engine& engine, const std::vector<std::string>& preferr
     take(engine, chooseLanguage(preferred));
 }
 
-void nativeInit(int width, int height) {
-    engine::Engine* e = engine::Engine::current();
-    if (!e) {
-        engine::log("nativeInit: no engine to initialise");
-        return;
-    }
+void nativeInit(engine::Engine& engine, int width, int height) {
     // A re-created surface: keep the running game as it is.
-    if (e->hasView()) return;
-    e->createView({static_cast<float>(width), static_cast<float>(height)});
-    e->runApplication(&application());
+    if (engine.hasView()) return;
+    engine.createView({static_cast<float>(width), static_cast<float>(height)});
+    engine.runApplication(&application());
 }
 
 }  // namespace game

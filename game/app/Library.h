@@ -14,9 +14,10 @@ namespace game {
 
 // The library was loaded. The game keeps no state to prepare before the first native-init.
 void onLibraryLoaded();
-// The renderer's init with the surface size in pixels. The first call on an engine creates the
-// view and runs the application (launch); later calls change nothing.
-void nativeInit(int width, int height);
+// The renderer's init with the surface size in pixels, on the engine the host made. The first
+// call on an engine creates the view and runs the application (launch); later calls change
+// nothing.
+void nativeInit(engine::Engine& engine, int width, int height);
 // The app maker's switch for the grown-ups' gate before every way out of the game; off until
 // set. Any time, from any thread, before or after nativeInit: a way out reads it when taken.
 void setParentalGate(bool on);

@@ -10,7 +10,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
-#include "engine/scene/Engine.h"
 #include "engine/scene/ServiceAccess.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
@@ -80,8 +79,8 @@ std::vector<std::string> splitstring::androidSpliteString(const std::string& tex
 
 std::string DetailForCrossPromotion::serverAddress() {
     // The host sets where the promotion server is; the game writes no host of its own.
-    const engine::Services* services = engine::currentServices();
-    std::string address = services ? services->promoServer : std::string();
+    engine::Context* context = engine::currentContext();
+    std::string address = context ? context->services().promoServer : std::string();
     while (!address.empty() && address.back() == '/')
         address.pop_back();
     return address;
@@ -213,7 +212,7 @@ bool DetailForCrossPromotion::listsOf(const std::optional<engine::XmlDocument>& 
 
 void DetailForCrossPromotion::storeInTurns(std::shared_ptr<const FeedLists> lists, int next) {
     engine::Ref<DetailForCrossPromotion> self(this);
-    engine::Engine::current()->runNextFrame([self, lists, next] {
+    engine::currentContext()->runNextFrame([self, lists, next] {
         if (next == 4) {
             self->drawFrom(*lists);
             return;

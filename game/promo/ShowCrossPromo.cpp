@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ServiceAccess.h"
@@ -21,6 +21,7 @@
 #include "game/support/Nodes.h"
 #include "game/support/ParentalGate.h"
 #include "game/support/Utils.h"
+#include "game/support/VeilAndBoard.h"
 
 namespace game {
 
@@ -40,7 +41,7 @@ constexpr float kShadowShare = 0.08f;
 void addShadow(engine::Label* label, engine::Color3 color) {
     const engine::TextStyle& style = label->style();
     engine::Label* shadow =
-        engine::Label::create(label->text(), style.font, style.size,
+        engine::Label::create(*engine::currentContext(), label->text(), style.font, style.size,
                               {style.boxWidth, style.boxHeight}, style.align, style.valign);
     if (!shadow) return;
     const engine::Size c = label->contentSize();
@@ -81,20 +82,13 @@ bool ShowCrossPromo::createScreen() {
     picturePath = store.getString(keys::kAppToShowImageBuffer);
 
     const float W = winSize.width;
-    const float H = winSize.height;
 
-    fields_.put(backdrop, newSprite("cp_transparent_bg.png"));
-    Utils::makeFullSize(backdrop);
-    backdrop->setPosition(0.5f * W, 0.5f * H);
-    addChild(backdrop);
-
-    fields_.put(board, newSprite("cp_popup_bg.png"));
-    Utils::makeMultiResolution(board);
     // On phones narrower than 9:16 the adapted board is wider than the window.
-    Utils::fitBoardToWidth(board);
+    const VeilAndBoard shown = addVeilAndBoard(*this, "cp_popup_bg.png", BoardFit::Width);
+    fields_.put(backdrop, shown.veil);
+    fields_.put(board, shown.board);
     // Starts below the bottom edge and slides up.
     board->setPosition(0.5f * W, -0.6f * board->boundingBox().size.height);
-    addChild(board);
 
     if (!fields_.put(picture, loadPicture())) {
         // The picture is still on its way or never came: offer nothing. The layer is released

@@ -41,9 +41,7 @@ class ShowCrossPromo : public ScreenLayer {
     void onHttpRequestCompleted(const engine::HttpResponse* response);
 
     // No touch handling of its own (and nothing that would keep a touch from the scene).
-    void touchesBegan(const std::vector<engine::Touch>&) override {}
-    void touchesMoved(const std::vector<engine::Touch>&) override {}
-    void touchesEnded(const std::vector<engine::Touch>&) override {}
+    void onTouch(const engine::Touch&) override {}
 
     // The download report for `appName` from the device keys the Java side stored: "" when no
     // promotion server is set. Every value is percent-encoded, so stored text cannot add keys, a

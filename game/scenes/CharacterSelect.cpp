@@ -1,8 +1,9 @@
 #include "game/scenes/CharacterSelect.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Actions.h"
+#include "engine/scene/ServiceAccess.h"
+#include "engine/scene/Stage.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
@@ -12,7 +13,6 @@
 
 namespace game {
 
-using engine::Engine;
 namespace act = engine::act;
 
 namespace {
@@ -48,7 +48,7 @@ bool CharacterSelect::init(const ScreenRouter& router) {
     router_ = &router;
     bridge::sendScreen(msg::kStartFlurry, screen::kCharacterSelect);
     setBackKeyEnabled(true);
-    winSize = Engine::current()->windowSize();
+    winSize = engine::windowSize();
     CreateScreen();
     // The layer handles no touches itself; its menus take the taps.
     setTouchEnabled(true);
@@ -107,7 +107,7 @@ void CharacterSelect::CreateScreen() {
     patientButtonMenu->setPosition(0, 0);
     addChild(patientButtonMenu, 20);
 
-    engine::UserDefaults& store = Engine::current()->defaults();
+    engine::UserDefaults& store = engine::defaults();
     if (store.getBool(keys::kFirstTime)) {
         // Opened from the main menu: patient 1 is already chosen.
         store.setBool(keys::kFirstTime, false);
@@ -124,7 +124,7 @@ void CharacterSelect::CreateScreen() {
 void CharacterSelect::bringIn(engine::MenuItem* sender, const Entry& entry) {
     // This click sounds whatever the sound switch says.
     helping::playDirect("btntap.mp3");
-    Engine::current()->defaults().setInt(keys::kCharacterSelect, sender ? sender->tag() : 0);
+    engine::defaults().setInt(keys::kCharacterSelect, sender ? sender->tag() : 0);
     patientButtonMenu->setEnabled(false);
     scheduleOnce("setTouch", entry.touchLock, [this] { setTouch(); });
     if (!(this->*entry.own)) return;
@@ -161,7 +161,7 @@ void CharacterSelect::char2Selection(engine::MenuItem* sender) {
 }
 
 void CharacterSelect::playClicked() {
-    engine::UserDefaults& store = Engine::current()->defaults();
+    engine::UserDefaults& store = engine::defaults();
     // Any value but 1 means patient 2.
     if (store.getInt(keys::kCharacterSelect) == 1) {
         store.setInt(keys::kCharacterSelect, 1);
@@ -173,7 +173,7 @@ void CharacterSelect::playClicked() {
     const int r = helping::randomInt(1, 4);
     engine::log("Rand : %d", r);
     bridge::sendScreen(msg::kFinishFlurry, screen::kCharacterSelect);
-    Engine::current()->replaceScene(router_->build(scenarioScreen(r)), {1.0, {0, 0, 0}});
+    stage()->replaceScene(router_->build(scenarioScreen(r)), {1.0, {0, 0, 0}});
 }
 
 void CharacterSelect::visiblePlayButton() {
@@ -195,7 +195,7 @@ void CharacterSelect::callAd() {
 
 void CharacterSelect::backKeyPressed() {
     bridge::sendScreen(msg::kFinishFlurry, screen::kCharacterSelect);
-    Engine::current()->replaceScene(router_->build(ScreenName::MainMenu), {1.0, {0, 0, 0}});
+    stage()->replaceScene(router_->build(ScreenName::MainMenu), {1.0, {0, 0, 0}});
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #include "game/scenes/HelloWorld.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Actions.h"
+#include "engine/scene/ServiceAccess.h"
+#include "engine/scene/Stage.h"
 #include "game/promo/DetailForCrossPromotion.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
@@ -14,7 +15,6 @@
 
 namespace game {
 
-using engine::Engine;
 namespace act = engine::act;
 
 namespace {
@@ -37,9 +37,9 @@ bool HelloWorld::init(const ScreenRouter& router) {
     engine::log("Enter");
     bridge::sendScreen(msg::kStartFlurry, screen::kMainMenu);
     DetailForCrossPromotion::create()->callForInformation(this);
-    Engine::current()->defaults().setBool(keys::kFirstTime, true);
+    engine::defaults().setBool(keys::kFirstTime, true);
     setBackKeyEnabled(true);
-    winSize = Engine::current()->windowSize();
+    winSize = engine::windowSize();
     CreateScreen();
 
     fields_.put(privacyPolicyItem,
@@ -128,7 +128,7 @@ void HelloWorld::CreateScreen() {
     // The siren ignores the sound switch.
     sirenId = helping::playDirect("velkari_siren.mp3", true);
     // The one effects volume of the game, from the first main menu on.
-    Engine::current()->audio().setEffectsVolume(0.15f);
+    engine::audio().setEffectsVolume(0.15f);
 }
 
 engine::Vec2 HelloWorld::badgePosition() const {
@@ -149,7 +149,7 @@ void HelloWorld::askFirst(std::function<void()> leave) {
 }
 
 void HelloWorld::stopSiren() {
-    Engine::current()->audio().stopEffect(sirenId);
+    engine::audio().stopEffect(sirenId);
 }
 
 void HelloWorld::playbtnClick() {
@@ -158,7 +158,7 @@ void HelloWorld::playbtnClick() {
     helping::playSounds("settings-clicked2.mp3");
     helping::playSounds("UI_ButtonPush.mp3");
     bridge::sendScreen(msg::kFinishFlurry, screen::kMainMenu);
-    Engine::current()->replaceScene(router_->build(ScreenName::PatientSelection), {1.0, {0, 0, 0}});
+    stage()->replaceScene(router_->build(ScreenName::PatientSelection), {1.0, {0, 0, 0}});
 }
 
 void HelloWorld::moreGamesbtnClick() {
@@ -179,7 +179,7 @@ void HelloWorld::privacyPolicyClicked() {
 }
 
 void HelloWorld::backKeyPressed() {
-    Engine::current()->end();
+    stage()->end();
 }
 
 void HelloWorld::CallAdd() {

@@ -1,7 +1,8 @@
 #include "game/scenes/Settings.h"
 
-#include "engine/scene/Action.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Actions.h"
+#include "engine/scene/ServiceAccess.h"
+#include "engine/scene/Stage.h"
 #include "game/support/Keys.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
@@ -9,7 +10,6 @@
 
 namespace game {
 
-using engine::Engine;
 namespace act = engine::act;
 
 namespace {
@@ -50,8 +50,8 @@ bool Settings::init(const ScreenRouter& router) {
     addChild(buttons, 100, kMenuTag);
 
     // The stored choice holds from the moment a treatment room opens.
-    if (!Engine::current()->defaults().getBool(keys::kSound)) {
-        Engine::current()->audio().pauseMusic();
+    if (!engine::defaults().getBool(keys::kSound)) {
+        engine::audio().pauseMusic();
     }
 
     engine::MenuItem* settings = newItem(
@@ -86,7 +86,7 @@ void Settings::settingsClicked() {
     if (!settings) return;
     if (!open) {
         open = true;
-        const bool soundOn = Engine::current()->defaults().getBool(keys::kSound);
+        const bool soundOn = engine::defaults().getBool(keys::kSound);
         engine::MenuItem* sound = newItemWithSender(
             soundOn ? "sound_button.png" : "soundoff_button.png",
             soundOn ? "sound_button_hover.png" : "soundoff_button_hover.png",
@@ -130,15 +130,15 @@ void Settings::slideBack(engine::MenuItem* item, engine::Vec2 home) {
 }
 
 void Settings::soundClicked(engine::MenuItem* sender) {
-    Engine* e = Engine::current();
+    engine::UserDefaults& store = engine::defaults();
     const char* picture;
-    if (e->defaults().getBool(keys::kSound)) {
-        e->audio().pauseMusic();
-        e->defaults().setBool(keys::kSound, false);
+    if (store.getBool(keys::kSound)) {
+        engine::audio().pauseMusic();
+        store.setBool(keys::kSound, false);
         picture = "soundoff_button.png";
     } else {
-        e->audio().resumeMusic();
-        e->defaults().setBool(keys::kSound, true);
+        engine::audio().resumeMusic();
+        store.setBool(keys::kSound, true);
         picture = "sound_button.png";
     }
     if (!sender) return;
@@ -148,14 +148,14 @@ void Settings::soundClicked(engine::MenuItem* sender) {
 }
 
 void Settings::homeClicked() {
-    Engine* e = Engine::current();
     // Sounds whatever the sound switch says.
     helping::playDirect("Tab1.mp3");
-    e->defaults().setBool(keys::kFirstTimeLower, false);
-    e->defaults().flush();
-    e->defaults().setBool(keys::kIsBottom, false);
-    e->defaults().flush();
-    e->replaceScene(router_->build(ScreenName::MainMenu), {0.5, {255, 255, 255}});
+    engine::UserDefaults& store = engine::defaults();
+    store.setBool(keys::kFirstTimeLower, false);
+    store.flush();
+    store.setBool(keys::kIsBottom, false);
+    store.flush();
+    stage()->replaceScene(router_->build(ScreenName::MainMenu), {0.5, {255, 255, 255}});
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/Label.h"
+#include "engine/scene/ServiceAccess.h"
 
 namespace game {
 
@@ -11,8 +12,8 @@ namespace {
 // The height the text takes wrapped to the width at that font size (a label with no box height
 // is as tall as its lines; it is never added, so it goes with the frame).
 float wrappedHeight(const std::string& text, const std::string& font, float size, float width) {
-    engine::Label* probe =
-        engine::Label::create(text, font, size, {width, 0}, engine::TextAlign::Left);
+    engine::Label* probe = engine::Label::create(*engine::currentContext(), text, font, size,
+                                                 {width, 0}, engine::TextAlign::Left);
     return probe ? probe->contentSize().height : 0;
 }
 
@@ -53,7 +54,7 @@ engine::Label* fittedLabel(const std::string& text, const std::string& font, flo
         size = tried;
         if (!fits) shown = cutToFit(text, font, size, box);
     }
-    return engine::Label::create(shown, font, size, box, align, valign);
+    return engine::Label::create(*engine::currentContext(), shown, font, size, box, align, valign);
 }
 
 }  // namespace game

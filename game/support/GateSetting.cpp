@@ -1,7 +1,8 @@
 #include "game/support/GateSetting.h"
 
 #include "engine/scene/Application.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
 
 namespace game {
 
@@ -22,9 +23,9 @@ void GateSetting::newRun() {
     lockedUntil_ = 0;
 }
 
-GateSetting* runningGateSetting() {
-    engine::Engine* e = engine::Engine::current();
-    auto* holder = e ? dynamic_cast<HoldsGateSetting*>(e->application()) : nullptr;
+GateSetting* runningGateSetting(const engine::Node* node) {
+    const engine::Stage* stage = node ? node->stage() : nullptr;
+    auto* holder = stage ? dynamic_cast<HoldsGateSetting*>(stage->application()) : nullptr;
     return holder ? &holder->gateSetting() : nullptr;
 }
 

@@ -12,6 +12,10 @@
 #include <atomic>
 #include <string>
 
+namespace engine {
+class Node;
+}
+
 namespace game {
 
 class GateSetting {
@@ -52,8 +56,8 @@ class HoldsGateSetting {
     ~HoldsGateSetting() = default;
 };
 
-// The running application's setting; null when it holds none (no application, or a screen run on
-// its own), and then every way out is open.
-GateSetting* runningGateSetting();
+// The setting of the application whose engine runs the node's scene; null when it holds none
+// (no application, or a screen run on its own), and then every way out is open.
+GateSetting* runningGateSetting(const engine::Node* node);
 
 }  // namespace game

@@ -1,18 +1,25 @@
 #include "game/support/Nodes.h"
 
+#include "engine/scene/ServiceAccess.h"
+
 namespace game {
 
 namespace {
 // Stands in for a picture that could not be loaded: no texture, size zero, draws nothing.
 class MissingPicture : public engine::Sprite {
   public:
-    bool init() { return true; }
+    // The context stays for a later picture (helping::chnageImages).
+    bool init(engine::Context& context) {
+        setContext(context);
+        return true;
+    }
 };
 }  // namespace
 
 engine::Sprite* newSprite(const std::string& file, const std::string& name) {
-    engine::Sprite* sprite = engine::Sprite::create(file);
-    if (!sprite) sprite = engine::make<MissingPicture>();
+    engine::Context& context = *engine::currentContext();
+    engine::Sprite* sprite = engine::Sprite::create(context, file);
+    if (!sprite) sprite = engine::make<MissingPicture>(context);
     if (!name.empty()) sprite->setName(name);
     return sprite;
 }

@@ -6,16 +6,17 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/ServiceAccess.h"
+#include "engine/scene/Stage.h"
 #include "game/support/FittedLabel.h"
 #include "game/support/GateSetting.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
+#include "game/support/VeilAndBoard.h"
 #include "game/support/helping.h"
 
 namespace game {
-
-using engine::Engine;
 
 namespace {
 
@@ -34,8 +35,6 @@ constexpr engine::Vec2 kCloseAt{0.8767f, 0.9163f};
 constexpr float kQuestionSize = 38;
 constexpr float kDigitSize = 50;
 constexpr engine::Color3 kInk{59, 47, 74};
-// The share of the window the board may take at most: on narrow phones it is fitted to it.
-constexpr float kMostOfWindow = 0.96f;
 
 engine::Vec2 keyAt(int digit) {
     if (digit == 0) return {kColumnX[1], kRowY[3]};
@@ -70,27 +69,28 @@ std::vector<ParentalGate*> gatesOver(engine::Node* scene) {
 }  // namespace
 
 void ParentalGate::guard(engine::Node* owner, std::function<void()> leave) {
-    GateSetting* setting = runningGateSetting();
+    GateSetting* setting = runningGateSetting(owner);
     if (!setting || !setting->isOn()) {
         if (leave) leave();
         return;
     }
-    Engine* e = Engine::current();
-    if (setting->isLocked(e->time())) {
+    const double now = engine::clockTime();
+    if (setting->isLocked(now)) {
         // A gate that cannot be answered is not shown: the way out does nothing until the
         // pause is over.
         engine::log("parental gate: the ways out stay shut for another %d s; nothing is sent",
-                    static_cast<int>(std::ceil(setting->lockLeft(e->time()))));
+                    static_cast<int>(std::ceil(setting->lockLeft(now))));
         return;
     }
-    engine::Scene* scene = e->runningScene();
+    // A setting was found through the owner's stage.
+    engine::Scene* scene = owner->stage()->runningScene();
     if (!scene) {
         engine::log("parental gate: no running scene to open over; nothing is sent");
         return;
     }
     // In the words of the screen it opens over, the language it was built in.
     GateQuestion question =
-        GateQuestion::draw(e->random(), setting->lastQuestion(),
+        GateQuestion::draw(engine::random(), setting->lastQuestion(),
                            languageOfCode(scene->language()).value_or(Language::English));
     setting->asked(question.text);
     // Above everything the scene holds, the pop-up included.
@@ -125,26 +125,17 @@ bool ParentalGate::init(engine::Node* owner, std::function<void()> leave, GateQu
     setTouchEnabled(true);
     setBackKeyEnabled(true);
     setModal(true);
-    winSize = Engine::current()->windowSize();
+    winSize = engine::windowSize();
     createScreen();
     return true;
 }
 
 void ParentalGate::createScreen() {
-    const float W = winSize.width;
-    const float H = winSize.height;
-
-    // The veil says the game is waiting; it takes no part in the answer.
-    fields_.put(gateBackdrop, newSprite("cp_transparent_bg.png"));
-    Utils::makeFullSize(gateBackdrop);
-    gateBackdrop->setPosition(0.5f * W, 0.5f * H);
-    addChild(gateBackdrop);
-
-    fields_.put(gateBoard, newSprite("gate_board.png"));
-    Utils::makeMultiResolution(gateBoard);
-    fitBoard();
-    gateBoard->setPosition(0.5f * W, 0.5f * H);
-    addChild(gateBoard);
+    // Adapted to the window, the board is wider than a tall phone (9:19.5, 9:20): it is fitted
+    // to most of the window there, keys and cross whole; wider windows keep its scale.
+    const VeilAndBoard shown = addVeilAndBoard(*this, "gate_board.png", BoardFit::Window);
+    fields_.put(gateBackdrop, shown.veil);
+    fields_.put(gateBoard, shown.board);
     const engine::Size b = gateBoard->contentSize();
     const float s = gateBoard->scale() > 0 ? gateBoard->scale() : 1.0f;
 
@@ -176,16 +167,6 @@ void ParentalGate::createScreen() {
     gateBoard->addChild(gateCloseButton, 1);
 }
 
-void ParentalGate::fitBoard() {
-    // Adapted to the window, the board is wider than a tall phone (9:19.5, 9:20): it is fitted
-    // to most of the window there, keys and cross whole; wider windows keep its scale.
-    const engine::Size box = gateBoard->boundingBox().size;
-    if (!(box.width > 0) || !(box.height > 0)) return;
-    const float fit = std::min({1.0f, kMostOfWindow * winSize.width / box.width,
-                                kMostOfWindow * winSize.height / box.height});
-    if (fit < 1.0f) gateBoard->setScale(gateBoard->scale() * fit);
-}
-
 engine::Sprite* ParentalGate::button(int which) const {
     if (which == kClose) return gateCloseButton;
     if (which >= 0 && which < kKeys) return gateKey[which];
@@ -211,36 +192,48 @@ void ParentalGate::showPressed(int which, bool pressed) {
                            : keyPicture(which, pressed));
 }
 
-void ParentalGate::touchesBegan(const std::vector<engine::Touch>& touches) {
-    if (closed_ || press_ || touches.empty()) return;
-    const engine::Touch& t = touches.front();
+void ParentalGate::onTouch(const engine::Touch& touch) {
+    switch (touch.phase) {
+        case engine::TouchPhase::Began:
+            pressed(touch);
+            break;
+        case engine::TouchPhase::Moved:
+            moved(touch);
+            break;
+        case engine::TouchPhase::Ended:
+            lifted(touch);
+            break;
+        case engine::TouchPhase::Cancelled:
+            // The system took the finger away (or more fingers pushed it out): it lifted
+            // nowhere, so it neither answers nor closes.
+            if (press_ && touch.id == press_->touch) letGo();
+            break;
+    }
+}
+
+void ParentalGate::pressed(const engine::Touch& t) {
+    if (closed_ || press_) return;
     const int which = buttonAt(t.location);
     if (which == kNoButton) return;
     press_ = Press{t.id, which};
     showPressed(which, true);
 }
 
-void ParentalGate::touchesMoved(const std::vector<engine::Touch>& touches) {
-    if (!press_ || touches.empty() || touches.front().id != press_->touch) return;
+void ParentalGate::moved(const engine::Touch& touch) {
+    if (!press_ || touch.id != press_->touch) return;
     // A finger that leaves its button has given up this press, even if it comes back.
-    if (buttonAt(touches.front().location) == press_->button) return;
+    if (buttonAt(touch.location) == press_->button) return;
     showPressed(press_->button, false);
     press_->button = kNoButton;
 }
 
-void ParentalGate::touchesEnded(const std::vector<engine::Touch>& touches) {
-    if (!press_ || touches.empty() || touches.front().id != press_->touch) return;
+void ParentalGate::lifted(const engine::Touch& touch) {
+    if (!press_ || touch.id != press_->touch) return;
     const int which = press_->button;
     press_.reset();
     if (which == kNoButton) return;
     showPressed(which, false);
-    if (!closed_ && buttonAt(touches.front().location) == which) tapped(which);
-}
-
-void ParentalGate::touchesCancelled(const std::vector<engine::Touch>& touches) {
-    // The system took the finger away (or more fingers pushed it out): it lifted nowhere, so
-    // it neither answers nor closes.
-    if (press_ && !touches.empty() && touches.front().id == press_->touch) letGo();
+    if (!closed_ && buttonAt(touch.location) == which) tapped(which);
 }
 
 void ParentalGate::touchAbandoned() {
@@ -285,9 +278,9 @@ void ParentalGate::close(Outcome outcome) {
     engine::Ref<engine::Node> owner = std::move(owner_);
     engine::Ref<engine::Node> scene(parent());
     removeFromParent();
-    GateSetting* setting = runningGateSetting();
+    GateSetting* setting = runningGateSetting(scene.get());
     if (outcome != Outcome::Closed && setting &&
-        setting->answered(outcome == Outcome::Passed, Engine::current()->time())) {
+        setting->answered(outcome == Outcome::Passed, engine::clockTime())) {
         engine::log("parental gate: locked");
         // Gates still open beneath would let the guessing go on through the pause.
         for (ParentalGate* other : gatesOver(scene.get()))

@@ -43,10 +43,7 @@ class ParentalGate : public ScreenLayer {
     }
     bool init(engine::Node* owner, std::function<void()> leave, GateQuestion question);
 
-    void touchesBegan(const std::vector<engine::Touch>& touches) override;
-    void touchesMoved(const std::vector<engine::Touch>& touches) override;
-    void touchesEnded(const std::vector<engine::Touch>& touches) override;
-    void touchesCancelled(const std::vector<engine::Touch>& touches) override;
+    void onTouch(const engine::Touch& touch) override;
     void touchAbandoned() override;
     void backKeyPressed() override;
 
@@ -71,11 +68,13 @@ class ParentalGate : public ScreenLayer {
     enum class Outcome { Passed, Failed, Closed };
 
     void createScreen();
-    void fitBoard();
     // The button under a world point: a digit, kClose or kNoButton.
     int buttonAt(engine::Vec2 world) const;
     engine::Sprite* button(int which) const;
     void showPressed(int which, bool pressed);
+    void pressed(const engine::Touch& touch);
+    void moved(const engine::Touch& touch);
+    void lifted(const engine::Touch& touch);
     void letGo();
     void tapped(int which);
     void close(Outcome outcome);

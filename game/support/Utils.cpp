@@ -108,6 +108,16 @@ void Utils::fitBoardToWidth(engine::Node* node, float share) {
     if (width > widest) node->setScale(node->scale() * widest / width);
 }
 
+void Utils::fitBoardToWindow(engine::Node* node, float share) {
+    if (!node) return;
+    const engine::Size box = node->boundingBox().size;
+    if (!(box.width > 0) || !(box.height > 0)) return;
+    const engine::Size win = window();
+    const float fit =
+        std::min({1.0f, share * win.width / box.width, share * win.height / box.height});
+    if (fit < 1.0f) node->setScale(node->scale() * fit);
+}
+
 void Utils::growToFinger(engine::Node* node, float drawnAt) {
     if (!node || !(drawnAt > 0)) return;
     const float height = node->contentSize().height * node->scaleY() * drawnAt;

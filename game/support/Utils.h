@@ -40,6 +40,9 @@ class Utils : public engine::Node {
     // is never cut at the edges. One that fits keeps its scale.
     static void fitBoardToWidth(engine::Node* node, float share = kBoardShare);
     static constexpr float kBoardShare = 0.96f;
+    // The same for a board that stands in the middle: held to `share` of the window's width and
+    // of its height.
+    static void fitBoardToWindow(engine::Node* node, float share = kBoardShare);
     // A button whose picture would be drawn under kFingerPx high on a small phone grows to it;
     // `drawnAt` is what the button is drawn at beyond its own scale: its parents' scale, or a
     // shrink still to come.

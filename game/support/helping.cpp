@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"

@@ -1,6 +1,6 @@
 #include "game/treatment/InjectionTask.h"
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "game/support/Nodes.h"
 #include "game/support/helping.h"
 #include "game/treatment/Hand.h"

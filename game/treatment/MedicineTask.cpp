@@ -1,6 +1,6 @@
 #include "game/treatment/MedicineTask.h"
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "game/support/Bridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Nodes.h"

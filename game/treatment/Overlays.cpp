@@ -1,8 +1,9 @@
 #include "game/treatment/Overlays.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
@@ -124,7 +125,7 @@ engine::Sprite* Overlays::hintArrow(engine::Node* parent, engine::Vec2 at) {
 
 void Overlays::FireWorks(engine::Vec2 point) {
     if (engine::ParticleSystem* fireworks =
-            engine::ParticleSystem::create("pastelfirework.plist")) {
+            engine::ParticleSystem::create(*engine::currentContext(), "pastelfirework.plist")) {
         fireworks->setName("fireworks");
         fireworks->setPosition(point);
         // The burst is tuned at the design size: it grows and shrinks with the room.

@@ -1,7 +1,7 @@
 #include "game/treatment/Patient.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"

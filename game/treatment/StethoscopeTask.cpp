@@ -1,6 +1,6 @@
 #include "game/treatment/StethoscopeTask.h"
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/ServiceAccess.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"

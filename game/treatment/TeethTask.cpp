@@ -1,6 +1,7 @@
 #include "game/treatment/TeethTask.h"
 
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
@@ -37,7 +38,8 @@ bool TeethTask::pickUp() {
                     room.overlays.hintArrow(room.patient.sprite(),
                                             {mouth.x, mouth.y + Utils::getHeightAtDesign(50)}));
     if (teethScreenOpen) return true;
-    if (engine::ParticleSystem* foam = engine::ParticleSystem::create("brushparticle1.plist")) {
+    if (engine::ParticleSystem* foam =
+            engine::ParticleSystem::create(*engine::currentContext(), "brushparticle1.plist")) {
         foam->setName("foam");
         foam->setDuration(-1);
         foam->setPosition(fractionOf(room.hand.tool(), 0.85f, 0.5f));

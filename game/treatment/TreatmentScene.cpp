@@ -74,16 +74,21 @@ bool TreatmentScene::taskFinished(int k) const {
     return k >= 1 && k <= static_cast<int>(tasks_.size()) && task(k).finished();
 }
 
-void TreatmentScene::touchesBegan(const std::vector<engine::Touch>& touches) {
-    if (!touches.empty()) hand_.touchBegan(touches.front());
-}
-
-void TreatmentScene::touchesMoved(const std::vector<engine::Touch>& touches) {
-    if (!touches.empty()) hand_.touchMoved(touches.front());
-}
-
-void TreatmentScene::touchesEnded(const std::vector<engine::Touch>& touches) {
-    if (!touches.empty()) hand_.touchEnded(touches.front());
+void TreatmentScene::onTouch(const engine::Touch& touch) {
+    switch (touch.phase) {
+        case engine::TouchPhase::Began:
+            hand_.touchBegan(touch);
+            break;
+        case engine::TouchPhase::Moved:
+            hand_.touchMoved(touch);
+            break;
+        // A tool whose finger the system took away is let go where it was last seen, as if
+        // lifted there.
+        case engine::TouchPhase::Ended:
+        case engine::TouchPhase::Cancelled:
+            hand_.touchEnded(touch);
+            break;
+    }
 }
 
 }  // namespace game

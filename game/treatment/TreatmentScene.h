@@ -56,9 +56,7 @@ class TreatmentScene : public ScreenLayer {
     void backKeyPressed() override;
 
     // --- touches: the hand's -------------------------------------------------------------------
-    void touchesBegan(const std::vector<engine::Touch>& touches) override;
-    void touchesMoved(const std::vector<engine::Touch>& touches) override;
-    void touchesEnded(const std::vector<engine::Touch>& touches) override;
+    void onTouch(const engine::Touch& touch) override;
 
   protected:
     explicit TreatmentScene(const Scenario& s);

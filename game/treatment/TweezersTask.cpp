@@ -1,6 +1,6 @@
 #include "game/treatment/TweezersTask.h"
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "game/support/Flags.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"

@@ -1,6 +1,7 @@
 #include "game/treatment/WashTask.h"
 
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ServiceAccess.h"
 #include "game/support/Flags.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
@@ -68,7 +69,8 @@ bool WashTask::pickUp() {
     }
     engine::Sprite* tool = room.hand.tool();
     // The bubbles travel with the sponge, behind it.
-    if (engine::ParticleSystem* bubbles = engine::ParticleSystem::create("bubbleparticle.plist")) {
+    if (engine::ParticleSystem* bubbles =
+            engine::ParticleSystem::create(*engine::currentContext(), "bubbleparticle.plist")) {
         bubbles->setName("bubbles");
         bubbles->setPosition(fractionOf(tool, 0.5f, 0.5f));
         tool->addChild(bubbles, -1);

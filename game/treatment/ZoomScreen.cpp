@@ -2,7 +2,7 @@
 // backdrop over the whole window with a magnifier and the close-up behind its glass; and its
 // exit, a slide off to the right with the room's touch back on a moment later.
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "game/support/Nodes.h"
 #include "game/support/Utils.h"
 #include "game/treatment/Hand.h"

@@ -1,7 +1,6 @@
 // The demo behind the game's two entry points, with an application object that does what the
 // game's does around the loop, the music and the bridge.
 
-#include "engine/base/Log.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
@@ -12,26 +11,23 @@ namespace {
 
 class DemoApp : public engine::Application {
   public:
-    bool onLaunch() override {
-        engine::Engine* e = engine::Engine::current();
-        e->setAnimationInterval(1.0 / 60.0);
-        e->audio().playMusic("backgroundSound.mp3", true);
-        e->runScene(DemoLayer::scene());
+    bool onLaunch(engine::Engine& e) override {
+        e.setAnimationInterval(1.0 / 60.0);
+        e.audio().playMusic("backgroundSound.mp3", true);
+        e.runScene(DemoLayer::scene(e));
         return true;
     }
-    void onBackground() override {
-        engine::Engine* e = engine::Engine::current();
-        e->stopLoop();
-        e->audio().pauseMusic();
-        e->audio().pauseAllEffects();
-        e->bridge().send("demoBackground", std::map<std::string, std::string>{});
+    void onBackground(engine::Engine& e) override {
+        e.stopLoop();
+        e.audio().pauseMusic();
+        e.audio().pauseAllEffects();
+        e.bridge().send("demoBackground", std::map<std::string, std::string>{});
     }
-    void onForeground() override {
-        engine::Engine* e = engine::Engine::current();
-        e->bridge().send("demoForeground", std::map<std::string, std::string>{});
-        e->startLoop();
-        e->audio().resumeMusic();
-        e->audio().resumeAllEffects();
+    void onForeground(engine::Engine& e) override {
+        e.bridge().send("demoForeground", std::map<std::string, std::string>{});
+        e.startLoop();
+        e.audio().resumeMusic();
+        e.audio().resumeAllEffects();
     }
 };
 
@@ -49,16 +45,11 @@ void setParentalGate(bool) {}
 void setLanguage(engine::Engine&, const std::string&) {}
 void setLanguage(engine::Engine&, const std::vector<std::string>&) {}
 
-void nativeInit(int w, int h) {
+void nativeInit(engine::Engine& engine, int w, int h) {
     static demo::DemoApp app;
-    engine::Engine* e = engine::Engine::current();
-    if (!e) {
-        engine::log("demo: nativeInit without an engine");
-        return;
-    }
-    if (e->hasView()) return;
-    e->createView({static_cast<float>(w), static_cast<float>(h)});
-    e->runApplication(&app);
+    if (engine.hasView()) return;
+    engine.createView({static_cast<float>(w), static_cast<float>(h)});
+    engine.runApplication(&app);
 }
 
 }  // namespace game

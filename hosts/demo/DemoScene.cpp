@@ -4,34 +4,34 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Action.h"
-#include "engine/scene/Engine.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Stage.h"
+#include "engine/services/Context.h"
 
 namespace demo {
 
-using engine::Engine;
 using engine::Vec2;
 
-engine::Scene* DemoLayer::scene() {
+engine::Scene* DemoLayer::scene(engine::Context& context) {
     engine::Scene* scene = engine::Scene::create();
-    if (DemoLayer* layer = create()) scene->addChild(layer);
+    if (DemoLayer* layer = create(context)) scene->addChild(layer);
     return scene;
 }
 
-bool DemoLayer::init() {
+bool DemoLayer::init(engine::Context& context) {
     if (!Layer::init()) return false;
+    setContext(context);
     setName("DemoLayer");
-    Engine* e = Engine::current();
-    engine::UserDefaults& store = e->defaults();
+    engine::UserDefaults& store = context.defaults();
     launches_ = store.getInt(kLaunchesKey) + 1;
     store.setInt(kLaunchesKey, launches_);
     store.flush();
-    e->bridge().registerSelector(kSelectorGroup, kSelectorName, this,
-                                 [](engine::Node* target, const engine::BridgeParams&) {
-                                     static_cast<DemoLayer*>(target)->replies_++;
-                                 });
+    context.bridge().registerSelector(kSelectorGroup, kSelectorName, this,
+                                      [](engine::Node* target, const engine::BridgeParams&) {
+                                          static_cast<DemoLayer*>(target)->replies_++;
+                                      });
     setTouchEnabled(true);
     setBackKeyEnabled(true);
     buildScreen();
@@ -39,9 +39,10 @@ bool DemoLayer::init() {
 }
 
 void DemoLayer::buildScreen() {
-    const engine::Size win = Engine::current()->windowSize();
+    engine::Context& c = *context();
+    const engine::Size win = c.windowSize();
 
-    background_ = engine::Sprite::create("splash-bg.png");
+    background_ = engine::Sprite::create(c, "splash-bg.png");
     if (background_) {
         background_->setName("background");
         const engine::Size s = background_->contentSize();
@@ -53,7 +54,7 @@ void DemoLayer::buildScreen() {
     }
 
     // The logo drops in with a bounce, then breathes for ever.
-    logo_ = engine::Sprite::create("logo.png");
+    logo_ = engine::Sprite::create(c, "logo.png");
     if (logo_) {
         logo_->setName("logo");
         logo_->setPosition(win.width / 2, win.height * 1.3f);
@@ -64,7 +65,7 @@ void DemoLayer::buildScreen() {
                                                        engine::act::scaleTo(0.6, 1.0f)))));
     }
 
-    if (engine::Sprite* character = engine::Sprite::create("character.png")) {
+    if (engine::Sprite* character = engine::Sprite::create(c, "character.png")) {
         character->setName("character");
         character->setPosition(win.width / 2, win.height * 0.42f);
         const float fit = std::min(1.0f, win.height * 0.5f / character->contentSize().height);
@@ -72,14 +73,14 @@ void DemoLayer::buildScreen() {
         addChild(character, 0);
     }
 
-    hint_ = engine::Label::create("Tap for fireworks", "bold", 40);
+    hint_ = engine::Label::create(c, "Tap for fireworks", "bold", 40);
     if (hint_) {
         hint_->setName("hint");
         hint_->setPosition(win.width / 2, win.height * 0.08f);
         addChild(hint_, 2);
     }
 
-    playItem_ = engine::MenuItem::create("play_button.png", "play_button.png",
+    playItem_ = engine::MenuItem::create(c, "play_button.png", "play_button.png",
                                          [this](engine::MenuItem*) { playClicked(); });
     if (playItem_) {
         playItem_->setName("playItem");
@@ -92,9 +93,9 @@ void DemoLayer::buildScreen() {
 
 void DemoLayer::playClicked() {
     ++plays_;
-    Engine::current()->audio().playEffect("btntap.mp3", false);
-    Engine::current()->bridge().send(
-        "demoPlay", std::map<std::string, std::string>{{"plays", std::to_string(plays_)}});
+    context()->audio().playEffect("btntap.mp3", false);
+    context()->bridge().send("demoPlay",
+                             std::map<std::string, std::string>{{"plays", std::to_string(plays_)}});
     // A squash and stretch on the button.
     playItem_->run(engine::act::sequence(engine::act::scaleTo(0.1, 1.2f, 0.85f),
                                          engine::act::scaleTo(0.1, 0.9f, 1.1f),
@@ -103,7 +104,8 @@ void DemoLayer::playClicked() {
 }
 
 void DemoLayer::fireworksAt(Vec2 point) {
-    engine::ParticleSystem* burst = engine::ParticleSystem::create("pastelfirework.plist");
+    engine::ParticleSystem* burst =
+        engine::ParticleSystem::create(*context(), "pastelfirework.plist");
     if (!burst) return;
     burst->setName("fireworks");
     burst->setPosition(point);
@@ -113,14 +115,15 @@ void DemoLayer::fireworksAt(Vec2 point) {
                                      engine::act::call([burst] { burst->removeFromParent(); })));
 }
 
-void DemoLayer::touchesBegan(const std::vector<engine::Touch>& touches) {
+void DemoLayer::onTouch(const engine::Touch& touch) {
+    if (touch.phase != engine::TouchPhase::Began) return;
     ++fireworks_;
-    fireworksAt(touches.front().location);
+    fireworksAt(touch.location);
 }
 
 void DemoLayer::backKeyPressed() {
     engine::log("demo: back key, closing");
-    Engine::current()->end();
+    stage()->end();
 }
 
 void DemoLayer::describeState(engine::Json& fields) const {

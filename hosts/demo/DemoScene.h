@@ -24,12 +24,13 @@ inline constexpr const char* kSelectorName = "demoReply";
 
 class DemoLayer : public engine::Layer {
   public:
-    static DemoLayer* create() { return engine::make<DemoLayer>(); }
-    static engine::Scene* scene();
-    bool init();
+    // Everything the demo needs comes from the context it is made with.
+    static DemoLayer* create(engine::Context& context) { return engine::make<DemoLayer>(context); }
+    static engine::Scene* scene(engine::Context& context);
+    bool init(engine::Context& context);
     const char* typeName() const override { return "DemoLayer"; }
 
-    void touchesBegan(const std::vector<engine::Touch>& touches) override;
+    void onTouch(const engine::Touch& touch) override;
     void backKeyPressed() override;
     // launches, plays, fireworks (touches that made one), replies.
     void describeState(engine::Json& fields) const override;

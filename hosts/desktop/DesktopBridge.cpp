@@ -10,10 +10,10 @@
 
 #include "engine/backends/random/Randoms.h"
 #include "engine/base/Log.h"
+#include "engine/base/WebAddress.h"
 #include "engine/scene/SelectorBridge.h"
 #include "game/support/BridgeMessages.h"
 #include "game/support/Keys.h"
-#include "hosts/shared/OpenableLink.h"
 
 extern char** environ;
 
@@ -59,7 +59,7 @@ DesktopBridge::~DesktopBridge() {
 }
 
 bool DesktopBridge::isOpenableLink(const std::string& url) {
-    return hosts::isOpenableLink(url);
+    return engine::isOpenableLink(url);
 }
 
 void DesktopBridge::receive(const std::string& message, const engine::BridgeParams& params,

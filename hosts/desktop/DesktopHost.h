@@ -1,36 +1,12 @@
 #pragma once
 // The desktop game in a window: SDL2 with an OpenGL ES 2.0 context, the mouse and a touch screen
-// as touches, Escape/Backspace as the back key, minimise/restore as background/foreground.
+// as touches, Escape/Backspace as the back key, minimise/restore as background/foreground. The
+// boot is every host's (hosts/shared/HostBoot.h); this host adds its window, its event pump, the
+// real clock and its services.
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include "hosts/desktop/DesktopOptions.h"
 
 namespace desktop {
-
-struct DesktopOptions {
-    int width = 0;  // 0: fitted to the display
-    int height = 0;
-    std::string data;           // empty: the per-user folder (hosts/shared/HostPaths.h)
-    std::string assets;         // empty: $KD_ASSETS, else the build's asset folder
-    std::string promoServer;    // non-empty: the promotion server's address for the game
-    bool parentalGate = false;  // the grown-ups' gate before every way out of the game
-    bool fullRedraw = false;    // every frame drawn whole, not only what changed
-    int64_t frames = -1;        // > 0: quit after this many engine frames (tests under Xvfb)
-    std::string shot;           // with frames: the last frame as PNG here
-    // The language the game speaks (a BCP 47 tag); none given: the environment's locale.
-    std::optional<std::string> language;
-};
-
-// The language of the environment's locale, as POSIX picks the messages' one: the first of
-// LC_ALL, LC_MESSAGES and LANG that is set and not empty ("de_DE.UTF-8"); nullopt when none is.
-std::optional<std::string> localeLanguage(const char* lcAll, const char* lcMessages,
-                                          const char* lang);
-
-bool parseDesktopOptions(const std::vector<std::string>& args, DesktopOptions* options,
-                         std::string* error);
-const char* desktopUsage();
 
 // The portrait window that fits a display whose usable area is (w, h): 3:4, at most 768 x 1024,
 // at most 90% of the usable height.

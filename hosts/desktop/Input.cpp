@@ -53,19 +53,19 @@ void Input::handle(const SDL_Event& e) {
 }
 
 void Input::cancelAll() {
-    if (mouseDown_) loop_.viewTouch(Phase::Cancelled, kMouseTouch, 0, 0);
+    if (mouseDown_) loop_.viewTouch({kMouseTouch, Phase::Cancelled});
     mouseDown_ = false;
     for (auto& [finger, id] : fingers_)
-        loop_.viewTouch(Phase::Cancelled, id, 0, 0);
+        loop_.viewTouch({id, Phase::Cancelled});
     fingers_.clear();
 }
 
 void Input::mouse(Phase phase, int x, int y) {
-    loop_.viewTouch(phase, kMouseTouch, static_cast<float>(x), static_cast<float>(y));
+    loop_.viewTouch({kMouseTouch, phase, {static_cast<float>(x), static_cast<float>(y)}});
 }
 
 void Input::finger(Phase phase, int id, float x, float y) {
-    loop_.viewTouch(phase, id, x * static_cast<float>(width_), y * static_cast<float>(height_));
+    loop_.viewTouch({id, phase, {x * static_cast<float>(width_), y * static_cast<float>(height_)}});
 }
 
 int Input::freeFingerId() const {

@@ -27,7 +27,7 @@ class Input {
     void cancelAll();
 
   private:
-    using Phase = hosts::HostLoop::Phase;
+    using Phase = engine::TouchPhase;
     void mouse(Phase phase, int x, int y);
     // SDL gives a finger's point as fractions of the window.
     void finger(Phase phase, int id, float x, float y);

@@ -9,8 +9,33 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
 #include "hosts/GameEntry.h"
+#include "hosts/jvm/JniHost.h"
 #include "hosts/jvm/NativeCall.h"
-#include "hosts/shared/HostServices.h"
+#include "hosts/shared/HostBoot.h"
+
+namespace jvm {
+
+void initRenderer(engine::Engine* e, int w, int h) {
+    // The Java side makes the engine first (with the host's folders and services); a surface
+    // that arrives before it has nothing to start.
+    if (!e) {
+        engine::log("nativeInit: no engine yet; the %dx%d surface is not used", w, h);
+        return;
+    }
+    if (e->hasView()) return;  // the game runs: a re-created surface changes nothing
+    // A surface with no pixels, or one past any screen, would launch a game that is never
+    // drawn (its size is fixed at launch): wait for a usable one.
+    if (!engine::jni::isUsableSurface(w, h)) {
+        engine::log(
+            "nativeInit: a %dx%d surface is refused (each side must be 1 to %d pixels); "
+            "the game waits for a usable one",
+            w, h, engine::jni::kMaxSurfaceSide);
+        return;
+    }
+    hosts::firstInit(*e, w, h);
+}
+
+}  // namespace jvm
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     // The engine's bridge to Java attaches to this VM whenever it calls the Java side.
@@ -34,26 +59,10 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
 extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeInit(
     JNIEnv* env, jobject /*renderer*/, jint width, jint height) {
     jvm::NativeCall call(env);
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
-    // The Java side makes the engine first (with the host's folders and services); a surface
-    // that arrives before it has nothing to start.
-    engine::Engine* e = engine::Engine::current();
-    if (!e) {
-        engine::log("nativeInit: no engine yet; the %dx%d surface is not used", w, h);
-        return;
-    }
-    if (e->hasView()) return;  // the game runs: a re-created surface changes nothing
-    // A surface with no pixels, or one past any screen, would launch a game that is never
-    // drawn (its size is fixed at launch): wait for a usable one.
-    if (!engine::jni::isUsableSurface(w, h)) {
-        engine::log(
-            "nativeInit: a %dx%d surface is refused (each side must be 1 to %d pixels); "
-            "the game waits for a usable one",
-            w, h, engine::jni::kMaxSurfaceSide);
-        return;
-    }
-    hosts::prepareView(e, w, h);
-    game::nativeInit(w, h);
+    // The GL thread's, as render's: a shutdown (the GL thread's too) cannot come between.
+    jvm::Host* host = jvm::hostSlot().host.get();
+    jvm::initRenderer(host ? &host->engine() : nullptr, static_cast<int>(width),
+                      static_cast<int>(height));
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(

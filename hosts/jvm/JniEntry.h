@@ -4,6 +4,16 @@
 
 #include <jni.h>
 
+namespace engine {
+class Engine;
+}
+
+namespace jvm {
+// What the renderer's native-init does on the configured game's engine (null: none yet): the
+// surface's checks, then the game's native-init.
+void initRenderer(engine::Engine* engine, int width, int height);
+}  // namespace jvm
+
 extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeInit(JNIEnv* env,

@@ -13,6 +13,7 @@
 #include "engine/scene/Engine.h"
 #include "hosts/jvm/PartialUpdate.h"
 #include "hosts/native/NativeParts.h"
+#include "hosts/shared/HostBoot.h"
 #include "hosts/shared/HostPaths.h"
 #include "hosts/shared/HostServices.h"
 #if KD_JNI_NATIVE_MEDIA
@@ -24,23 +25,6 @@ namespace jvm {
 using engine::log;
 
 namespace {
-
-// The promotion server is a setting of the host: the game gets it with its services.
-std::string promoServerFrom(const std::optional<std::string>& server) {
-    if (!server) return hosts::promoServerFromEnvironment();
-    if (server->empty()) return "";
-    // A NUL would cut the address short where C strings read it.
-    if (server->find('\0') != std::string::npos) {
-        log("jni: promotion server refused: its address holds a NUL character");
-        return "";
-    }
-    if (server->rfind("http://", 0) != 0 && server->rfind("https://", 0) != 0) {
-        log("jni: promotion server \"%s\" refused: only http and https are fetched",
-            server->c_str());
-        return "";
-    }
-    return *server;
-}
 
 // What is wrong with a folder's path itself ("" when nothing); `what` names the folder.
 std::string pathProblem(const std::string& path, const char* what) {
@@ -105,31 +89,34 @@ std::string argumentProblem(const HostSettings& settings) {
     return pathProblem(settings.writable, "writable");
 }
 
-std::string folderProblem(const HostSettings& settings) {
-    if (std::string problem = hosts::assetsFolderProblem(settings.assets); !problem.empty())
-        return problem;
-    return hosts::writableFolderProblem(settings.writable);
-}
-
 HostSlot& hostSlot() {
     static HostSlot* slot = new HostSlot;  // never destroyed: no work at process exit
     return *slot;
 }
 
-std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
+std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings,
+                                   const std::optional<std::string>& language) {
     std::unique_ptr<Host> host(new Host);
-    // The Java side's callbacks first: without them nothing of the game reaches the app, and
+    hosts::BootRequest request;
+    request.assets = settings.assets;
+    request.writable = settings.writable;
+    request.promoServer = settings.promoServer;
+    // The app's switch holds for the process, and JNI_OnLoad ran the library's load hook.
+    request.libraryLoaded = true;
+    if (language) request.languages = {*language};
+    if (const std::string problem = host->boot_.configure(request); !problem.empty()) {
+        engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
+        return nullptr;
+    }
+    // The Java side's callbacks next: without them nothing of the game reaches the app, and
     // the exception tells its maker which one is missing.
     if (!engine::jni::JavaLog::bridgeReady(env)) return nullptr;
     std::unique_ptr<engine::jni::JniBridge> javaSide = engine::jni::JniBridge::create(env);
     if (!javaSide) return nullptr;
+    for (const std::string& warning : host->boot_.warnings())
+        log("jni: %s", warning.c_str());
 
-    hosts::HostConfig config;
-    config.paths.assets = hosts::withSlash(settings.assets);
-    config.paths.writable = hosts::withSlash(settings.writable);
-    config.promoServer = promoServerFrom(settings.promoServer);
-    if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
-        log("jni: warning: %s", warning.c_str());
+    const hosts::HostConfig& config = host->boot_.config();
     hosts::ServiceParts parts = hosts::nativeParts(config);
     parts.audio = makeAudio(env, config);
     if (!parts.audio) return nullptr;
@@ -140,8 +127,8 @@ std::unique_ptr<Host> Host::create(JNIEnv* env, const HostSettings& settings) {
     engine::Services services = hosts::assembleServices(config, std::move(parts));
     host->bridge_ = services.bridge.get();
     // The window size comes with the renderer's native-init (the view's frame).
-    host->engine_ = std::make_unique<engine::Engine>(std::move(services), engine::Size{0, 0});
-    host->loop_ = std::make_unique<hosts::HostLoop>(*host->engine_);
+    host->loop_ = std::make_unique<hosts::HostLoop>(
+        host->boot_.start(std::move(services), engine::Size{0, 0}));
     return host;
 }
 
@@ -153,7 +140,7 @@ Host::~Host() {
         renderer_.reset();
     }
     loop_.reset();
-    engine_.reset();
+    boot_.end();
 }
 
 bool Host::onGlThread() const {
@@ -174,13 +161,13 @@ bool Host::mayDrive(const char* native) const {
 }
 
 bool Host::render() {
-    if (engine_->hasEnded()) return false;
+    if (engine().hasEnded()) return false;
     glThread_ = std::this_thread::get_id();
     ++depth_;
     loop_->step();
-    if (!engine_->hasEnded()) draw();
+    if (!engine().hasEnded()) draw();
     --depth_;
-    return !engine_->hasEnded();
+    return !engine().hasEnded();
 }
 
 void Host::pause() {
@@ -190,7 +177,7 @@ void Host::pause() {
     }
     paused_ = true;
     ++depth_;
-    engine_->enterBackground();
+    engine().enterBackground();
     --depth_;
 }
 
@@ -201,14 +188,14 @@ void Host::resume() {
     }
     paused_ = false;
     ++depth_;
-    engine_->enterForeground();
+    engine().enterForeground();
     --depth_;
 }
 
 void Host::draw() {
-    const engine::Size size = engine_->windowSize();
+    const engine::Size size = engine().windowSize();
     // The view's size was checked at the renderer's init; the bound keeps the casts below safe.
-    if (!engine_->hasView() || !(size.width >= 1 && size.height >= 1) ||
+    if (!engine().hasView() || !(size.width >= 1 && size.height >= 1) ||
         size.width > engine::jni::kMaxSurfaceSide || size.height > engine::jni::kMaxSurfaceSide)
         return;
     // With no context current, GL answers every call with nothing (and Android logs each one).

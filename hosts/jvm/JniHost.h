@@ -19,6 +19,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/services/Image.h"
+#include "hosts/shared/HostBoot.h"
 #include "hosts/shared/HostLoop.h"
 
 namespace engine {
@@ -37,26 +38,27 @@ struct HostSettings {
     std::optional<std::string> promoServer;
 };
 
-// Why these settings cannot serve a game, as a message for the Java side's exception; empty
-// when they can. argumentProblem looks at the strings only: both folders given, without NUL
-// characters. folderProblem looks at the folders: the assets one a readable folder, the
-// writable one a folder that can be written (made if it is missing).
+// Why these settings cannot name folders, as a message for the Java side's exception; empty when
+// they can: both folders given, without NUL characters. The folders themselves are looked at by
+// the boot, for a game about to start.
 std::string argumentProblem(const HostSettings& settings);
-std::string folderProblem(const HostSettings& settings);
 
 class Host {
   public:
-    // Makes the engine (it becomes engine::Engine::current()) and its services: sound and HTTP
-    // through the app's GameSound and GameHttp where GameRenderer holds them (the library-only
-    // build always: silence without a GameSound, UrlConnectionHttp without a GameHttp; the full
-    // build falls back to SDL_mixer and libcurl). Null, with a Java exception pending, when the
-    // Java side lacks the bridge's callbacks or a method of those interfaces.
-    static std::unique_ptr<Host> create(JNIEnv* env, const HostSettings& settings);
+    // Boots the game (hosts/shared/HostBoot.h) on the folders, in `language` when one was asked
+    // for: the engine and its services, sound and HTTP through the app's GameSound and GameHttp
+    // where GameRenderer holds them (the library-only build always: silence without a
+    // GameSound, UrlConnectionHttp without a GameHttp; the full build falls back to SDL_mixer
+    // and libcurl). Null, with a Java exception pending, when a folder cannot serve the game
+    // (IllegalArgumentException) or the Java side lacks the bridge's callbacks or a method of
+    // those interfaces.
+    static std::unique_ptr<Host> create(JNIEnv* env, const HostSettings& settings,
+                                        const std::optional<std::string>& language);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    engine::Engine& engine() { return *engine_; }
+    engine::Engine& engine() { return *boot_.engine(); }
 
     // One frame of one animation interval, then the drawing. While the loop is stopped (the
     // app is in the background) no frame runs and the interval passes as time. False once the
@@ -65,8 +67,7 @@ class Host {
 
     // Input in the view's pixels, y down; any thread. Queued in the engine's bounded input
     // queue (which merges a finger's moves) and delivered by the next render's frame.
-    using TouchPhase = hosts::HostLoop::Phase;
-    void touch(TouchPhase phase, int id, float x, float y) { loop_->viewTouch(phase, id, x, y); }
+    void touch(const engine::Touch& touch) { loop_->viewTouch(touch); }
     void backKey() { loop_->backKey(); }
 
     // The app leaves / returns to the foreground. A second pause without a resume, or a resume
@@ -96,7 +97,7 @@ class Host {
     void draw();
 
     engine::JavaBridge* bridge_ = nullptr;  // owned by the engine's services
-    std::unique_ptr<engine::Engine> engine_;
+    hosts::HostBoot boot_;
     std::unique_ptr<hosts::HostLoop> loop_;
     std::unique_ptr<engine::GlesRenderer> renderer_;
     bool drawRefused_ = false;  // logged once while no context is current

@@ -51,11 +51,11 @@ Host* hostFor(const char* native, std::atomic<unsigned>& warned) {
 }
 
 // Any thread. The engine's queue refuses points that are not numbers and clamps the rest.
-void queueTouch(Host::TouchPhase phase, const char* native, std::atomic<unsigned>& warned, jint id,
-                jfloat x, jfloat y) {
+void queueTouch(engine::TouchPhase phase, const char* native, std::atomic<unsigned>& warned,
+                jint id, jfloat x, jfloat y) {
     std::lock_guard lock(hostSlot().mutex);
     if (Host* host = hostSlot().host.get())
-        host->touch(phase, static_cast<int>(id), x, y);
+        host->touch({static_cast<int>(id), phase, {x, y}});
     else
         noGame(native, warned);
 }
@@ -86,19 +86,10 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeConfigure(JNI
         engine::log("jni: nativeConfigure again; the running game is kept as it is");
         return;
     }
-    if (engine::Engine::current()) {
-        engine::log("jni: nativeConfigure: another host's engine is running; ignored");
-        return;
-    }
-    if (const std::string problem = jvm::folderProblem(settings); !problem.empty()) {
-        engine::jni::throwIllegalArgument(env, "nativeConfigure: " + problem);
-        return;
-    }
-    hostSlot().host = Host::create(env, settings);  // null: a Java exception is pending
-    if (!hostSlot().host) return;
-    ++gGameChanges;
     // Asked for before there was a game: the first screen speaks it.
-    if (hostSlot().language) game::setLanguage(hostSlot().host->engine(), *hostSlot().language);
+    hostSlot().host = Host::create(env, settings, hostSlot().language);
+    if (!hostSlot().host) return;  // a Java exception is pending
+    ++gGameChanges;
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeSetLanguage(JNIEnv* env, jclass,
@@ -130,7 +121,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesBegin(
                                                                                 jfloat y) {
     NativeCall call(env);
     static std::atomic<unsigned> warned{0};
-    queueTouch(Host::TouchPhase::Began, "nativeTouchesBegin", warned, id, x, y);
+    queueTouch(engine::TouchPhase::Began, "nativeTouchesBegin", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesMove(JNIEnv* env, jclass,
@@ -138,7 +129,7 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesMove(J
                                                                                jfloat y) {
     NativeCall call(env);
     static std::atomic<unsigned> warned{0};
-    queueTouch(Host::TouchPhase::Moved, "nativeTouchesMove", warned, id, x, y);
+    queueTouch(engine::TouchPhase::Moved, "nativeTouchesMove", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesEnd(JNIEnv* env, jclass,
@@ -146,14 +137,14 @@ JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesEnd(JN
                                                                               jfloat y) {
     NativeCall call(env);
     static std::atomic<unsigned> warned{0};
-    queueTouch(Host::TouchPhase::Ended, "nativeTouchesEnd", warned, id, x, y);
+    queueTouch(engine::TouchPhase::Ended, "nativeTouchesEnd", warned, id, x, y);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeTouchesCancel(JNIEnv* env,
                                                                                  jclass, jint id) {
     NativeCall call(env);
     static std::atomic<unsigned> warned{0};
-    queueTouch(Host::TouchPhase::Cancelled, "nativeTouchesCancel", warned, id, 0, 0);
+    queueTouch(engine::TouchPhase::Cancelled, "nativeTouchesCancel", warned, id, 0, 0);
 }
 
 JNIEXPORT void JNICALL Java_com_kidsdoctor_game_GameRenderer_nativeBackKey(JNIEnv* env, jclass) {

@@ -14,11 +14,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/scene/Engine.h"
-#include "hosts/GameEntry.h"
 #include "hosts/player/HeadlessServices.h"
 #include "hosts/player/Screenshots.h"
 #include "hosts/player/Script.h"
 #include "hosts/player/TraceWriter.h"
+#include "hosts/shared/HostBoot.h"
 #include "hosts/shared/HostLoop.h"
 #include "hosts/shared/HostPaths.h"
 #include "hosts/shared/HostServices.h"
@@ -65,9 +65,9 @@ class TemporaryFolder {
 
 class Runner {
   public:
-    Runner(const PlayerOptions& options, hosts::HostConfig config, TraceWriter& trace)
+    Runner(const PlayerOptions& options, hosts::HostBoot& boot, TraceWriter& trace)
         : options_(options),
-          config_(std::move(config)),
+          boot_(boot),
           trace_(trace),
           screenshots_(options.drawEveryFrame, options.fullRedraw) {}
     ~Runner();
@@ -90,7 +90,8 @@ class Runner {
     int shot(const Command& c);
 
     const PlayerOptions& options_;
-    hosts::HostConfig config_;
+    hosts::HostBoot& boot_;
+    engine::Engine* engine_ = nullptr;  // the boot's, from launch on
     TraceWriter& trace_;
     int width_ = kDefaultWidth;
     int height_ = kDefaultHeight;
@@ -99,7 +100,6 @@ class Runner {
     // follows it frame by frame, to the nearest frame while the loop runs.
     double clock_ = 0;
     std::unique_ptr<HeadlessServices> services_;
-    std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<hosts::HostLoop> loop_;
     Screenshots screenshots_;
     bool shotsFolderMade_ = false;
@@ -111,7 +111,7 @@ Runner::~Runner() {
     engine::Trace::setSink(nullptr);
     engine::Trace::setClock(nullptr);
     loop_.reset();
-    engine_.reset();
+    boot_.end();
 }
 
 int Runner::fail(const Command& c, int code, const std::string& message) {
@@ -121,7 +121,7 @@ int Runner::fail(const Command& c, int code, const std::string& message) {
 
 bool Runner::ensureServices(std::string* error) {
     if (services_) return true;
-    services_ = HeadlessServices::create(config_, seed_);
+    services_ = HeadlessServices::create(boot_.config(), seed_);
     if (!services_) *error = "the headless services could not be made (see the log)";
     return services_ != nullptr;
 }
@@ -129,14 +129,10 @@ bool Runner::ensureServices(std::string* error) {
 int Runner::launch(const Command& c) {
     std::string error;
     if (!ensureServices(&error)) return fail(c, kExitFailure, error);
-    engine_ = std::make_unique<engine::Engine>(
-        services_->take(), engine::Size(static_cast<float>(width_), static_cast<float>(height_)));
+    engine_ = &boot_.start(services_->take(),
+                           engine::Size(static_cast<float>(width_), static_cast<float>(height_)));
     loop_ = std::make_unique<hosts::HostLoop>(*engine_);
-    game::onLibraryLoaded();
-    game::setParentalGate(options_.parentalGate);
-    if (options_.language) game::setLanguage(*engine_, *options_.language);
-    hosts::prepareView(engine_.get(), width_, height_);
-    game::nativeInit(width_, height_);
+    boot_.init(width_, height_);
     return kContinue;
 }
 
@@ -156,11 +152,12 @@ bool Runner::target(const Command& c, size_t index, engine::Vec2* out, int* code
 }
 
 void Runner::touch(Op op, engine::Vec2 p) {
-    using Phase = hosts::HostLoop::Phase;
-    loop_->sceneTouch(op == Op::Down   ? Phase::Began
-                      : op == Op::Move ? Phase::Moved
-                                       : Phase::Ended,
-                      kFinger, p);
+    using Phase = engine::TouchPhase;
+    loop_->sceneTouch({kFinger,
+                       op == Op::Down   ? Phase::Began
+                       : op == Op::Move ? Phase::Moved
+                                        : Phase::Ended,
+                       p});
     step();
 }
 
@@ -229,8 +226,7 @@ int Runner::execute(const Command& c) {
         case Op::Launch:
             return launch(c);
         case Op::Init:
-            hosts::prepareView(engine_.get(), c.width, c.height);
-            game::nativeInit(c.width, c.height);
+            boot_.init(c.width, c.height);
             return kContinue;
         case Op::Wait:
             wait(c.seconds);
@@ -318,85 +314,6 @@ int Runner::run(const Script& script) {
 
 }  // namespace
 
-const char* playerUsage() {
-    return "usage: kids-doctor --headless SCRIPT [--trace FILE] [--shots DIR] [--data DIR]\n"
-           "                   [--assets DIR] [--promo-server URL] [--parental-gate]\n"
-           "                   [--language TAG] [--draw-every-frame] [--full-redraw] [--verbose]\n"
-           "                   [--dump-boxes]\n";
-}
-
-bool parsePlayerOptions(const std::vector<std::string>& args, PlayerOptions* options,
-                        std::string* error) {
-    struct Valued {
-        const char* flag;
-        std::string PlayerOptions::*field;
-    };
-    const Valued valued[] = {
-        {"--headless", &PlayerOptions::script}, {"--trace", &PlayerOptions::trace},
-        {"--shots", &PlayerOptions::shots},     {"--data", &PlayerOptions::data},
-        {"--assets", &PlayerOptions::assets},   {"--promo-server", &PlayerOptions::promoServer},
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--draw-every-frame") {
-            options->drawEveryFrame = true;
-            continue;
-        }
-        if (arg == "--full-redraw") {
-            options->fullRedraw = true;
-            continue;
-        }
-        if (arg == "--verbose") {
-            options->verbose = true;
-            continue;
-        }
-        if (arg == "--parental-gate") {
-            options->parentalGate = true;
-            continue;
-        }
-        if (arg == "--dump-boxes") {
-            options->dumpBoxes = true;
-            continue;
-        }
-        if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
-            if (arg.size() > 10) {
-                options->language = arg.substr(11);
-            } else if (i + 1 < args.size()) {
-                options->language = args[++i];
-            } else {
-                *error = "--language needs a value";
-                return false;
-            }
-            continue;
-        }
-        bool known = false;
-        for (const Valued& v : valued) {
-            std::string flag = v.flag;
-            if (arg == flag) {
-                if (i + 1 >= args.size()) {
-                    *error = flag + " needs a value";
-                    return false;
-                }
-                options->*v.field = args[++i];
-                known = true;
-            } else if (arg.rfind(flag + "=", 0) == 0) {
-                options->*v.field = arg.substr(flag.size() + 1);
-                known = true;
-            }
-            if (known) break;
-        }
-        if (!known) {
-            *error = "unknown option '" + arg + "'";
-            return false;
-        }
-    }
-    if (options->script.empty()) {
-        *error = "--headless needs a SCRIPT";
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
 // A refused script leaves no trace: nothing ran. An older run's trace at that path would read
@@ -441,33 +358,29 @@ int runPlayer(const PlayerOptions& options) {
     }
 
     TemporaryFolder temporary;
-    hosts::HostConfig config;
-    config.paths.assets =
-        hosts::withSlash(options.assets.empty() ? hosts::defaultAssetsFolder() : options.assets);
-    config.promoServer =
-        options.promoServer.empty() ? hosts::promoServerFromEnvironment() : options.promoServer;
+    hosts::BootRequest request;
+    request.assets = options.assets;
     if (options.data.empty()) {
         if (!temporary.make(&error)) {
             std::fprintf(stderr, "kids-doctor: %s\n", error.c_str());
             return kExitFailure;
         }
-        config.paths.writable = hosts::withSlash(temporary.path());
+        request.writable = temporary.path();
     } else {
-        if (std::string problem = hosts::writableFolderProblem(options.data, "data");
-            !problem.empty()) {
-            std::fprintf(stderr, "kids-doctor: %s\n", problem.c_str());
-            return kExitFailure;
-        }
-        config.paths.writable = hosts::withSlash(options.data);
+        request.writable = options.data;
     }
-    // Without its fonts every label would be blank, and the grown-ups' gate could not be passed.
-    if (std::string problem = hosts::assetsFolderProblem(config.paths.assets); !problem.empty()) {
+    request.writableName = "data";
+    if (!options.promoServer.empty()) request.promoServer = options.promoServer;
+    request.parentalGate = options.parentalGate;
+    if (options.language) request.languages = {*options.language};
+    hosts::HostBoot boot;
+    if (const std::string problem = boot.configure(request); !problem.empty()) {
         std::fprintf(stderr, "kids-doctor: %s\n", problem.c_str());
         removeStaleTrace(options);
         return kExitFailure;
     }
-    if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
-        std::fprintf(stderr, "kids-doctor: warning: %s\n", warning.c_str());
+    for (const std::string& warning : boot.warnings())
+        std::fprintf(stderr, "kids-doctor: %s\n", warning.c_str());
 
     TraceWriter trace;
     if (!trace.open(options.trace, &error)) {
@@ -477,7 +390,7 @@ int runPlayer(const PlayerOptions& options) {
     engine::setLogToStderr(options.verbose);
     int code = kExitOk;
     {
-        Runner runner(options, std::move(config), trace);
+        Runner runner(options, boot, trace);
         code = runner.run(*script);
     }
     if (!trace.close() && code == kExitOk) code = kExitFailure;

@@ -2,6 +2,7 @@
 
 #include "engine/backends/gles/GlesRenderer.h"
 #include "engine/scene/Engine.h"
+#include "hosts/shared/FramePacer.h"
 
 namespace hosts {
 
@@ -21,6 +22,15 @@ int HostLoop::runFrames(int due) {
 
 void HostLoop::idle(double seconds) {
     engine_.passTime(seconds);
+}
+
+int HostLoop::runDue(FramePacer& pacer, uint64_t nowMs) {
+    if (engine_.hasEnded()) return 0;
+    if (!engine_.isLoopRunning()) {
+        idle(pacer.idle(nowMs));
+        return 0;
+    }
+    return runFrames(pacer.framesDue(nowMs, engine_.animationInterval()));
 }
 
 bool HostLoop::ended() const {
@@ -59,31 +69,12 @@ bool HostLoop::draw(engine::GlesRenderer& renderer, const Surface& surface) {
     return presented;
 }
 
-void HostLoop::viewTouch(Phase phase, int id, float x, float y) {
-    touch(phase, id, {x, y}, true);
+void HostLoop::viewTouch(const engine::Touch& touch) {
+    engine_.touch(touch, engine::Engine::Origin::TopLeft);
 }
 
-void HostLoop::sceneTouch(Phase phase, int id, engine::Vec2 point) {
-    touch(phase, id, point, false);
-}
-
-void HostLoop::touch(Phase phase, int id, engine::Vec2 p, bool fromView) {
-    const auto origin =
-        fromView ? engine::Engine::Origin::TopLeft : engine::Engine::Origin::BottomLeft;
-    switch (phase) {
-        case Phase::Began:
-            engine_.touchBegan(id, p, origin);
-            break;
-        case Phase::Moved:
-            engine_.touchMoved(id, p, origin);
-            break;
-        case Phase::Ended:
-            engine_.touchEnded(id, p, origin);
-            break;
-        case Phase::Cancelled:
-            engine_.touchCancelled(id);
-            break;
-    }
+void HostLoop::sceneTouch(const engine::Touch& touch) {
+    engine_.touch(touch, engine::Engine::Origin::BottomLeft);
 }
 
 void HostLoop::backKey() {

@@ -5,12 +5,14 @@
 // virtual clock, the JVM host once per render call. Free of window, sound and network
 // libraries, so any host can use it; it draws with the GLES2 renderer (WebGL is GLES2).
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/base/Damage.h"
 #include "engine/base/DrawList.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/DamageTracker.h"
+#include "engine/scene/Touch.h"
 
 namespace engine {
 class Engine;
@@ -18,6 +20,8 @@ class GlesRenderer;
 }  // namespace engine
 
 namespace hosts {
+
+class FramePacer;
 
 class HostLoop {
   public:
@@ -32,12 +36,15 @@ class HostLoop {
     int runFrames(int due);
     // Time that passed while the loop was stopped.
     void idle(double seconds);
+    // The frames due by the host's pacer at `nowMs` on the real clock (a window, a page), or,
+    // while the loop is stopped, the time passing without them; returns how many ran.
+    int runDue(FramePacer& pacer, uint64_t nowMs);
     bool ended() const;
 
     // What the host draws into.
     struct Surface {
-        int pixelWidth =
-            0;  // the drawable's pixels when it is larger than the window (0: the same)
+        // The drawable's pixels when it is larger than the window (0: the same).
+        int pixelWidth = 0;
         int pixelHeight = 0;
         // How many presents ago the buffer about to be drawn showed its frame: 1 for a surface
         // that keeps its pixels (a framebuffer object, a canvas that preserves its drawing
@@ -59,18 +66,15 @@ class HostLoop {
     // What the last draw() found changed (tools, benchmarks).
     const engine::DamageTracker& damage() const { return damage_; }
 
-    // Input in the view's pixels counted from its top-left corner, y down (a window's or an
-    // Android view's); the engine turns it into scene points by the view's height when it
-    // delivers it, on the main thread. Any thread.
-    enum class Phase { Began, Moved, Ended, Cancelled };
-    void viewTouch(Phase phase, int id, float x, float y);
-    // Input already in scene points (origin bottom-left, y up), as scripts give it.
-    void sceneTouch(Phase phase, int id, engine::Vec2 point);
+    // A touch at a point in the view's pixels counted from its top-left corner, y down (a
+    // window's or an Android view's); the engine turns it into scene points by the view's
+    // height when it delivers it, on the main thread. Any thread.
+    void viewTouch(const engine::Touch& touch);
+    // A touch already in scene points (origin bottom-left, y up), as scripts give it.
+    void sceneTouch(const engine::Touch& touch);
     void backKey();
 
   private:
-    void touch(Phase phase, int id, engine::Vec2 point, bool fromView);
-
     engine::Engine& engine_;
     engine::DrawList list_;  // its storage is reused every frame
     engine::DamageTracker damage_;

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/services/Text.h"
-
 namespace fs = std::filesystem;
 
 namespace hosts {
+
+engine::FontFaces labelFonts(const std::string& assetsFolder) {
+    return {assetsFolder + kRegularFontFile, assetsFolder + kBoldFontFile};
+}
 
 std::string withSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -43,7 +45,7 @@ std::string assetsFolderProblem(const std::string& folder) {
     if (!fs::is_directory(folder, error)) return "the assets folder " + folder + " is not a folder";
     if (access(folder.c_str(), R_OK | X_OK) != 0)
         return "the assets folder " + folder + " cannot be read";
-    for (const char* font : {engine::kRegularFontFile, engine::kBoldFontFile}) {
+    for (const char* font : {kRegularFontFile, kBoldFontFile}) {
         const std::string file = withSlash(folder) + font;
         if (!fs::is_regular_file(file, error) || access(file.c_str(), R_OK) != 0)
             return "the assets folder " + folder + " has no readable " + font +

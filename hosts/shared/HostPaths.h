@@ -4,7 +4,16 @@
 
 #include <string>
 
+#include "engine/services/Text.h"
+
 namespace hosts {
+
+// The labels' two faces, DejaVu Sans and its bold, which the asset build copies into the assets
+// folder beside the pictures: no host reads a font from anywhere else.
+inline constexpr const char* kRegularFontFile = "DejaVuSans.ttf";
+inline constexpr const char* kBoldFontFile = "DejaVuSans-Bold.ttf";
+// Both faces' files in the assets folder (which ends with '/').
+engine::FontFaces labelFonts(const std::string& assetsFolder);
 
 // `folder` with a trailing '/', as the engine's paths are given. No folder stays "" (it is not
 // the root folder).

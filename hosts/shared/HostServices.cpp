@@ -24,9 +24,9 @@ engine::Services assembleServices(const HostConfig& config, ServiceParts parts) 
 }
 
 void prepareView(engine::Engine* engine, int width, int height, float pixelsPerPoint) {
-    if (!engine || engine->hasView()) return;
-    engine->textures().setWindow({static_cast<float>(width), static_cast<float>(height)},
-                                 pixelsPerPoint);
+    if (!engine || engine->hasView() || !engine->textures()) return;
+    engine->textures()->setWindow({static_cast<float>(width), static_cast<float>(height)},
+                                  pixelsPerPoint);
 }
 
 }  // namespace hosts

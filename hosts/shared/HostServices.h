@@ -1,8 +1,9 @@
 #pragma once
 // The engine's services as every host assembles them: each host chooses its backends (the
 // parts), and the rest is the same everywhere: the texture cache over the assets folder and the
-// image codec, the bridge over the host's Java side, the folders and the promotion server.
-// Backend-free, so any host (a web one too) can use it with backends of its own.
+// image codec (engine/backends/textures, which needs no library), the bridge over the host's
+// Java side, the folders and the promotion server. Free of window, sound and network libraries,
+// so any host (a web one too) can use it with backends of its own.
 
 #include <memory>
 #include <string>

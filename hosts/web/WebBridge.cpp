@@ -4,9 +4,9 @@
 
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
+#include "engine/base/WebAddress.h"
 #include "engine/scene/SelectorBridge.h"
 #include "game/support/BridgeMessages.h"
-#include "hosts/shared/OpenableLink.h"
 
 // The page's bridge object gets the message, its parameters as JSON (null for none) and the
 // link it may open ("" for none).
@@ -34,7 +34,7 @@ void WebBridge::receive(const std::string& message, const engine::BridgeParams& 
             auto found = params->find(msg::kAppUrl);
             if (found != params->end()) link = found->second;
         }
-        if (!hosts::isOpenableLink(link)) {
+        if (!engine::isOpenableLink(link)) {
             engine::log("bridge: not opening \"%s\": only http and https links are opened",
                         link.c_str());
             link.clear();

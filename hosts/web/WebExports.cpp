@@ -57,8 +57,11 @@ EMSCRIPTEN_KEEPALIVE void kd_web_files_ready() {
 // phase: 0 down, 1 moved, 2 up, 3 cancelled; x, y in the canvas's points from its top-left.
 EMSCRIPTEN_KEEPALIVE void kd_web_touch(int phase, int id, float x, float y) {
     web::WebHost* h = running();
+    static constexpr engine::TouchPhase kPhases[] = {
+        engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Ended,
+        engine::TouchPhase::Cancelled};
     if (!h || phase < 0 || phase > 3) return;
-    h->loop().viewTouch(static_cast<hosts::HostLoop::Phase>(phase), id, x, y);
+    h->loop().viewTouch({id, kPhases[phase], {x, y}});
 }
 
 EMSCRIPTEN_KEEPALIVE void kd_web_back() {

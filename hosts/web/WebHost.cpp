@@ -10,8 +10,8 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Engine.h"
-#include "hosts/GameEntry.h"
 #include "hosts/shared/FramePacer.h"
+#include "hosts/shared/HostBoot.h"
 #include "hosts/shared/HostLoop.h"
 #include "hosts/shared/HostPaths.h"
 #include "hosts/shared/HostServices.h"
@@ -66,15 +66,9 @@ PageSettings parsePageSettings(const std::string& json) {
     s.height = side(settings, "height", s.height);
     if (const auto& r = settings.value("pixelRatio", engine::Json()); r.is_number())
         s.pixelRatio = std::clamp(r.get<double>(), 1.0, 4.0);
-    if (const auto& server = settings.value("promoServer", engine::Json()); server.is_string()) {
-        const std::string address = server.get<std::string>();
-        const bool http = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-        if (address.empty() || (http && address.find('\0') == std::string::npos))
-            s.promoServer = address;
-        else
-            engine::log("web: promotion server \"%s\" refused: only http and https are fetched",
-                        address.c_str());
-    }
+    // Held to the one rule for outside addresses by the boot.
+    if (const auto& server = settings.value("promoServer", engine::Json()); server.is_string())
+        s.promoServer = server.get<std::string>();
     s.parentalGate = settings.value("parentalGate", false) == true;
     if (const auto& prefix = settings.value("storePrefix", engine::Json()); prefix.is_string())
         s.storePrefix = prefix.get<std::string>();
@@ -95,7 +89,9 @@ WebHost::WebHost(PageSettings settings) : settings_(std::move(settings)) {
 
 WebHost::~WebHost() {
     if (contextHandle_) emscripten_webgl_make_context_current(contextHandle_);
-    engine_.reset();
+    loop_.reset();
+    boot_.end();
+    engine_ = nullptr;
     renderer_.reset();
     if (contextHandle_) emscripten_webgl_destroy_context(contextHandle_);
     if (live == this) live = nullptr;
@@ -134,37 +130,33 @@ bool WebHost::start() {
         return false;
     }
 
-    hosts::HostConfig config;
-    config.paths.assets = kAssetsFolder;
-    config.paths.writable = kWritableFolder;
-    config.promoServer = settings_.promoServer;
-    if (std::string warning = hosts::assetsFolderWarning(config.paths.assets); !warning.empty())
-        engine::log("web: warning: %s", warning.c_str());
-    engine_ = std::make_unique<engine::Engine>(
-        makeWebServices(config, settings_.storePrefix, settings_.seed),
+    hosts::BootRequest request;
+    request.assets = kAssetsFolder;
+    request.writable = kWritableFolder;
+    request.promoServer = settings_.promoServer;
+    request.parentalGate = settings_.parentalGate;
+    request.languages = settings_.languages;
+    if (const std::string problem = boot_.configure(request); !problem.empty()) {
+        engine::log("web: %s", problem.c_str());
+        kd_page_failed(("The game's files are not all there: " + problem + ".").c_str());
+        return false;
+    }
+    for (const std::string& warning : boot_.warnings())
+        engine::log("web: %s", warning.c_str());
+    engine_ = &boot_.start(
+        makeWebServices(boot_.config(), settings_.storePrefix, settings_.seed),
         engine::Size(static_cast<float>(settings_.width), static_cast<float>(settings_.height)));
     loop_ = std::make_unique<hosts::HostLoop>(*engine_);
     pacer_ = std::make_unique<hosts::FramePacer>();
-    game::onLibraryLoaded();
-    game::setParentalGate(settings_.parentalGate);
-    if (!settings_.languages.empty()) game::setLanguage(*engine_, settings_.languages);
     // The canvas has pixelRatio pixels a point: a phone's high-density screen draws the
     // pictures made for it.
-    hosts::prepareView(engine_.get(), settings_.width, settings_.height,
-                       static_cast<float>(settings_.pixelRatio));
-    game::nativeInit(settings_.width, settings_.height);
+    boot_.init(settings_.width, settings_.height, static_cast<float>(settings_.pixelRatio));
     return true;
 }
 
 bool WebHost::tick(double nowMs) {
     if (!engine_ || engine_->hasEnded()) return false;
-    const double interval = engine_->animationInterval();
-    const auto now = static_cast<uint64_t>(std::max(0.0, nowMs));
-    int ran = 0;
-    if (!engine_->isLoopRunning())
-        loop_->idle(pacer_->idle(now));
-    else
-        ran = loop_->runFrames(pacer_->framesDue(now, interval));
+    const int ran = loop_->runDue(*pacer_, static_cast<uint64_t>(std::max(0.0, nowMs)));
     if (engine_->hasEnded()) {
         kd_page_ended();
         return false;

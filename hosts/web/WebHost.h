@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/services/Image.h"
+#include "hosts/shared/HostBoot.h"
 
 namespace engine {
 class Engine;
@@ -39,8 +40,8 @@ struct PageSettings {
 };
 
 // The settings from the page's JSON (page/page.js's kidsDoctor.settings()), checked: sizes
-// within 1 .. 16384, a promotion server that is not http(s) refused with a log line, at most
-// kMaxPageLanguages languages, strings only.
+// within 1 .. 16384, at most kMaxPageLanguages languages, strings only. The promotion server is
+// held to the rule for outside addresses by the boot, as every host's is.
 inline constexpr size_t kMaxPageLanguages = 16;
 PageSettings parsePageSettings(const std::string& json);
 
@@ -75,7 +76,8 @@ class WebHost {
     PageSettings settings_;
     int contextHandle_ = 0;
     std::unique_ptr<engine::GlesRenderer> renderer_;
-    std::unique_ptr<engine::Engine> engine_;
+    hosts::HostBoot boot_;
+    engine::Engine* engine_ = nullptr;  // the boot's, once started
     std::unique_ptr<hosts::HostLoop> loop_;
     std::unique_ptr<hosts::FramePacer> pacer_;
     bool hidden_ = false;

@@ -10,6 +10,7 @@
 #include "engine/backends/web/WebAudio.h"
 #include "engine/backends/web/WebImageCodec.h"
 #include "engine/backends/web/WebStore.h"
+#include "hosts/shared/HostPaths.h"
 #include "hosts/web/WebBridge.h"
 
 namespace web {
@@ -31,7 +32,8 @@ engine::Services makeWebServices(const hosts::HostConfig& config, const std::str
     } else {
         parts.random = std::make_unique<engine::SystemRandom>();
     }
-    parts.text = std::make_unique<engine::StbTextRasterizer>(config.paths.assets);
+    parts.text =
+        std::make_unique<engine::StbTextRasterizer>(hosts::labelFonts(config.paths.assets));
     parts.xml = std::make_unique<engine::DomXmlReader>();
     return hosts::assembleServices(config, std::move(parts));
 }

@@ -7,6 +7,7 @@
 #include "engine/backends/pugixml/PugiXmlReader.h"
 #include "engine/backends/textures/ImageTexture.h"
 #include "engine/base/Log.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/services/TextureCache.h"
 
 namespace fuzzhost {
@@ -51,6 +52,7 @@ struct Host {
     testhost::FakeDefaults* defaults = nullptr;
     testhost::FakeHttp* http = nullptr;
     std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::ContextScope> scope;
 
     Host() {
         engine::setLogToStderr(false);
@@ -70,6 +72,8 @@ struct Host {
         s.textures = std::make_unique<AnyPictureCache>();
         s.xml = std::make_unique<engine::PugiXmlReader>();
         engine = std::make_unique<engine::Engine>(std::move(s), engine::Size{768, 1024});
+        // The game's feed client is called directly, outside the engine's own calls.
+        scope = std::make_unique<engine::ContextScope>(*engine);
     }
 };
 

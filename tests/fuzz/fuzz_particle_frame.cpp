@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drawing();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::EmitterConfig config;
-    if (!engine::ParticleSystem::parse(text, config, nullptr)) return 0;
+    if (!engine::ParticleSystem::parse(e.xmlReader(), text, config, nullptr)) return 0;
 
     FILE* file = std::fopen(scratchFile().c_str(), "wb");
     if (!file) return 0;
@@ -84,12 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A full-window picture under the effect and one over part of it: the effect's quads are
     // cut around the later one, and large particles hide the earlier one.
     for (float scale : {96.0f, 40.0f}) {
-        engine::Sprite* backdrop = engine::Sprite::create("backdrop.png");
+        engine::Sprite* backdrop = engine::Sprite::create(e, "backdrop.png");
         backdrop->setPosition(384, 512);
         backdrop->setScale(scale);
         scene->addChild(backdrop, scale > 50 ? 0 : 2);
     }
-    if (auto* emitter = engine::ParticleSystem::create(scratchFile())) {
+    if (auto* emitter = engine::ParticleSystem::create(e, scratchFile())) {
         emitter->setPosition(300, 400);
         scene->addChild(emitter, 1);
     }

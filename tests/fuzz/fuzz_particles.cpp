@@ -29,14 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     engine::EmitterConfig config;
     std::string error;
-    if (!engine::ParticleSystem::parse(text, config, &error)) return 0;
+    if (!engine::ParticleSystem::parse(e.xmlReader(), text, config, &error)) return 0;
 
     FILE* file = std::fopen(scratchFile().c_str(), "wb");
     if (!file) return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     auto* scene = engine::Scene::create();
-    auto* emitter = engine::ParticleSystem::create(scratchFile());
+    auto* emitter = engine::ParticleSystem::create(e, scratchFile());
     if (emitter) {
         emitter->setPosition(300, 400);
         scene->addChild(emitter);

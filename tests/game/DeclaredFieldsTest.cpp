@@ -170,7 +170,7 @@ void play(const std::string& text, const std::function<void(GameHost&, int line)
                 host.launch();
                 break;
             case player::Op::Init:
-                game::nativeInit(c.width, c.height);
+                game::nativeInit(host.engine(), c.width, c.height);
                 break;
             case player::Op::Wait:
                 clock += c.seconds;

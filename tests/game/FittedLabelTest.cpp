@@ -8,6 +8,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"
 #include "game/support/FittedLabel.h"
 #include "game/support/Utils.h"
@@ -47,7 +48,8 @@ class GridText : public engine::TextRasterizer {
 };
 
 float wrapped(const std::string& text, float size, float width) {
-    return engine::Label::create(text, "", size, {width, 0}, engine::TextAlign::Left)
+    return engine::Label::create(*engine::currentContext(), text, "", size, {width, 0},
+                                 engine::TextAlign::Left)
         ->contentSize()
         .height;
 }
@@ -114,7 +116,7 @@ TEST_P(FitToWidth, NarrowWindowsTakeTheScaleOfA34WindowOfTheirWidth) {
     const WidthCase& c = GetParam();
     testhost::TestHost host(c.window);
     host.run(engine::Scene::create());
-    engine::Sprite* s = engine::Sprite::create("play_button.png");
+    engine::Sprite* s = engine::Sprite::create(*engine::currentContext(), "play_button.png");
     ASSERT_NE(s, nullptr);
     host.scene()->addChild(s);
     game::Utils::makeMultiResolution(s);
@@ -136,7 +138,8 @@ TEST(Utils, TheDesignScaleIsTheDesignWindowsMultiResolution) {
     float atDesign = 0;
     {
         testhost::TestHost host({768, 1024});
-        engine::Sprite* s = engine::Sprite::create("continue_button.png");
+        engine::Sprite* s =
+            engine::Sprite::create(*engine::currentContext(), "continue_button.png");
         ASSERT_NE(s, nullptr);
         const float design = game::Utils::multiResolutionScaleIn(s, game::Utils::kDesignWindow);
         game::Utils::makeMultiResolution(s);
@@ -145,7 +148,7 @@ TEST(Utils, TheDesignScaleIsTheDesignWindowsMultiResolution) {
         EXPECT_EQ(game::Utils::getWidthAtDesign(25), game::Utils::getWidth(25));
     }
     testhost::TestHost host({320, 480});
-    engine::Sprite* s = engine::Sprite::create("continue_button.png");
+    engine::Sprite* s = engine::Sprite::create(*engine::currentContext(), "continue_button.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(game::Utils::multiResolutionScaleIn(s, game::Utils::kDesignWindow), atDesign);
     EXPECT_EQ(game::Utils::getWidthAtDesign(25), 25.0f * 768 / 728);

@@ -7,7 +7,7 @@ namespace gametest {
 void GameHost::launch() {
     game::onLibraryLoaded();
     const engine::Size w = window();
-    game::nativeInit(static_cast<int>(w.width), static_cast<int>(w.height));
+    game::nativeInit(engine(), static_cast<int>(w.width), static_cast<int>(w.height));
 }
 
 void GameHost::advanceTo(double t) {

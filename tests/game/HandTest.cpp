@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "tests/game/RoomFixture.h"
 
 namespace gametest {
@@ -396,6 +396,31 @@ TEST(TouchRouting, TheStateLineNamesTheNewFields) {
                           "trayOut", "washCompleted"})
         EXPECT_FALSE(f[k].get<bool>()) << k;
     EXPECT_EQ(f["basicToolArmed"].at(0).get<bool>(), false);
+}
+
+// A finger the system takes away lets the tool go where it was last seen, just as a lift there
+// does: the room's state after a cancel is the state after the lift.
+TEST(TouchRouting, ACancelledTouchLetsTheToolGoAsALiftWhereItWasLastSeen) {
+    auto playUntilTheLastMove = [](OpenRoom& r) {
+        r.pressContinue();
+        r.host.down(r.centreOf(wash(*r.room).button));
+        r.host.move({400, 500});
+        r.host.move({420, 520});
+    };
+    engine::Json afterLift;
+    {
+        OpenRoom lifted;  // one test host at a time
+        playUntilTheLastMove(lifted);
+        lifted.host.up({420, 520});
+        afterLift = lifted.host.state()["fields"];
+    }
+    OpenRoom cancelled;
+    playUntilTheLastMove(cancelled);
+    cancelled.host.engine().touch({0, engine::TouchPhase::Cancelled});
+    cancelled.host.frame();
+    EXPECT_EQ(cancelled.host.state()["fields"], afterLift);
+    EXPECT_FALSE(cancelled.view().dragFaceShown());
+    EXPECT_NEAR_PT(cancelled.view().currentTool()->position(), 420, 520);
 }
 
 }  // namespace

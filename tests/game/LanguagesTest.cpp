@@ -19,6 +19,7 @@
 #include "game/support/ParentalGate.h"
 #include "game/support/Words.h"
 #include "tests/game/GameHost.h"
+#include "tests/support/Fonts.h"
 
 #ifndef KD_TEST_ASSETS_DIR
 #define KD_TEST_ASSETS_DIR ""
@@ -261,7 +262,7 @@ TEST(Words, WithNumberFillsEveryPlace) {
 TEST(GateQuestion, FitsTheBoardInEveryLanguageAndWindow) {
     for (Language language : game::kLanguages) {
         // The widest question of the language, measured on one line.
-        engine::SdlTextRasterizer measure(KD_TEST_ASSETS_DIR);
+        engine::SdlTextRasterizer measure(testhost::fontsIn(KD_TEST_ASSETS_DIR));
         std::string widest;
         int widestPx = 0;
         for (int n = game::GateQuestion::kLowest; n <= game::GateQuestion::kHighest; ++n) {
@@ -277,7 +278,8 @@ TEST(GateQuestion, FitsTheBoardInEveryLanguageAndWindow) {
             SCOPED_TRACE(widest + " at " + std::to_string(static_cast<int>(window.width)) + "x" +
                          std::to_string(static_cast<int>(window.height)));
             testhost::Options options = quietOptions(window);
-            options.text = std::make_unique<engine::SdlTextRasterizer>(KD_TEST_ASSETS_DIR);
+            options.text =
+                std::make_unique<engine::SdlTextRasterizer>(testhost::fontsIn(KD_TEST_ASSETS_DIR));
             GameHost host(std::move(options));
             host.run(engine::Scene::create());
             // The screen the gate guards (the gate keeps it; never the scene that holds both).
@@ -292,8 +294,9 @@ TEST(GateQuestion, FitsTheBoardInEveryLanguageAndWindow) {
             ASSERT_TRUE(label);
             EXPECT_EQ(label->text(), widest);
             const engine::TextStyle& style = label->style();
-            engine::Label* wrapped = engine::Label::create(
-                widest, style.font, style.size, {style.boxWidth, 0}, engine::TextAlign::Center);
+            engine::Label* wrapped =
+                engine::Label::create(host.engine(), widest, style.font, style.size,
+                                      {style.boxWidth, 0}, engine::TextAlign::Center);
             ASSERT_TRUE(wrapped);
             EXPECT_LE(wrapped->contentSize().height, style.boxHeight);
             const engine::Affine m = label->nodeToWorld();

@@ -94,7 +94,7 @@ TEST(Launch, ASecondNativeInitChangesNothing) {
     const size_t sent = host.bridge().sent.size();
     const int flushes = host.defaults().flushCount;
 
-    game::nativeInit(640, 1136);
+    game::nativeInit(host.engine(), 640, 1136);
 
     EXPECT_EQ(host.scene(), menu);
     ASSERT_TRUE(host.engine().viewFrame().has_value());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ServiceAccess.h"
 #include "tests/game/RoomFixture.h"
 
 namespace gametest {
@@ -300,7 +301,7 @@ TEST(SmallEffects, EnableTouchAndTheNextPatientWobble) {
     OpenRoom r;
     r.pressContinue();
     const RoomView s = r.view();
-    engine::Sprite* tool = engine::Sprite::create("spoon.png");
+    engine::Sprite* tool = engine::Sprite::create(*engine::currentContext(), "spoon.png");
     s.room().addChild(tool);
     s.currentTool() = tool;
     s.room().setTouchEnabled(false);

@@ -341,7 +341,7 @@ const std::vector<NoTap> kNoTaps = {
     {"cancelled by the system",
      [](GameHost& h, engine::Vec2 target, engine::Vec2) {
          h.down(target);
-         h.engine().touchCancelled(0);
+         h.engine().touch(engine::Touch(0, engine::TouchPhase::Cancelled));
          h.frame();
      }},
     {"the same finger going down again elsewhere, twice",
@@ -353,13 +353,15 @@ const std::vector<NoTap> kNoTaps = {
     {"lifted at no point",
      [](GameHost& h, engine::Vec2 target, engine::Vec2) {
          h.down(target);
-         h.engine().touchEnded(0, {std::numeric_limits<float>::quiet_NaN(), target.y});
+         h.engine().touch(engine::Touch(0, engine::TouchPhase::Ended,
+                                        {std::numeric_limits<float>::quiet_NaN(), target.y}));
          h.frame();
      }},
     {"lifted at an infinite point",
      [](GameHost& h, engine::Vec2 target, engine::Vec2) {
          h.down(target);
-         h.engine().touchEnded(0, {target.x, std::numeric_limits<float>::infinity()});
+         h.engine().touch(engine::Touch(0, engine::TouchPhase::Ended,
+                                        {target.x, std::numeric_limits<float>::infinity()}));
          h.frame();
      }},
     {"pushed out by one finger more than the engine keeps",
@@ -367,18 +369,18 @@ const std::vector<NoTap> kNoTaps = {
          h.down(target, 1);
          const int fingers = static_cast<int>(engine::InputQueue::kMaxFingers);
          for (int f = 2; f <= fingers + 1; ++f)
-             h.engine().touchBegan(f, {5, 5});
+             h.engine().touch(engine::Touch(f, engine::TouchPhase::Began, {5, 5}));
          h.frame();
          EXPECT_TRUE(h.logged("oldest touches cancelled"));
          for (int f = 2; f <= fingers + 1; ++f)
-             h.engine().touchEnded(f, {5, 5});
+             h.engine().touch(engine::Touch(f, engine::TouchPhase::Ended, {5, 5}));
          h.frame();
      }},
     {"a second finger tapping it while the first holds another key",
      [](GameHost& h, engine::Vec2 target, engine::Vec2 elsewhere) {
          h.down(elsewhere, 1);
          h.tap(target, 2);
-         h.engine().touchCancelled(1);
+         h.engine().touch(engine::Touch(1, engine::TouchPhase::Cancelled));
          h.frame();
      }},
 };
@@ -601,7 +603,7 @@ struct Popup : Menu {
             {"APPP_TO_SHOW_IMAGE_BUFFER", picture}};
         for (const auto& [k, v] : keys)
             host.defaults().values[k] = v;
-        app()->callToScene();
+        app()->callToScene(host.engine());
         host.advance(1.0);  // slid in
     }
     game::KidsDoctorApp* app() {
@@ -656,7 +658,7 @@ TEST(ParentalGate, APopupThatComesWhileTheGateIsOpenStaysBeneathIt) {
     p.host.tapNode("moreGamesItem");
     ParentalGate* gate = openGate(p.host);
     ASSERT_NE(gate, nullptr);
-    p.app()->callToScene();
+    p.app()->callToScene(p.host.engine());
     ASSERT_NE(p.popup(), nullptr);
     EXPECT_LT(p.popup()->zOrder(), gate->zOrder());
     p.host.advance(1.0);

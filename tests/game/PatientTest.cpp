@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "tests/game/RoomFixture.h"
 
 namespace gametest {

@@ -6,8 +6,9 @@
 
 #include <filesystem>
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/ServiceAccess.h"
 #include "engine/scene/Sprite.h"
 #include "game/support/Utils.h"
 #include "game/support/helping.h"
@@ -51,7 +52,7 @@ const std::string& pictures() {
 struct Stage {
     explicit Stage(engine::Size window) : host(window, pictures()) {
         host.run(engine::Scene::create());
-        sprite = engine::Sprite::create("p100x50.png");
+        sprite = engine::Sprite::create(*engine::currentContext(), "p100x50.png");
         host.scene()->addChild(sprite);
     }
     GameHost host;
@@ -179,7 +180,8 @@ TEST(Utils, WidenToFingerGrowsOnlyAThinItemsTouchArea) {
         engine::Node* parent = engine::Node::create();
         parent->setScale(c.parentScale);
         s.host.scene()->addChild(parent);
-        engine::MenuItem* item = engine::MenuItem::create(c.picture, c.picture, nullptr);
+        engine::MenuItem* item =
+            engine::MenuItem::create(*engine::currentContext(), c.picture, c.picture, nullptr);
         parent->addChild(item);
         item->setPosition(100, 100);
         item->setScale(c.scale);
@@ -297,13 +299,13 @@ TEST(Helping, TheChildRectangleStartsAtTheAnchorPoint) {
     Stage s({768, 1024});
     engine::Node* parent = engine::Node::create();
     s.host.scene()->addChild(parent);
-    engine::Sprite* child = engine::Sprite::create("p40x40.png");
+    engine::Sprite* child = engine::Sprite::create(*engine::currentContext(), "p40x40.png");
     child->setPosition(100, 100);
     parent->addChild(child);
 
     EXPECT_EQ(helping::childRect(parent, child), engine::Rect(100, 100, 40, 40));
     // A small box around (90, 90) lies on the picture but not in the rectangle ...
-    engine::Sprite* onPicture = engine::Sprite::create("p40x40.png");
+    engine::Sprite* onPicture = engine::Sprite::create(*engine::currentContext(), "p40x40.png");
     onPicture->setScale(0.1f);
     onPicture->setPosition(90, 90);
     s.host.scene()->addChild(onPicture);
@@ -318,7 +320,7 @@ TEST(Helping, TheChildRectangleStartsAtTheAnchorPoint) {
 
     engine::Node* other = engine::Node::create();
     s.host.scene()->addChild(other);
-    engine::Sprite* otherChild = engine::Sprite::create("p40x40.png");
+    engine::Sprite* otherChild = engine::Sprite::create(*engine::currentContext(), "p40x40.png");
     otherChild->setPosition(185, 155);  // corners meet at (185..190, 155..160)
     other->addChild(otherChild);
     EXPECT_TRUE(helping::childToChildCollision(parent, child, other, otherChild));
@@ -369,13 +371,14 @@ TEST(Helping, RandomArraySwapsEachIndexWithADrawnOne) {
 
 TEST(Helping, PictureSwapsKeepTheSpriteSizeAndRenewBothItemImages) {
     Stage s({768, 1024});
-    engine::Sprite* small = engine::Sprite::create("p40x40.png");
+    engine::Sprite* small = engine::Sprite::create(*engine::currentContext(), "p40x40.png");
     s.host.scene()->addChild(small);
     helping::chnageImages(small, "p100x50.png");
     EXPECT_EQ(small->imageName(), "p100x50.png");
     EXPECT_EQ(small->contentSize(), engine::Size(40, 40));
 
-    engine::MenuItem* item = engine::MenuItem::create("p40x40.png", "p40x40.png", nullptr);
+    engine::MenuItem* item =
+        engine::MenuItem::create(*engine::currentContext(), "p40x40.png", "p40x40.png", nullptr);
     s.host.scene()->addChild(item);
     engine::Sprite* oldNormal = item->normalImage();
     helping::changeMenuItemSpriteImage(item, "p80x60.png");

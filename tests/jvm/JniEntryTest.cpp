@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engine/backends/jni/JniSupport.h"
+#include "engine/base/Log.h"
 #include "hosts/jvm/JniEntry.h"
 #include "tests/game/GameHost.h"
 
@@ -19,12 +24,12 @@ TEST(JniEntry, OnLoadKeepsTheVmAndAsksForVersion1_4) {
 
 TEST(JniEntry, NativeInitLaunchesOnceAndIgnoresLaterSurfaces) {
     GameHost host;
-    Java_com_kidsdoctor_game_GameRenderer_nativeInit(nullptr, nullptr, 768, 1024);
+    jvm::initRenderer(&host.engine(), 768, 1024);
     ASSERT_EQ(host.screenName(), "HelloWorld");
     engine::Scene* menu = host.scene();
     host.advance(0.5);
 
-    Java_com_kidsdoctor_game_GameRenderer_nativeInit(nullptr, nullptr, 1536, 2048);
+    jvm::initRenderer(&host.engine(), 1536, 2048);
     EXPECT_EQ(host.scene(), menu);
     EXPECT_EQ(*host.engine().viewFrame(), engine::Size(768, 1024));
     EXPECT_EQ(host.audio().count("music-play"), 1u);
@@ -32,10 +37,13 @@ TEST(JniEntry, NativeInitLaunchesOnceAndIgnoresLaterSurfaces) {
 }
 
 TEST(JniEntry, NativeInitWithoutAnEngineOnlyLogs) {
-    // No host: there is no engine to initialise; the call must return quietly.
-    ASSERT_EQ(engine::Engine::current(), nullptr);
+    // Nothing configured: there is no engine to initialise; the call must return quietly.
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&](std::string_view line) { lines.emplace_back(line); });
     Java_com_kidsdoctor_game_GameRenderer_nativeInit(nullptr, nullptr, 768, 1024);
-    EXPECT_EQ(engine::Engine::current(), nullptr);
+    engine::removeLogSink(sink);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "nativeInit: no engine yet; the 768x1024 surface is not used");
 }
 
 // The gate's switch works with no engine yet and with the game running; JNI's booleans are
@@ -44,7 +52,7 @@ TEST(JniEntry, TheGatesSwitchHoldsBeforeAndAfterNativeInit) {
     Java_com_kidsdoctor_game_GameRenderer_nativeSetParentalGate(nullptr, nullptr, JNI_TRUE);
     {
         GameHost host;
-        Java_com_kidsdoctor_game_GameRenderer_nativeInit(nullptr, nullptr, 768, 1024);
+        jvm::initRenderer(&host.engine(), 768, 1024);
         host.advance(2.0);
         host.tapNode("rateUsItem");
         EXPECT_TRUE(host.find("ParentalGate"));

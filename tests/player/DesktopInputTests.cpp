@@ -20,9 +20,10 @@ class Recorder : public engine::Layer {
         setBackKeyEnabled(true);
         return true;
     }
-    void touchesBegan(const std::vector<engine::Touch>& t) override { log("began", t[0]); }
-    void touchesMoved(const std::vector<engine::Touch>& t) override { log("moved", t[0]); }
-    void touchesEnded(const std::vector<engine::Touch>& t) override { log("ended", t[0]); }
+    void onTouch(const engine::Touch& t) override {
+        static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+        log(kPhases[static_cast<int>(t.phase)], t);
+    }
     void backKeyPressed() override { seen.push_back("back"); }
 
     std::vector<std::string> seen;
@@ -127,8 +128,11 @@ TEST(DesktopInput, EscapeBackspaceAndTheBackKeyAreTheBackKey) {
 TEST(DesktopInput, MinimisingCancelsTouchesUnderWay) {
     Fixture f;
     f.send({mouse(SDL_MOUSEBUTTONDOWN, 10, 20), finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f)});
+    f.layer->seen.clear();
     f.input.cancelAll();
     f.host.frame();
+    // Each reaches the screen as a cancel, where it was last seen, not as a lift there.
+    EXPECT_EQ(f.layer->seen, (Seen{"cancelled 0 10,380", "cancelled 1 150,200"}));
     // The mouse's later release and the finger's moves belong to no touch any more.
     EXPECT_EQ(f.send({mouse(SDL_MOUSEBUTTONUP, 10, 20), finger(SDL_FINGERMOTION, 5, 0.2f, 0.2f)}),
               Seen{});

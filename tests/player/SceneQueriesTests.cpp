@@ -176,7 +176,7 @@ TEST(SceneFields, DumpBoxesAddWorldBoxesShownTappableAndFontHeight) {
     Node* hidden = named("hidden", {0, 0}, {1, 1}, 0, scene);
     hidden->setVisible(false);
     named("under", {0, 0}, {1, 1}, 0, hidden);
-    engine::Label* label = engine::Label::create("Hi", "bold", 10);
+    engine::Label* label = engine::Label::create(host.engine(), "Hi", "bold", 10);
     label->setScale(1.5f);
     scene->addChild(label);
     engine::MenuItem* item = engine::MenuItem::create(nullptr, nullptr, nullptr);
@@ -238,25 +238,25 @@ TEST(SceneFields, DumpBoxesNameThePictureFileDrawnAndItsMagnification) {
         options.codec = std::make_unique<engine::PngCodec>();
         options.quiet = true;
         testhost::TestHost host(std::move(options));
-        host.engine().textures().setWindow(host.window(), 1);
+        host.engine().textures()->setWindow(host.window(), 1);
         engine::Scene* scene = engine::Scene::create();
         host.run(scene);
-        engine::Sprite* pic = engine::Sprite::create("pic.png");
+        engine::Sprite* pic = engine::Sprite::create(host.engine(), "pic.png");
         ASSERT_NE(pic, nullptr);
         pic->setPosition(100, 100);
         pic->setScale(3.0f);
         scene->addChild(pic);
-        engine::Sprite* turned = engine::Sprite::create("pic.png");
+        engine::Sprite* turned = engine::Sprite::create(host.engine(), "pic.png");
         turned->setRotation(40);
         turned->setScale(1.0f, 2.0f);
         scene->addChild(turned);
-        engine::Sprite* bg = engine::Sprite::create("bg.png");
+        engine::Sprite* bg = engine::Sprite::create(host.engine(), "bg.png");
         bg->setScale(135.0f, 160.0f);
         scene->addChild(bg);
-        engine::MenuItem* item =
-            engine::MenuItem::create(engine::Sprite::create("pic.png"), nullptr, nullptr);
+        engine::MenuItem* item = engine::MenuItem::create(
+            engine::Sprite::create(host.engine(), "pic.png"), nullptr, nullptr);
         scene->addChild(engine::Menu::create({item}));
-        scene->addChild(engine::Label::create("Hi", "bold", 10));
+        scene->addChild(engine::Label::create(host.engine(), "Hi", "bold", 10));
 
         const engine::Json kids = hosts::dumpFields(scene, true)["nodes"]["children"];
         const auto numbers = [](const engine::Json& list) {

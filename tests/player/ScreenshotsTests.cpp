@@ -54,7 +54,7 @@ TEST(HostLoopDrawing, OnlyWhatChangedIsDrawnAndAnUnchangedFrameNeedNotBePresente
     options.quiet = true;
     testhost::TestHost host(std::move(options));
     engine::Scene* scene = engine::Scene::create();
-    engine::Sprite* sprite = engine::Sprite::create("logo.png");
+    engine::Sprite* sprite = engine::Sprite::create(host.engine(), "logo.png");
     ASSERT_NE(sprite, nullptr);
     sprite->setScale(0.02f);
     sprite->setPosition(10, 10);

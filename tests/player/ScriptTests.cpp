@@ -382,8 +382,9 @@ TEST(CommandLine, HelpDescribesEveryFlagAndPointsAtTheHostsReadme) {
         EXPECT_EQ(run.exitCode, 0);
         for (const char* each :
              {"--size WxH", "--data DIR", "--assets DIR", "--promo-server URL", "--frames N",
-              "--shot FILE", "--headless SCRIPT", "--trace FILE", "--shots DIR",
-              "--draw-every-frame", "--verbose", "Exit codes", "hosts/README.md"})
+              "--shot FILE", "--parental-gate", "--language TAG", "--full-redraw",
+              "--headless SCRIPT", "--trace FILE", "--shots DIR", "--draw-every-frame", "--verbose",
+              "--dump-boxes", "Exit codes", "hosts/README.md"})
             EXPECT_NE(run.out.find(each), std::string::npos) << flag << ": " << each;
     }
 }
@@ -424,7 +425,7 @@ TEST(CommandLine, AnAssetsFolderWithoutFontsIsRefusedAndOneWithoutPicturesWarned
             dir);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         std::string said = c.said;
-        said.replace(said.find("%s"), 2, c.folder.string() + "/");
+        said.replace(said.find("%s"), 2, c.folder.string());
         EXPECT_NE(run.err.find("kids-doctor" + said), std::string::npos) << run.err;
         EXPECT_EQ(std::filesystem::exists(dir / "trace.jsonl"), c.exitCode == 0) << c.folder;
         // The window refuses the same folders before it opens (so no display is needed here).

@@ -439,8 +439,10 @@ class TouchSpy : public engine::Layer {
         setTouchEnabled(true);
         return true;
     }
-    void touchesBegan(const std::vector<engine::Touch>&) override { ++began; }
-    void touchesEnded(const std::vector<engine::Touch>&) override { ++ended; }
+    void onTouch(const engine::Touch& t) override {
+        if (t.phase == engine::TouchPhase::Began) ++began;
+        if (t.phase == engine::TouchPhase::Ended) ++ended;
+    }
     int began = 0, ended = 0;
 };
 

@@ -47,7 +47,7 @@ PromoHost::PromoHost(bool realCodec, engine::Size window)
 void PromoHost::launch() {
     game::onLibraryLoaded();
     const engine::Size w = window();
-    game::nativeInit(static_cast<int>(w.width), static_cast<int>(w.height));
+    game::nativeInit(engine(), static_cast<int>(w.width), static_cast<int>(w.height));
 }
 
 void PromoHost::advanceTo(double t) {

@@ -102,11 +102,14 @@ TestHost::TestHost(Options options) {
     engine::setLogToStderr(!options.quiet);
     logSink_ = engine::addLogSink([this](std::string_view line) { logs_.emplace_back(line); });
     engine_ = std::make_unique<engine::Engine>(std::move(s), options.window);
+    // Tests call the game's code directly, outside the engine's own calls.
+    scope_ = std::make_unique<engine::ContextScope>(*engine_);
     engine::Trace::setClock([this] { return engine_ ? engine_->time() : 0.0; });
     engine::Trace::setSink([this](const engine::Json& e) { trace_.push_back(e); });
 }
 
 TestHost::~TestHost() {
+    scope_.reset();
     engine_.reset();
     engine::Trace::setSink(nullptr);
     engine::Trace::setClock(nullptr);
@@ -141,15 +144,15 @@ void TestHost::advance(double seconds) {
 }
 
 void TestHost::down(engine::Vec2 p, int id) {
-    engine_->touchBegan(id, p);
+    engine_->touch(engine::Touch(id, engine::TouchPhase::Began, p));
     frame();
 }
 void TestHost::move(engine::Vec2 p, int id) {
-    engine_->touchMoved(id, p);
+    engine_->touch(engine::Touch(id, engine::TouchPhase::Moved, p));
     frame();
 }
 void TestHost::up(engine::Vec2 p, int id) {
-    engine_->touchEnded(id, p);
+    engine_->touch(engine::Touch(id, engine::TouchPhase::Ended, p));
     frame();
 }
 void TestHost::tap(engine::Vec2 p, int id) {

@@ -27,7 +27,8 @@
 // Trace and log: the host captures trace events (Trace sink, clock = engine time) and log lines
 // for the test to read; stderr logging stays on unless Options::quiet.
 //
-// Only one TestHost (one Engine) may exist at a time.
+// Only one TestHost (one Engine) may exist at a time. For as long as it lives its engine's context
+// is the current one (engine/scene/ServiceAccess.h): tests call the game's code directly.
 
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@
 
 #include "engine/base/Json.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/ServiceAccess.h"
 #include "tests/support/Fakes.h"
 
 namespace testhost {
@@ -123,6 +125,7 @@ class TestHost {
     FakeHttp* http_ = nullptr;
     FakeRandom* random_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::ContextScope> scope_;
     std::vector<engine::Json> trace_;
     std::vector<std::string> logs_;
     int logSink_ = 0;

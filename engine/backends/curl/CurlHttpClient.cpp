@@ -1,12 +1,12 @@
 #include "engine/backends/curl/CurlHttpClient.h"
 
 #include <curl/curl.h>
-#include <strings.h>
 
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/base/WebAddress.h"
 
 namespace engine {
 
@@ -15,11 +15,6 @@ namespace {
 // libcurl's global state is set up with the first client and torn down with the last.
 std::mutex globalMutex;
 int globalUsers = 0;
-
-bool isHttpUrl(const std::string& url) {
-    return strncasecmp(url.c_str(), "http://", 7) == 0 ||
-           strncasecmp(url.c_str(), "https://", 8) == 0;
-}
 
 std::string sizeText(size_t bytes) {
     if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MB";
@@ -126,7 +121,7 @@ void CurlHttpClient::get(const std::string& url, const std::string& tag, Handler
     request->response.tag = tag;
     ++pending_;
     std::unique_lock lock(mutex_);
-    if (!isHttpUrl(url)) {
+    if (!isHttpAddress(url)) {
         // Answered at the next delivery like any other failure, never from inside get().
         request->response.error = "only http and https URLs are fetched";
         log("http: refused %s: only http and https URLs are fetched", url.c_str());

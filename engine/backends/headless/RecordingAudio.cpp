@@ -74,8 +74,7 @@ void RecordingAudio::resumeAllEffects() {
 }
 
 void RecordingAudio::setEffectsVolume(float volume) {
-    if (!(volume >= 0.0f)) volume = 0.0f;  // also NaN
-    volume = std::min(volume, 1.0f);
+    volume = effectsVolumeOf(volume);
     trace("effects-volume", Json{{"value", shortest(volume)}});
     volume_ = volume;
 }

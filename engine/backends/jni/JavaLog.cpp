@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/backends/jni/JniBridge.h"
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/backends/jni/LogQueue.h"
 #include "engine/base/Log.h"

@@ -135,8 +135,7 @@ void JniAudio::resumeAllEffects() {
 }
 
 void JniAudio::setEffectsVolume(float volume) {
-    if (!(volume >= 0.0f)) volume = 0.0f;  // also NaN
-    volume_ = std::min(volume, 1.0f);
+    volume_ = effectsVolumeOf(volume);
     if (!sound_) return;
     JNIEnv* e = env();
     if (!e) return;

@@ -12,12 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/backends/jni/JniSupport.h"
 #include "engine/services/JavaBridge.h"
 
 namespace engine::jni {
-
-// The Java class of the bridge's static methods, in JNI's slash form.
-inline constexpr const char* kBridgeClass = "com/kidsdoctor/game/NativeBridge";
 
 class JniBridge final : public JavaSide {
   public:

@@ -1,7 +1,5 @@
 #include "engine/backends/jni/JniHttpClient.h"
 
-#include <strings.h>
-
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "engine/backends/jni/JniSupport.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/base/WebAddress.h"
 
 namespace engine::jni {
 
@@ -25,11 +24,6 @@ namespace {
 std::mutex gWaitingMutex;
 std::map<uint64_t, JniHttpClient*> gWaiting;
 std::atomic<uint64_t> gNextRequest{1};
-
-bool isHttpUrl(const std::string& url) {
-    return strncasecmp(url.c_str(), "http://", 7) == 0 ||
-           strncasecmp(url.c_str(), "https://", 8) == 0;
-}
 
 }  // namespace
 
@@ -86,7 +80,7 @@ void JniHttpClient::get(const std::string& url, const std::string& tag, Handler 
     HttpResponse refused;
     refused.tag = tag;
     // Answered at the next delivery like any other failure, never from inside get().
-    if (!isHttpUrl(url)) {
+    if (!isHttpAddress(url)) {
         log("http: refused %s: only http and https URLs are fetched", url.c_str());
         refused.error = "only http and https URLs are fetched";
         finish(number, std::move(refused));

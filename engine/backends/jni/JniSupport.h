@@ -12,6 +12,9 @@
 
 namespace engine::jni {
 
+// The Java class of the bridge's static methods (messages and log lines), in JNI's slash form.
+inline constexpr const char* kBridgeClass = "com/kidsdoctor/game/NativeBridge";
+
 // The largest surface side, in pixels, that the renderer's init accepts: past today's largest
 // screens and textures, and small enough that sizes stay exact as floats and safe as ints.
 inline constexpr int kMaxSurfaceSide = 16384;

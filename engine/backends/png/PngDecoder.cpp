@@ -78,7 +78,7 @@ class BoxReducer {
     Image out_;
 };
 
-using Context = std::unique_ptr<spng_ctx, DecoderContextFree>;
+using Decoder = std::unique_ptr<spng_ctx, DecoderContextFree>;
 
 void logRefused(const std::string& what, int err) {
     log("image: refused %s: cannot decode the PNG picture: %s", what.c_str(), spng_strerror(err));
@@ -86,13 +86,13 @@ void logRefused(const std::string& what, int err) {
 
 // A decoder with its limits set over `bytes`, its header read and checked against the one the
 // picture's own check read; null after a log line.
-Context openDecoder(std::span<const uint8_t> bytes, const std::string& what, spng_ihdr* ihdr) {
+Decoder openDecoder(std::span<const uint8_t> bytes, const std::string& what, spng_ihdr* ihdr) {
     // The signature and the size first: libspng never sees bytes that are not a PNG.
     const std::optional<PictureHeader> header =
         checkPictureBytes(bytes, what, kMaxImageSide, kMaxImageBytes);
     if (!header) return nullptr;
 
-    Context ctx(spng_ctx_new(0));
+    Decoder ctx(spng_ctx_new(0));
     if (!ctx) {
         log("image: refused %s: no memory for the PNG decoder", what.c_str());
         return nullptr;
@@ -122,7 +122,7 @@ Context openDecoder(std::span<const uint8_t> bytes, const std::string& what, spn
 
 std::optional<Image> decodePng(std::span<const uint8_t> bytes, const std::string& what) {
     spng_ihdr ihdr{};
-    const Context ctx = openDecoder(bytes, what, &ihdr);
+    const Decoder ctx = openDecoder(bytes, what, &ihdr);
     if (!ctx) return std::nullopt;
     Image image;
     image.width = static_cast<int>(ihdr.width);
@@ -140,7 +140,7 @@ std::optional<Image> decodePng(std::span<const uint8_t> bytes, const std::string
 std::optional<Image> decodePngFitted(std::span<const uint8_t> bytes, const std::string& what,
                                      int maxWidth, int maxHeight) {
     spng_ihdr ihdr{};
-    const Context ctx = openDecoder(bytes, what, &ihdr);
+    const Decoder ctx = openDecoder(bytes, what, &ihdr);
     if (!ctx) return std::nullopt;
     const int width = static_cast<int>(ihdr.width);
     const int height = static_cast<int>(ihdr.height);

@@ -144,8 +144,7 @@ void SdlAudio::resumeAllEffects() {
 }
 
 void SdlAudio::setEffectsVolume(float volume) {
-    if (!(volume >= 0.0f)) volume = 0.0f;  // also NaN
-    volume_ = std::min(volume, 1.0f);
+    volume_ = effectsVolumeOf(volume);
     if (open_) Mix_Volume(-1, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 

@@ -171,28 +171,24 @@ std::string fontProblem(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-StbTextRasterizer::StbTextRasterizer(std::string fontFolder) : folder_(std::move(fontFolder)) {
-    if (folder_.empty()) {
-        // A font found relative to whatever the working folder is would be a different font.
-        log("text: no font folder given; labels are drawn without text");
-        return;
-    }
-    if (folder_.back() != '/') folder_ += '/';
+StbTextRasterizer::StbTextRasterizer(FontFaces faces) : faces_(std::move(faces)) {
+    // A font found relative to whatever the working folder is would be a different font.
+    if (faces_.regular.empty()) log("text: no fonts given; labels are drawn without text");
 }
 
 StbTextRasterizer::~StbTextRasterizer() = default;
 
 StbTextRasterizer::Font* StbTextRasterizer::font(const std::string& file) {
-    if (folder_.empty()) return nullptr;
+    if (file.empty()) return nullptr;
     auto found = fonts_.find(file);
     if (found != fonts_.end()) return found->second.get();
     auto font = std::make_unique<Font>();
-    std::ifstream in(folder_ + file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     font->bytes.assign(std::istreambuf_iterator<char>(in), {});
     const std::string problem =
         in.fail() && font->bytes.empty() ? "it cannot be read" : fontProblem(font->bytes);
     if (!problem.empty() || !stbtt_InitFont(&font->info, font->bytes.data(), 0)) {
-        log("text: cannot open font %s%s: %s", folder_.c_str(), file.c_str(),
+        log("text: cannot open font %s: %s", file.c_str(),
             problem.empty() ? "stb_truetype refuses it" : problem.c_str());
         font.reset();
     } else {
@@ -207,10 +203,11 @@ StbTextRasterizer::Font* StbTextRasterizer::font(const std::string& file) {
 std::optional<Image> StbTextRasterizer::render(const std::string& text, const TextStyle& style) {
     const float points = style.size >= 1 ? std::min(style.size, float{kMaxFontSize}) : 1.0f;
     const int size = static_cast<int>(std::lround(points));
-    const char* file = wantsBoldFace(style.font) ? kBoldFontFile : kRegularFontFile;
+    const bool bold = wantsBoldFace(style.font) && !faces_.bold.empty();
+    std::string file = bold ? faces_.bold : faces_.regular;
     Font* f = font(file);
-    if (!f && wantsBoldFace(style.font)) {
-        file = kRegularFontFile;  // bold missing: regular
+    if (!f && bold) {
+        file = faces_.regular;  // bold missing: regular
         f = font(file);
     }
     if (!f) return std::nullopt;
@@ -230,7 +227,7 @@ std::optional<Image> StbTextRasterizer::render(const std::string& text, const Te
     const std::u32string codepoints = utf32(text);
     for (char32_t c : codepoints) {
         if (c >= 0x20 && stbtt_FindGlyphIndex(&f->info, static_cast<int>(c)) == 0) {
-            missing_.found(file, c);
+            missing_.found(file.substr(file.find_last_of('/') + 1), c);
             break;
         }
     }

@@ -1,12 +1,12 @@
 #include "engine/backends/web/FetchHttpClient.h"
 
 #include <emscripten.h>
-#include <strings.h>
 
 #include "engine/backends/web/BrowserPictures.h"
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/base/WebAddress.h"
 
 extern "C" {
 void kd_fetch_start(int id, const char* url, double maxBytes, int timeoutMs);
@@ -23,11 +23,6 @@ namespace engine {
 namespace {
 
 FetchHttpClient* liveClient = nullptr;  // the page has one
-
-bool isHttpUrl(const std::string& url) {
-    return strncasecmp(url.c_str(), "http://", 7) == 0 ||
-           strncasecmp(url.c_str(), "https://", 8) == 0;
-}
 
 std::string sizeText(size_t bytes) {
     if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MB";
@@ -51,7 +46,7 @@ void FetchHttpClient::get(const std::string& url, const std::string& tag, Handle
     Trace::event("http", Json{{"op", "request"}, {"url", url}, {"tag", tag}});
     Request request{url, std::move(handler), HttpResponse{}};
     request.response.tag = tag;
-    if (!isHttpUrl(url) || url.find('\0') != std::string::npos) {
+    if (!isHttpAddress(url)) {
         // Answered at the next delivery like any other failure, never from inside get().
         request.response.error = "only http and https URLs are fetched";
         log("http: refused %s: only http and https URLs are fetched", url.c_str());

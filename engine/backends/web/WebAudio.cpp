@@ -66,7 +66,7 @@ void WebAudio::resumeAllEffects() {
 }
 
 void WebAudio::setEffectsVolume(float volume) {
-    volume_ = (volume >= 0) ? std::min(volume, 1.0f) : 0.0f;  // NaN: silence
+    volume_ = effectsVolumeOf(volume);
     kd_audio_set_effects_volume(volume_);
 }
 

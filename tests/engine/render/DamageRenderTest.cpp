@@ -160,7 +160,7 @@ class DamageRenderTest : public ::testing::Test {
         ASSERT_TRUE(pictures_->add((assets_ / name).string(), image));
     }
     Sprite* sprite(Node* parent, const char* file, Vec2 at, int z = 0) {
-        Sprite* s = Sprite::create(file);
+        Sprite* s = Sprite::create(host_->engine(), file);
         EXPECT_NE(s, nullptr) << file;
         if (!s) return nullptr;
         s->setPosition(at.x, at.y);
@@ -188,7 +188,7 @@ TEST_F(DamageRenderTest, EveryFrameRedrawnInPartGivesTheWholeFramesBytes) {
     Sprite* blinking = sprite(layer, "opaque.png", {130, 30}, 3);
     Sprite* climbing = sprite(layer, "opaque.png", {90, 60}, 1);  // its order changes
     Sprite* arriving = sprite(layer, "glass.png", {-40, 20}, 1);
-    ParticleSystem* sparks = ParticleSystem::create("sparks.plist");
+    ParticleSystem* sparks = ParticleSystem::create(host_->engine(), "sparks.plist");
     ASSERT_NE(sparks, nullptr);
     sparks->setPosition(140, 100);  // by the corner: some leave the window
     layer->addChild(sparks, 4);
@@ -247,7 +247,7 @@ TEST_F(DamageRenderTest, EveryFrameRedrawnInPartGivesTheWholeFramesBytes) {
 }
 
 TEST_F(DamageRenderTest, NoDamageDrawsNothingAndWholeFramesIgnoreTheDamage) {
-    auto texture = host_->engine().textures().load("opaque.png");
+    auto texture = host_->engine().textures()->load("opaque.png");
     ASSERT_NE(texture, nullptr);
     DrawList list;
     addRect(list, texture.get(), Rect(0, 0, kWidth, kHeight), Color4{255, 255, 255, 255});

@@ -111,7 +111,7 @@ class LeanFrameTest : public ::testing::Test {
     }
     Sprite* sprite(Node* parent, const char* file, Vec2 at, float rotation = 0, float sx = 1,
                    float sy = 1) {
-        Sprite* s = Sprite::create(file);
+        Sprite* s = Sprite::create(host_->engine(), file);
         EXPECT_NE(s, nullptr) << file;
         if (!s) return nullptr;
         s->setPosition(at.x, at.y);
@@ -175,7 +175,7 @@ TEST_F(LeanFrameTest, ASceneTreeGivesTheFullPathsBytes) {
     layer->addChild(away);
     sprite(away, "opaque.png", {300, 300}, 60);
     sprite(away, "opaque.png", {100, 100});  // and one that stays off screen with it
-    ParticleSystem* sparks = ParticleSystem::create("sparks.plist");
+    ParticleSystem* sparks = ParticleSystem::create(host_->engine(), "sparks.plist");
     ASSERT_NE(sparks, nullptr);
     sparks->setPosition(150, 110);  // additive, by the corner: some particles leave the window
     layer->addChild(sparks);
@@ -222,7 +222,7 @@ TEST_F(LeanFrameTest, PicturesOfTwiceTheTexelsKeepTheirPointsAndHideOnlyWhatThey
     add("2x/exact.png", exact);
     std::ofstream(assets_ / "variants.json")
         << R"({"densities": [{"folder": "2x", "scale": 2, "minWidth": 100}]})";
-    host_->engine().textures().setWindow({kWidth, kHeight}, 1);
+    host_->engine().textures()->setWindow({kWidth, kHeight}, 1);
 
     Scene* scene = Scene::create();
     Layer* layer = Layer::create();
@@ -254,7 +254,7 @@ TEST_F(LeanFrameTest, PicturesOfTwiceTheTexelsKeepTheirPointsAndHideOnlyWhatThey
 }
 
 TEST_F(LeanFrameTest, QuadsAtTheEdgesAreCulledOnlyWhenTheyCoverNoPixel) {
-    auto texture = host_->engine().textures().load("opaque.png");
+    auto texture = host_->engine().textures()->load("opaque.png");
     ASSERT_NE(texture, nullptr);
     const float w = kWidth, h = kHeight;
     struct Case {
@@ -294,7 +294,7 @@ TEST_F(LeanFrameTest, QuadsAtTheEdgesAreCulledOnlyWhenTheyCoverNoPixel) {
 
 TEST_F(LeanFrameTest, SolidQuadsAreOpaqueOnlyAtFullAlpha) {
     // The fade of a scene change is a solid quad over everything.
-    auto glass = host_->engine().textures().load("glass.png");
+    auto glass = host_->engine().textures()->load("glass.png");
     ASSERT_NE(glass, nullptr);
     for (int alpha : {0, 1, 128, 254, 255}) {
         SCOPED_TRACE(alpha);
@@ -318,10 +318,10 @@ TEST_F(LeanFrameTest, PicturesPlacedAnyHowHideOnlyWhatTheyCover) {
     // Upright and flipped pictures with opaque middles or clear margins at uneven scales and
     // fractional places, over a background and each other: the rounding at every edge of what
     // they hide, and of where they have ink, is met.
-    auto back = host_->engine().textures().load("back.png");
-    auto framed = host_->engine().textures().load("framed.png");
-    auto holed = host_->engine().textures().load("holed.png");
-    auto inked = host_->engine().textures().load("inked.png");
+    auto back = host_->engine().textures()->load("back.png");
+    auto framed = host_->engine().textures()->load("framed.png");
+    auto holed = host_->engine().textures()->load("holed.png");
+    auto inked = host_->engine().textures()->load("inked.png");
     ASSERT_TRUE(back && framed && holed && inked);
     uint32_t state = 12345;
     auto next = [&state](float lo, float hi) {

@@ -18,6 +18,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/engine/render/RenderSupport.h"
+#include "tests/support/Fonts.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestHost.h"
 
@@ -55,7 +56,7 @@ class SceneRenderTest : public ::testing::Test {
         options.window = {128, 128};
         options.assetsDir = assets_.string();
         options.codec = std::make_unique<PngCodec>();
-        options.text = std::make_unique<SdlTextRasterizer>(KD_TEST_ASSETS_DIR);
+        options.text = std::make_unique<SdlTextRasterizer>(testhost::fontsIn(KD_TEST_ASSETS_DIR));
         options.quiet = true;
         host_ = std::make_unique<testhost::TestHost>(std::move(options));
     }
@@ -94,7 +95,7 @@ TEST_F(SceneRenderTest, RotatedScaledChildOfANonUniformlyScaledParent) {
     parent->setPosition(64, 64);
     parent->setScale(2, 1);
     layer->addChild(parent);
-    Sprite* child = Sprite::create("halves.png");
+    Sprite* child = Sprite::create(host_->engine(), "halves.png");
     ASSERT_NE(child, nullptr);
     child->setRotation(90);
     child->setScaleX(2);
@@ -121,24 +122,24 @@ TEST_F(SceneRenderTest, RotatedScaledChildOfANonUniformlyScaledParent) {
 TEST_F(SceneRenderTest, ZOrderDecidesWhatCoversAndOpacityIsTheNodesOwn) {
     Layer* layer = runScene();
     // Red arrives first but has the higher z: it covers blue where they overlap.
-    Sprite* red = Sprite::create("red.png");
+    Sprite* red = Sprite::create(host_->engine(), "red.png");
     red->setPosition(30, 30);
     layer->addChild(red, 1);
-    Sprite* blue = Sprite::create("white.png");
+    Sprite* blue = Sprite::create(host_->engine(), "white.png");
     blue->setColor({0, 0, 255});
     blue->setPosition(40, 40);
     layer->addChild(blue, 0);
 
     // A half-transparent white parent (x 80..100, y 20..40) over a red child of negative z (drawn
     // before it) and under a green child of positive z; neither child inherits the opacity.
-    Sprite* parent = Sprite::create("white.png");
+    Sprite* parent = Sprite::create(host_->engine(), "white.png");
     parent->setPosition(90, 30);
     parent->setOpacity(128);
     layer->addChild(parent);
-    Sprite* below = Sprite::create("red.png");
+    Sprite* below = Sprite::create(host_->engine(), "red.png");
     below->setPosition(0, 10);  // x 70..90 in the window
     parent->addChild(below, -1);
-    Sprite* above = Sprite::create("white.png");
+    Sprite* above = Sprite::create(host_->engine(), "white.png");
     above->setColor({0, 255, 0});
     above->setPosition(20, 10);  // x 90..110
     parent->addChild(above, 1);
@@ -156,7 +157,7 @@ TEST_F(SceneRenderTest, ZOrderDecidesWhatCoversAndOpacityIsTheNodesOwn) {
 
 TEST_F(SceneRenderTest, FadeTransitionGoesThroughItsColour) {
     Layer* first = runScene();
-    Sprite* red = Sprite::create("red.png");
+    Sprite* red = Sprite::create(host_->engine(), "red.png");
     red->setPosition(64, 64);
     red->setScale(128 / 20.0f);
     first->addChild(red);
@@ -164,7 +165,7 @@ TEST_F(SceneRenderTest, FadeTransitionGoesThroughItsColour) {
     EXPECT_EQ(at(frame(), 64, 64), (Rgba{255, 0, 0, 255}));
 
     Scene* next = Scene::create();
-    Sprite* blue = Sprite::create("white.png");
+    Sprite* blue = Sprite::create(host_->engine(), "white.png");
     blue->setColor({0, 0, 255});
     blue->setPosition(64, 64);
     blue->setScale(128 / 20.0f);
@@ -187,7 +188,7 @@ TEST_F(SceneRenderTest, FadeTransitionGoesThroughItsColour) {
 
 TEST_F(SceneRenderTest, LabelInkStaysInsideItsBoxInItsColour) {
     Layer* layer = runScene();
-    Label* label = Label::create("Hi", "bold", 40);
+    Label* label = Label::create(host_->engine(), "Hi", "bold", 40);
     ASSERT_NE(label, nullptr);
     label->setColor({255, 200, 0});
     label->setPosition(64, 64);
@@ -217,7 +218,7 @@ TEST_F(SceneRenderTest, LabelInkStaysInsideItsBoxInItsColour) {
 
 TEST_F(SceneRenderTest, ProgressBarShowsItsPercentageFromTheLeft) {
     Layer* layer = runScene();
-    ProgressTimer* bar = ProgressTimer::create(Sprite::create("bar.png"));
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create(host_->engine(), "bar.png"));
     ASSERT_NE(bar, nullptr);
     bar->setMidpoint({0, 0});
     bar->setBarChangeRate({1, 0});
@@ -257,7 +258,7 @@ TEST_F(SceneRenderTest, ParticlesAreDrawnAtTheEmitterInOneDrawCall) {
 </dict></plist>)";
     }
     Layer* layer = runScene();
-    ParticleSystem* sparks = ParticleSystem::create("spark.plist");
+    ParticleSystem* sparks = ParticleSystem::create(host_->engine(), "spark.plist");
     ASSERT_NE(sparks, nullptr);
     sparks->setPosition(40, 80);
     layer->addChild(sparks);
@@ -275,7 +276,8 @@ TEST_F(SceneRenderTest, ParticlesAreDrawnAtTheEmitterInOneDrawCall) {
 TEST_F(SceneRenderTest, SpritesOfOnePictureBatchIntoOneDrawCall) {
     Layer* layer = runScene();
     for (int i = 0; i < 60; ++i) {
-        Sprite* s = Sprite::create(i >= 30 && i % 2 == 0 ? "white.png" : "red.png");
+        Sprite* s =
+            Sprite::create(host_->engine(), i >= 30 && i % 2 == 0 ? "white.png" : "red.png");
         s->setPosition(static_cast<float>(10 + (i % 10) * 11),
                        static_cast<float>(10 + i / 10 * 20));
         s->setRotation(i * 7.0f);

@@ -5,6 +5,7 @@
 
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "tests/engine/render/RenderSupport.h"
+#include "tests/support/Fonts.h"
 
 namespace engine::test {
 namespace {
@@ -21,7 +22,7 @@ TextStyle boxed(TextAlign align, TextVAlign valign = TextVAlign::Top) {
 }
 
 TEST(SdlText, WhiteInkInsideAnImageOfTheBoxSize) {
-    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
+    SdlTextRasterizer text(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     auto image = text.render("Doctor", boxed(TextAlign::Left));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 300);
@@ -44,7 +45,7 @@ TEST(SdlText, WhiteInkInsideAnImageOfTheBoxSize) {
 }
 
 TEST(SdlText, AlignmentMovesTheInkWithinTheBox) {
-    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
+    SdlTextRasterizer text(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     const Ink left = inkOf(*text.render("Play", boxed(TextAlign::Left)));
     const Ink centre = inkOf(*text.render("Play", boxed(TextAlign::Center, TextVAlign::Center)));
     const Ink right = inkOf(*text.render("Play", boxed(TextAlign::Right, TextVAlign::Bottom)));
@@ -61,7 +62,7 @@ TEST(SdlText, AlignmentMovesTheInkWithinTheBox) {
 }
 
 TEST(SdlText, LongTextWrapsIntoLinesEachAlignedWithinTheBox) {
-    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
+    SdlTextRasterizer text(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     const int lineHeight = text.render("x", TextStyle{"Arial", 24})->height;
     const std::string words = "wash the hands and dry them well now";
     for (TextAlign align : {TextAlign::Left, TextAlign::Right}) {
@@ -96,7 +97,7 @@ TEST(SdlText, LongTextWrapsIntoLinesEachAlignedWithinTheBox) {
 }
 
 TEST(SdlText, WithoutABoxTheImageIsTheTextsSize) {
-    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
+    SdlTextRasterizer text(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     auto small = text.render("Hi", TextStyle{"Arial", 20});
     auto large = text.render("Hi", TextStyle{"Arial", 40});
     auto lines = text.render("Hi\nHi", TextStyle{"Arial", 20});
@@ -109,7 +110,7 @@ TEST(SdlText, WithoutABoxTheImageIsTheTextsSize) {
 }
 
 TEST(SdlText, FontNamesMapToDejaVuAndUnknownOnesFallBackToTheRegularFace) {
-    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
+    SdlTextRasterizer text(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     struct Case {
         const char* name;
         const char* file;
@@ -129,7 +130,7 @@ TEST(SdlText, FontNamesMapToDejaVuAndUnknownOnesFallBackToTheRegularFace) {
 }
 
 TEST(SdlText, BadInputGivesSafeResults) {
-    SdlTextRasterizer text(KD_TEST_ASSETS_DIR);
+    SdlTextRasterizer text(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     // Empty text: a transparent image of the box.
     auto empty = text.render("", boxed(TextAlign::Center));
     ASSERT_TRUE(empty.has_value());
@@ -156,7 +157,7 @@ TEST(SdlText, BadInputGivesSafeResults) {
 // No folder, or one without the fonts: no text, and never a font from elsewhere.
 TEST(SdlText, MissingFontFolderYieldsNothing) {
     for (const char* folder : {"/nonexistent-font-folder", ""}) {
-        SdlTextRasterizer text(folder);
+        SdlTextRasterizer text(testhost::fontsIn(folder));
         EXPECT_FALSE(text.render("Hello", TextStyle{"bold", 20}).has_value()) << folder;
     }
 }

@@ -20,7 +20,7 @@ class DrawableTest : public SceneTest {
 
 TEST_F(DrawableTest, SpriteSizeComesFromThePictureAndSwapsKeepIt) {
     engine::Layer* layer = runLayer();
-    auto* s = engine::Sprite::create("box100x50.png");  // relative to the assets folder
+    auto* s = engine::Sprite::create(ctx(), "box100x50.png");  // relative to the assets folder
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->contentSize(), (engine::Size{100, 50}));
     EXPECT_EQ(s->anchor(), (Vec2{0.5f, 0.5f}));
@@ -32,29 +32,29 @@ TEST_F(DrawableTest, SpriteSizeComesFromThePictureAndSwapsKeepIt) {
     EXPECT_EQ(s->texture()->width(), 200);
     s->setTexture("missing.png");  // logged, picture unchanged
     EXPECT_EQ(s->imageName(), "big200x80.png");
-    s->setTextureAndSize(host().engine().textures().load("dot8.png"));
+    s->setTextureAndSize(host().engine().textures()->load("dot8.png"));
     EXPECT_EQ(s->contentSize(), (engine::Size{8, 8}));
     // Each file is loaded once.
-    EXPECT_EQ(host().engine().textures().load("dot8.png").get(), s->texture().get());
+    EXPECT_EQ(host().engine().textures()->load("dot8.png").get(), s->texture().get());
 
-    EXPECT_EQ(engine::Sprite::create("missing.png"), nullptr);
+    EXPECT_EQ(engine::Sprite::create(ctx(), "missing.png"), nullptr);
     EXPECT_TRUE(host().logged("missing.png"));
     writeAsset("notapicture.png", "hello");
-    EXPECT_EQ(engine::Sprite::create("notapicture.png"), nullptr);
+    EXPECT_EQ(engine::Sprite::create(ctx(), "notapicture.png"), nullptr);
     EXPECT_TRUE(host().logged("not a readable picture"));
     layer->addChild(s);
 }
 
 TEST_F(DrawableTest, SpriteDrawsOneQuadWithItsRectColourAndOpacity) {
     engine::Layer* layer = runLayer();
-    auto* s = engine::Sprite::create("big200x80.png");
+    auto* s = engine::Sprite::create(ctx(), "big200x80.png");
     s->setTextureRect({50, 20, 100, 40});
     s->setPosition(300, 400);
     s->setScale(2);
     s->setOpacity(100);
     s->setColor({10, 20, 30});
     layer->addChild(s);
-    auto* twin = engine::Sprite::create("big200x80.png");  // same texture: same batch
+    auto* twin = engine::Sprite::create(ctx(), "big200x80.png");  // same texture: same batch
     layer->addChild(twin);
     engine::DrawList list = draw();
     ASSERT_EQ(list.batches().size(), 1u);
@@ -80,11 +80,11 @@ TEST_F(DrawableTest, OpacityIsNotInheritedByChildren) {
     layer->setOpacity(10);
     for (uint8_t parentOpacity : {uint8_t(0), uint8_t(60)}) {
         layer->removeAllChildren();
-        auto* parent = engine::Sprite::create("big200x80.png");
+        auto* parent = engine::Sprite::create(ctx(), "big200x80.png");
         parent->setOpacity(parentOpacity);
         layer->addChild(parent);
-        auto* above = engine::Sprite::create("box100x50.png");
-        auto* below = engine::Sprite::create("box100x50b.png");
+        auto* above = engine::Sprite::create(ctx(), "box100x50.png");
+        auto* below = engine::Sprite::create(ctx(), "box100x50b.png");
         below->setOpacity(200);
         parent->addChild(above, 1);
         parent->addChild(below, -1);
@@ -101,9 +101,10 @@ TEST_F(DrawableTest, OpacityIsNotInheritedByChildren) {
 TEST_F(DrawableTest, MenuItemsFromFilesAndDump) {
     engine::Layer* layer = runLayer();
     layer->setName("HelloWorld");
-    auto* item = engine::MenuItem::create("button80x40.png", "button80x40-hover.png", nullptr);
+    auto* item =
+        engine::MenuItem::create(ctx(), "button80x40.png", "button80x40-hover.png", nullptr);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(engine::MenuItem::create("missing.png", "button80x40.png", nullptr), nullptr);
+    EXPECT_EQ(engine::MenuItem::create(ctx(), "missing.png", "button80x40.png", nullptr), nullptr);
     item->setName("playItem");
     item->setPosition(100, 50);
     item->setTag(3);
@@ -157,8 +158,9 @@ class FakeText : public engine::TextRasterizer {
 
 TEST_F(DrawableTest, LabelsSizeWithoutARasteriserAndRenderWithOne) {
     engine::Layer* layer = runLayer();
-    auto* boxed = engine::Label::create("Doctor", "bold", 25, {200, 60}, engine::TextAlign::Left);
-    auto* line = engine::Label::create("abcd", "", 10);
+    auto* boxed =
+        engine::Label::create(ctx(), "Doctor", "bold", 25, {200, 60}, engine::TextAlign::Left);
+    auto* line = engine::Label::create(ctx(), "abcd", "", 10);
     layer->addChild(boxed);
     layer->addChild(line);
     EXPECT_EQ(boxed->contentSize(), (engine::Size{200, 60}));
@@ -183,7 +185,7 @@ class LabelTextTest : public DrawableTest {
 
 TEST_F(LabelTextTest, TheTextureIsTheRenderedTextAndChangesWithIt) {
     engine::Layer* layer = runLayer();
-    auto* label = engine::Label::create("abc", "Arial", 20);
+    auto* label = engine::Label::create(ctx(), "abc", "Arial", 20);
     label->setColor({1, 0, 0});
     layer->addChild(label);
     EXPECT_EQ(label->contentSize(), (engine::Size{30, 20}));
@@ -204,7 +206,7 @@ TEST_F(LabelTextTest, TheTextureIsTheRenderedTextAndChangesWithIt) {
 
 TEST_F(DrawableTest, ProgressTimerClampsAndDrawsThePartOfItsBar) {
     engine::Layer* layer = runLayer();
-    auto* bar = engine::ProgressTimer::create(engine::Sprite::create("big200x80.png"));
+    auto* bar = engine::ProgressTimer::create(engine::Sprite::create(ctx(), "big200x80.png"));
     ASSERT_NE(bar, nullptr);
     const std::vector<std::pair<float, float>> clamps = {
         {-5, 0}, {0, 0}, {42.5f, 42.5f}, {100, 100}, {150, 100}, {std::nanf(""), 0}};
@@ -265,8 +267,8 @@ TEST_F(DrawableTest, ParticlesParseSimulateAndStop) {
     writeAsset("burst.plist", plist("0.2"));
     writeAsset("endless.plist", plist("-1"));
     engine::Layer* layer = runLayer();
-    auto* burst = engine::ParticleSystem::create("burst.plist");
-    auto* endless = engine::ParticleSystem::create("endless.plist");
+    auto* burst = engine::ParticleSystem::create(ctx(), "burst.plist");
+    auto* endless = engine::ParticleSystem::create(ctx(), "endless.plist");
     ASSERT_NE(burst, nullptr);
     ASSERT_NE(endless, nullptr);
     const engine::EmitterConfig& c = burst->config();
@@ -332,7 +334,7 @@ TEST_F(DrawableTest, BadParticleFilesFailWithALogLine) {
         const std::string file = "bad" + std::to_string(n++) + ".plist";
         if (!c.text.empty()) writeAsset(file, c.text);
         host().clearTrace();
-        EXPECT_EQ(engine::ParticleSystem::create(file), nullptr);
+        EXPECT_EQ(engine::ParticleSystem::create(ctx(), file), nullptr);
         EXPECT_TRUE(host().logged(c.logPart)) << (host().logs().empty() ? "" : host().logs()[0]);
         EXPECT_TRUE(host().logged(file));
     }
@@ -340,7 +342,7 @@ TEST_F(DrawableTest, BadParticleFilesFailWithALogLine) {
 }
 
 TEST_F(DrawableTest, TextureCacheReadsSizesFromHeadersAndDecodesLazily) {
-    auto& cache = host().engine().textures();
+    auto& cache = *host().engine().textures();
     auto tex = cache.load("big200x80.png");
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(tex->width(), 200);

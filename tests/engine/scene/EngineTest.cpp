@@ -132,9 +132,9 @@ TEST_F(EngineTest, ReplacedSceneStopsAtOnceAndIsReleasedWhenTheFadeEnds) {
 
 TEST_F(EngineTest, FadeDrawsTheOutgoingSceneThenTheIncomingUnderTheColour) {
     engine::Layer* layer = runLayer();
-    layer->addChild(engine::Sprite::create(asset("box100x50.png")));
+    layer->addChild(engine::Sprite::create(ctx(), asset("box100x50.png")));
     auto* next = engine::Scene::create();
-    next->addChild(engine::Sprite::create(asset("dot8.png")));
+    next->addChild(engine::Sprite::create(ctx(), asset("dot8.png")));
     host().engine().replaceScene(next, {1.0, {0, 0, 0}});
     engine::DrawList list;
     auto fadeAlpha = [&] {
@@ -196,7 +196,7 @@ TEST_F(EngineTest, BackKeyGoesToBackEnabledLayersOfTheRunningSceneTopMostFirst) 
         engine::Scene* next = nullptr;
         void backKeyPressed() override {
             BackLayer::backKeyPressed();
-            engine::Engine::current()->replaceScene(next, {1.0, {}});
+            stage()->replaceScene(next, {1.0, {}});
         }
     };
     auto* leaver = engine::make<Leaver>();
@@ -227,18 +227,18 @@ TEST_F(EngineTest, EndTracesExitAndStopsFrames) {
 TEST_F(EngineTest, ApplicationHandlersAndViewAreCalledThrough) {
     struct App : engine::Application {
         std::vector<std::string> calls;
-        bool onLaunch() override {
+        bool onLaunch(engine::Engine& e) override {
             calls.push_back("launch");
-            engine::Engine::current()->runScene(engine::Scene::create());
+            e.runScene(engine::Scene::create());
             return true;
         }
-        void onBackground() override {
+        void onBackground(engine::Engine& e) override {
             calls.push_back("background");
-            engine::Engine::current()->stopLoop();
+            e.stopLoop();
         }
-        void onForeground() override {
+        void onForeground(engine::Engine& e) override {
             calls.push_back("foreground");
-            engine::Engine::current()->startLoop();
+            e.startLoop();
         }
     } app;
     EXPECT_FALSE(host().engine().hasView());
@@ -261,18 +261,18 @@ TEST_F(EngineTest, TheLanguageTakenUpChoosesThePicturesOfWords) {
     testhost::writeSolidPng(asset("fr/box100x50.png"), 100, 50, 0, 255, 0);
     writeAsset("variants.json", R"({"languages": [{"language": "fr", "folder": "fr"}]})");
     engine::Layer* layer = runLayer();
-    auto* before = engine::Sprite::create("box100x50.png");
+    auto* before = engine::Sprite::create(ctx(), "box100x50.png");
     layer->addChild(before);
 
     host().engine().setLanguage("fr");
-    EXPECT_EQ(engine::Sprite::create("box100x50.png")->texture()->file(), "box100x50.png");
+    EXPECT_EQ(engine::Sprite::create(ctx(), "box100x50.png")->texture()->file(), "box100x50.png");
     host().frame();
-    auto* after = engine::Sprite::create("box100x50.png");
+    auto* after = engine::Sprite::create(ctx(), "box100x50.png");
     layer->addChild(after);
     EXPECT_EQ(after->texture()->file(), "fr/box100x50.png");
     EXPECT_EQ(before->texture()->file(), "box100x50.png");
     EXPECT_EQ(after->contentSize(), before->contentSize());
-    EXPECT_EQ(engine::Sprite::create("dot8.png")->texture()->file(), "dot8.png");
+    EXPECT_EQ(engine::Sprite::create(ctx(), "dot8.png")->texture()->file(), "dot8.png");
 }
 
 TEST_F(EngineTest, EngineTeardownReleasesALiveTree) {

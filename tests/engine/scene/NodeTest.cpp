@@ -68,10 +68,10 @@ TEST_F(NodeTest, ChildrenSortByZThenArrivalAndFindByTagAndName) {
 
 TEST_F(NodeTest, DrawingOrderPutsNegativeZBeforeTheParent) {
     engine::Layer* layer = runLayer();
-    auto* parent = engine::Sprite::create(asset("big200x80.png"));
-    auto* below = engine::Sprite::create(asset("box100x50.png"));
-    auto* above = engine::Sprite::create(asset("dot8.png"));
-    auto* hidden = engine::Sprite::create(asset("box100x50b.png"));
+    auto* parent = engine::Sprite::create(ctx(), asset("big200x80.png"));
+    auto* below = engine::Sprite::create(ctx(), asset("box100x50.png"));
+    auto* above = engine::Sprite::create(ctx(), asset("dot8.png"));
+    auto* hidden = engine::Sprite::create(ctx(), asset("box100x50b.png"));
     layer->addChild(parent);
     parent->addChild(above, 2);
     parent->addChild(below, -3);
@@ -131,7 +131,6 @@ TEST_F(NodeTest, LayersPlaceChildrenFromTheirOriginButScaleAboutTheirCentre) {
     engine::Layer* layer = runLayer();
     EXPECT_EQ(layer->contentSize(), (engine::Size{768, 1024}));
     EXPECT_EQ(host().engine().windowSize(), (engine::Size{768, 1024}));
-    EXPECT_EQ(host().engine().windowSizeInPixels(), (engine::Size{768, 1024}));  // points = pixels
     Node* child = Node::create();
     child->setPosition(10, 20);
     layer->addChild(child);
@@ -203,8 +202,9 @@ TEST_F(NodeTest, NodesRemovingThemselvesOrTheirSceneFromCallbacksAreSafe) {
     // The whole scene goes from a callback of a node inside it.
     engine::Scene* scene = host().scene();
     byScene->scheduleOnce("all", 0.1, [scene] {
+        engine::Stage* stage = scene->stage();
         scene->removeAllChildren();
-        engine::Engine::current()->replaceScene(engine::Scene::create());
+        stage->replaceScene(engine::Scene::create(), {});
     });
     host().frames(12);
     EXPECT_EQ(Probe::destroyed, 3);  // byScene went with its scene

@@ -42,7 +42,7 @@ TEST_F(ParticleCacheTest, EffectsOfOneFileParseItOnceAndAllOfThemRun) {
     writeAsset("fireworks.plist", plist(20));
     engine::Layer* layer = runLayer();
     const size_t before = loads();
-    ParticleSystem* first = ParticleSystem::create("fireworks.plist");
+    ParticleSystem* first = ParticleSystem::create(ctx(), "fireworks.plist");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(loads(), before + 1);
     layer->addChild(first);
@@ -52,7 +52,7 @@ TEST_F(ParticleCacheTest, EffectsOfOneFileParseItOnceAndAllOfThemRun) {
 
     // Five more bursts of the same file, as finished spots make them: no more reading.
     for (int i = 0; i < 5; ++i) {
-        ParticleSystem* more = ParticleSystem::create("fireworks.plist");
+        ParticleSystem* more = ParticleSystem::create(ctx(), "fireworks.plist");
         ASSERT_NE(more, nullptr);
         EXPECT_EQ(more->config().maxParticles, 20);
         EXPECT_EQ(more->config().textureFile, "dot8.png");
@@ -76,18 +76,18 @@ TEST_F(ParticleCacheTest, EffectsOfOneFileParseItOnceAndAllOfThemRun) {
     // The first effect gone, the next one still comes from the cache.
     first->removeFromParent();
     host().frame();
-    EXPECT_NE(ParticleSystem::create("fireworks.plist"), nullptr);
+    EXPECT_NE(ParticleSystem::create(ctx(), "fireworks.plist"), nullptr);
     EXPECT_EQ(loads(), before + 1);
 }
 
 TEST_F(ParticleCacheTest, AChangedFileIsReadAgainAndAFailureIsNotKept) {
     writeAsset("spark.plist", plist(10));
-    ASSERT_NE(ParticleSystem::create("spark.plist"), nullptr);
+    ASSERT_NE(ParticleSystem::create(ctx(), "spark.plist"), nullptr);
     const size_t before = loads();
 
     // Rewritten with another size: the new definition counts.
     writeAsset("spark.plist", plist(1000));
-    ParticleSystem* changed = ParticleSystem::create("spark.plist");
+    ParticleSystem* changed = ParticleSystem::create(ctx(), "spark.plist");
     ASSERT_NE(changed, nullptr);
     EXPECT_EQ(changed->config().maxParticles, 1000);
     EXPECT_EQ(loads(), before + 1);
@@ -96,19 +96,19 @@ TEST_F(ParticleCacheTest, AChangedFileIsReadAgainAndAFailureIsNotKept) {
     writeAsset("spark.plist", "<plist><dict>");
     for (int i = 0; i < 2; ++i) {
         host().clearTrace();
-        EXPECT_EQ(ParticleSystem::create("spark.plist"), nullptr);
+        EXPECT_EQ(ParticleSystem::create(ctx(), "spark.plist"), nullptr);
         EXPECT_TRUE(host().logged("malformed XML"));
     }
     EXPECT_EQ(loads(), before + 3);
     writeAsset("spark.plist", plist(7));
-    ASSERT_NE(ParticleSystem::create("spark.plist"), nullptr);
-    EXPECT_EQ(ParticleSystem::create("spark.plist")->config().maxParticles, 7);
+    ASSERT_NE(ParticleSystem::create(ctx(), "spark.plist"), nullptr);
+    EXPECT_EQ(ParticleSystem::create(ctx(), "spark.plist")->config().maxParticles, 7);
     EXPECT_EQ(loads(), before + 4);
 
     // A missing file is no cache hit either.
     std::filesystem::remove(asset("spark.plist"));
     host().clearTrace();
-    EXPECT_EQ(ParticleSystem::create("spark.plist"), nullptr);
+    EXPECT_EQ(ParticleSystem::create(ctx(), "spark.plist"), nullptr);
     EXPECT_TRUE(host().logged("cannot read"));
     host().frame();
 }

@@ -88,8 +88,8 @@ TEST_F(ParticleLimitsTest, ValuesPastTheLimitsAreHeldWithOneLineNamingTheFileAnd
         host().clearTrace();
         engine::EmitterConfig config;
         std::string error;
-        ASSERT_TRUE(
-            engine::ParticleSystem::parse(plistWith(c.key, c.value), config, &error, "spark.plist"))
+        ASSERT_TRUE(engine::ParticleSystem::parse(ctx().xmlReader(), plistWith(c.key, c.value),
+                                                  config, &error, "spark.plist"))
             << error;
         EXPECT_EQ(c.field(config), c.expected);
         const size_t lines = host().logs().size();
@@ -101,8 +101,8 @@ TEST_F(ParticleLimitsTest, ValuesPastTheLimitsAreHeldWithOneLineNamingTheFileAnd
     }
     // The additive flag reads blendFuncDestination 1 only; a huge one is just not 1.
     engine::EmitterConfig config;
-    ASSERT_TRUE(
-        engine::ParticleSystem::parse(plistWith("blendFuncDestination", "1e30"), config, nullptr));
+    ASSERT_TRUE(engine::ParticleSystem::parse(
+        ctx().xmlReader(), plistWith("blendFuncDestination", "1e30"), config, nullptr));
     EXPECT_FALSE(config.additive);
 }
 
@@ -130,7 +130,8 @@ TEST_F(ParticleLimitsTest, TheEmissionRateIsHeldAtItsLimitNamingTheKeysItComesFr
                                  c.count + "</integer><key>particleLifespan</key><real>" + c.life +
                                  "</real><key>textureFileName</key><string>dot8.png</string>"
                                  "</dict></plist>";
-        ASSERT_TRUE(engine::ParticleSystem::parse(text, config, nullptr, "fast.plist"));
+        ASSERT_TRUE(
+            engine::ParticleSystem::parse(ctx().xmlReader(), text, config, nullptr, "fast.plist"));
         EXPECT_DOUBLE_EQ(config.emissionRate, c.rate);
         EXPECT_EQ(host().logs().size(), c.logged ? 1u : 0u);
         if (c.logged) {
@@ -154,8 +155,8 @@ TEST_F(ParticleLimitsTest, TheShippedEffectsAreWellInsideTheLimits) {
         host().clearTrace();
         engine::EmitterConfig c;
         std::string error;
-        ASSERT_TRUE(engine::ParticleSystem::parse(readFixture(entry.path()), c, &error,
-                                                  entry.path().filename().string()))
+        ASSERT_TRUE(engine::ParticleSystem::parse(ctx().xmlReader(), readFixture(entry.path()), c,
+                                                  &error, entry.path().filename().string()))
             << error;
         EXPECT_TRUE(host().logs().empty()) << host().logs()[0];
         EXPECT_LE(c.maxParticles * 4, ParticleLimits::kMaxParticles);
@@ -172,8 +173,8 @@ TEST_F(ParticleLimitsTest, AnEmitterTypeOfAnySizeIsOnlyNamedInTheLog) {
         SCOPED_TRACE(value);
         host().clearTrace();
         engine::EmitterConfig config;
-        ASSERT_TRUE(engine::ParticleSystem::parse(plistWith("emitterType", value), config, nullptr,
-                                                  "odd.plist"));
+        ASSERT_TRUE(engine::ParticleSystem::parse(
+            ctx().xmlReader(), plistWith("emitterType", value), config, nullptr, "odd.plist"));
         ASSERT_EQ(host().logs().size(), 1u);
         EXPECT_TRUE(host().logged("particles 'odd.plist': emitter type")) << host().logs()[0];
         EXPECT_TRUE(host().logged("is simulated as gravity")) << host().logs()[0];
@@ -185,7 +186,8 @@ TEST_F(ParticleLimitsTest, NotANumberOrInfinityRefusesTheFile) {
         SCOPED_TRACE(value);
         engine::EmitterConfig config;
         std::string error;
-        EXPECT_FALSE(engine::ParticleSystem::parse(plistWith("speed", value), config, &error));
+        EXPECT_FALSE(engine::ParticleSystem::parse(ctx().xmlReader(), plistWith("speed", value),
+                                                   config, &error));
         EXPECT_NE(error.find("not a number"), std::string::npos) << error;
     }
 }
@@ -219,13 +221,13 @@ TEST_F(ParticleLimitsTest, TheHostileFilesRunCappedAndExtremeValuesSimulateSafel
                "<key>textureFileName</key><string>dot8.png</string></dict></plist>");
     engine::Layer* layer = runLayer();
     host().clearTrace();
-    auto* first = engine::ParticleSystem::create("plist-emittertype-1e30.plist");
+    auto* first = engine::ParticleSystem::create(ctx(), "plist-emittertype-1e30.plist");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->config().maxParticles, ParticleLimits::kMaxParticles);
     EXPECT_TRUE(host().logged(
         "particles 'plist-emittertype-1e30.plist': maxParticles 1e+30 is out of range 0..1000"));
     EXPECT_TRUE(host().logged("emitter type 1e+30 is simulated as gravity"));
-    auto* many = engine::ParticleSystem::create("plist-10000-of-1500.plist");
+    auto* many = engine::ParticleSystem::create(ctx(), "plist-10000-of-1500.plist");
     ASSERT_NE(many, nullptr);
     EXPECT_TRUE(
         host().logged("particles 'plist-10000-of-1500.plist': startParticleSize 1500 is "
@@ -233,7 +235,7 @@ TEST_F(ParticleLimitsTest, TheHostileFilesRunCappedAndExtremeValuesSimulateSafel
     std::vector<engine::ParticleSystem*> systems = {first, many};
     for (const char* name :
          {"plist-size-1e30.plist", "plist-size-1e30-opaque.plist", "extreme.plist"}) {
-        auto* system = engine::ParticleSystem::create(name);
+        auto* system = engine::ParticleSystem::create(ctx(), name);
         ASSERT_NE(system, nullptr) << name;
         systems.push_back(system);
     }
@@ -280,7 +282,7 @@ TEST_F(ParticleLimitsTest, EffectsPiledUpStayWithinTheEnginesBudget) {
         host().clearTrace();
         std::vector<engine::ParticleSystem*> systems;
         for (int i = 0; i < 12; ++i) {
-            auto* system = engine::ParticleSystem::create(c.file);
+            auto* system = engine::ParticleSystem::create(ctx(), c.file);
             ASSERT_NE(system, nullptr);
             system->setPosition(50.0f + i * 20, 100);
             system->setScale(c.scale);
@@ -307,7 +309,7 @@ TEST_F(ParticleLimitsTest, EffectsPiledUpStayWithinTheEnginesBudget) {
         for (auto* system : systems)
             system->removeFromParent();
         host().frame();
-        auto* fresh = engine::ParticleSystem::create(c.file);
+        auto* fresh = engine::ParticleSystem::create(ctx(), c.file);
         ASSERT_NE(fresh, nullptr);
         fresh->setScale(c.scale);
         runLayer()->addChild(fresh);
@@ -344,7 +346,7 @@ TEST_F(ParticleLimitsTest, AFileTooLargeOrNotAFileIsRefusedUnread) {
           Case{"missing.plist", "cannot read"}}) {
         SCOPED_TRACE(c.file);
         host().clearTrace();
-        EXPECT_EQ(engine::ParticleSystem::create(c.file), nullptr);
+        EXPECT_EQ(engine::ParticleSystem::create(ctx(), c.file), nullptr);
         ASSERT_EQ(host().logs().size(), 1u);
         EXPECT_TRUE(host().logged(std::string("particles '") + c.file + "': ")) << host().logs()[0];
         EXPECT_TRUE(host().logged(c.why)) << host().logs()[0];

@@ -35,8 +35,8 @@ class ParticleScaleTest : public SceneTest {
 TEST_F(ParticleScaleTest, AScaledEmitterScalesItsWorldSpaceParticlesWholeAtEmission) {
     writeAsset("burst.plist", kRisingSpreadEmitter);
     engine::Layer* layer = runLayer();
-    ParticleSystem* plain = ParticleSystem::create("burst.plist");
-    ParticleSystem* doubled = ParticleSystem::create("burst.plist");
+    ParticleSystem* plain = ParticleSystem::create(ctx(), "burst.plist");
+    ParticleSystem* doubled = ParticleSystem::create(ctx(), "burst.plist");
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(doubled, nullptr);
     plain->setPosition(100, 100);
@@ -69,7 +69,7 @@ TEST_F(ParticleScaleTest, ParticlesDrawFromTheirOwnStream) {
     writeAsset("burst.plist", kRisingSpreadEmitter);
     engine::Layer* layer = runLayer();
     testhost::FakeRandom untouched(1);  // the host's own source, seed 1, as the host made it
-    ParticleSystem* burst = ParticleSystem::create("burst.plist");
+    ParticleSystem* burst = ParticleSystem::create(ctx(), "burst.plist");
     ASSERT_NE(burst, nullptr);
     layer->addChild(burst);
     host().frames(30);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Action.h"
+#include "engine/scene/Actions.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Menu.h"
@@ -53,6 +53,8 @@ class SceneTest : public ::testing::Test {
         std::ofstream(asset(name)) << text;
     }
     testhost::TestHost& host() { return *host_; }
+    // What the engine hands the nodes it shows; the factories that load take it.
+    engine::Context& ctx() { return host_->engine(); }
 
     // A running scene with one layer; returns the layer.
     engine::Layer* runLayer() {

@@ -9,8 +9,8 @@ class TestHostTest : public SceneTest {};
 
 TEST_F(TestHostTest, NamesResolveToTheTopMostVisibleNodeElseTheTopMost) {
     engine::Layer* layer = runLayer();
-    auto* low = engine::Sprite::create("box100x50.png");
-    auto* high = engine::Sprite::create("box100x50.png");
+    auto* low = engine::Sprite::create(ctx(), "box100x50.png");
+    auto* high = engine::Sprite::create(ctx(), "box100x50.png");
     low->setName("spot");
     high->setName("spot");
     low->setPosition(100, 100);

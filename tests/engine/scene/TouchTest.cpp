@@ -12,21 +12,32 @@ namespace scenetest {
 namespace {
 
 using engine::Touch;
+using P = engine::TouchPhase;
 
-// Records the touches it receives as "began@x,y" etc.
+const char* phaseName(engine::TouchPhase phase) {
+    switch (phase) {
+        case P::Began:
+            return "began";
+        case P::Moved:
+            return "moved";
+        case P::Ended:
+            return "ended";
+        case P::Cancelled:
+            return "cancelled";
+    }
+    return "?";
+}
+
+// Records the touches it receives by their phase ("began", "cancelled", ...).
 class RecLayer : public engine::Layer {
   public:
     std::vector<std::string> events;
     std::vector<Touch> touches;
     std::function<void(const char*)> onEvent;
-    void touchesBegan(const std::vector<Touch>& t) override { rec("began", t); }
-    void touchesMoved(const std::vector<Touch>& t) override { rec("moved", t); }
-    void touchesEnded(const std::vector<Touch>& t) override { rec("ended", t); }
-
-  private:
-    void rec(const char* what, const std::vector<Touch>& t) {
+    void onTouch(const Touch& t) override {
+        const char* what = phaseName(t.phase);
         events.push_back(what);
-        touches.push_back(t.at(0));
+        touches.push_back(t);
         if (onEvent) onEvent(what);
     }
 };
@@ -41,7 +52,7 @@ class TouchTest : public SceneTest {
         scene->addChild(layer);
         menu = engine::Menu::create();
         item = engine::MenuItem::create(
-            asset("button80x40.png"), asset("button80x40-hover.png"),
+            ctx(), asset("button80x40.png"), asset("button80x40-hover.png"),
             [this](engine::MenuItem* sender) { senders.push_back(sender); });
         item->setPosition(200, 200);  // covers (160..240, 180..220)
         item->setName("item");
@@ -83,13 +94,10 @@ class Claimer : public engine::Node, public engine::TouchReceiver {
     Role touchRole() const override { return Role::Claims; }
     bool takesTouches() const override { return isRunning(); }
     bool stillTakes(uint32_t) const override { return isRunning(); }
-    bool touchBegan(const Touch&) override {
-        events.push_back("began");
+    bool touch(const Touch& t) override {
+        events.push_back(phaseName(t.phase));
         return claim;
     }
-    void touchMoved(const Touch&) override { events.push_back("moved"); }
-    void touchEnded(const Touch&) override { events.push_back("ended"); }
-    void touchCancelled(const Touch&) override { events.push_back("cancelled"); }
 };
 
 TEST_F(TouchTest, AnyClaimingReceiverIsAskedAmongTheMenusTopMostFirst) {
@@ -186,7 +194,7 @@ TEST_F(TouchTest, HiddenDisabledOrStoppedMenusDoNotClaim) {
 TEST_F(TouchTest, TheTopMostMenuClaimsFirst) {
     auto* upperMenu = engine::Menu::create();
     std::vector<std::string> got;
-    auto* over = engine::MenuItem::create(asset("button80x40.png"), "",
+    auto* over = engine::MenuItem::create(ctx(), asset("button80x40.png"), "",
                                           [&](engine::MenuItem*) { got.push_back("over"); });
     over->setPosition(220, 200);
     upperMenu->addItem(over);
@@ -269,7 +277,7 @@ TEST_F(TouchTest, AModalLayerTakesEveryNewTouchAndTheBackKeyWhileItRuns) {
     host().scene()->addChild(modal, 5);
     std::vector<std::string> inside;
     auto* own = engine::Menu::create();
-    auto* ownItem = engine::MenuItem::create(asset("button80x40.png"), "",
+    auto* ownItem = engine::MenuItem::create(ctx(), asset("button80x40.png"), "",
                                              [&](engine::MenuItem*) { inside.push_back("own"); });
     ownItem->setPosition(500, 500);
     own->addItem(ownItem);
@@ -326,8 +334,9 @@ TEST_F(TouchTest, NoTouchesReachTheIncomingSceneUntilTheFadeEnds) {
 TEST_F(TouchTest, CallbacksAndHandlersMayRemoveTheirMenuOrScene) {
     item->setCallback([&](engine::MenuItem* sender) {
         senders.push_back(sender);
+        engine::Stage* stage = sender->stage();
         sender->parent()->removeFromParent();  // the whole menu, item included
-        engine::Engine::current()->replaceScene(engine::Scene::create(), {0.2, {}});
+        stage->replaceScene(engine::Scene::create(), {0.2, {}});
     });
     host().tap({200, 200});
     EXPECT_EQ(senders.size(), 1u);
@@ -382,17 +391,17 @@ void expectWholeTouches(const RecLayer& layer) {
 
 TEST_F(TouchTest, AFingersConsecutiveMovesMergeIntoItsLastPosition) {
     engine::Engine& e = host().engine();
-    e.touchBegan(1, {300, 300});
-    e.touchMoved(1, {301, 300});
-    e.touchMoved(1, {302, 300});  // replaces the move before
-    e.touchBegan(2, {400, 400});
-    e.touchMoved(1, {303, 300});  // another finger between: still finger 1's last move
-    e.touchMoved(2, {401, 400});
-    e.touchEnded(1, {304, 300});
-    e.touchBegan(1, {305, 300});
-    e.touchMoved(1, {306, 300});  // a new touch of the finger: a move of its own
+    e.touch({1, P::Began, {300, 300}});
+    e.touch({1, P::Moved, {301, 300}});
+    e.touch({1, P::Moved, {302, 300}});  // replaces the move before
+    e.touch({2, P::Began, {400, 400}});
+    e.touch({1, P::Moved, {303, 300}});  // another finger between: still finger 1's last move
+    e.touch({2, P::Moved, {401, 400}});
+    e.touch({1, P::Ended, {304, 300}});
+    e.touch({1, P::Began, {305, 300}});
+    e.touch({1, P::Moved, {306, 300}});  // a new touch of the finger: a move of its own
     e.backKey();
-    e.touchMoved(1, {307, 300});  // the back key is no finger's
+    e.touch({1, P::Moved, {307, 300}});  // the back key is no finger's
     EXPECT_EQ(e.queuedInput(), 8u);
     host().frame();
     EXPECT_EQ(e.queuedInput(), 0u);
@@ -410,9 +419,9 @@ TEST_F(TouchTest, AFloodOfMovesFromManyThreadsHoldsOneMovePerFinger) {
     std::vector<std::thread> threads;
     for (int f = 0; f < kFingers; ++f) {
         threads.emplace_back([&, f] {
-            e.touchBegan(f, {x(f), 300});
+            e.touch({f, P::Began, {x(f), 300}});
             for (int i = 1; i <= kMoves; ++i)
-                e.touchMoved(f, {x(f), 300 + i * 0.015625f});  // exact in a float
+                e.touch({f, P::Moved, {x(f), 300 + i * 0.015625f}});  // exact in a float
         });
     }
     for (auto& t : threads)
@@ -440,10 +449,10 @@ TEST_F(TouchTest, EndlessTapsFromManyThreadsStayBoundedAndWhole) {
         threads.emplace_back([&, f] {
             const engine::Vec2 p{300.0f + 40.0f * f, 400};
             for (int i = 0; i < kTaps; ++i) {
-                e.touchBegan(f, p);
-                e.touchMoved(f, p + engine::Vec2{1, 1});
-                e.touchMoved(f, p + engine::Vec2{2, 2});
-                e.touchEnded(f, p + engine::Vec2{2, 2});
+                e.touch({f, P::Began, p});
+                e.touch({f, P::Moved, p + engine::Vec2{1, 1}});
+                e.touch({f, P::Moved, p + engine::Vec2{2, 2}});
+                e.touch({f, P::Ended, p + engine::Vec2{2, 2}});
             }
             --running;
         });
@@ -472,8 +481,8 @@ TEST_F(TouchTest, AFullQueueDropsTheNewestWithOneLogLinePerBurst) {
     engine::Engine& e = host().engine();
     auto taps = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            e.touchBegan(1, {300, 300});
-            e.touchEnded(1, {300, 300});
+            e.touch({1, P::Began, {300, 300}});
+            e.touch({1, P::Ended, {300, 300}});
         }
     };
     auto floodLines = [&] {
@@ -508,14 +517,15 @@ TEST_F(TouchTest, MoreFingersThanAHandCancelTheOldestTouch) {
     engine::Engine& e = host().engine();
     const int n = static_cast<int>(InputQueue::kMaxFingers);
     for (int f = 0; f <= n; ++f)
-        e.touchBegan(f, {300.0f + f, 400});
-    e.touchMoved(0, {500, 500});  // finger 0 is no longer down: nothing to move
-    e.touchMoved(n, {510, 510});
-    e.touchEnded(0, {500, 500});
+        e.touch({f, P::Began, {300.0f + f, 400}});
+    // Finger 0 is no longer down: nothing to move.
+    e.touch({0, P::Moved, {500, 500}});
+    e.touch({n, P::Moved, {510, 510}});
+    e.touch({0, P::Ended, {500, 500}});
     EXPECT_EQ(e.queuedInput(), static_cast<size_t>(n + 3));  // n+1 begins, a cancel, a move
     host().frame();
     const auto got = byFinger(*layer);
-    EXPECT_EQ(got.at(0), (std::vector<std::string>{"began 300,400", "ended 300,400"}));
+    EXPECT_EQ(got.at(0), (std::vector<std::string>{"began 300,400", "cancelled 300,400"}));
     EXPECT_EQ(got.at(n).back(), "moved 510,510");
     EXPECT_TRUE(host().logged("oldest touches cancelled"));
 }
@@ -542,7 +552,7 @@ TEST_F(TouchTest, PointsThatAreNotNumbersAreRefusedAndFarOnesClamped) {
          {"began 300,300", "ended 305,305"}},
         {"an end at no number cancels",
          {{Step::Began, {300, 300}}, {Step::Moved, {302, 302}}, {Step::Ended, {300, nan}}},
-         {"began 300,300", "moved 302,302", "ended 302,302"}},
+         {"began 300,300", "moved 302,302", "cancelled 302,302"}},
         {"far points are clamped",
          {{Step::Began, {300, 300}}, {Step::Moved, {1e30f, -1e30f}}, {Step::Ended, {1e9f, 300}}},
          {"began 300,300", "moved 65536,-65536", "ended 65536,300"}},
@@ -552,18 +562,18 @@ TEST_F(TouchTest, PointsThatAreNotNumbersAreRefusedAndFarOnesClamped) {
         layer->events.clear();
         layer->touches.clear();
         for (const Step& s : c.steps) {
-            if (s.what == Step::Began) e.touchBegan(5, s.at);
-            if (s.what == Step::Moved) e.touchMoved(5, s.at);
-            if (s.what == Step::Ended) e.touchEnded(5, s.at);
+            if (s.what == Step::Began) e.touch({5, P::Began, s.at});
+            if (s.what == Step::Moved) e.touch({5, P::Moved, s.at});
+            if (s.what == Step::Ended) e.touch({5, P::Ended, s.at});
             host().frame();
         }
         const auto got = byFinger(*layer);
         EXPECT_EQ(got.count(5) ? got.at(5) : std::vector<std::string>{}, c.got);
     }
     // A finger lifted at no number fires no button it was pressing.
-    e.touchBegan(6, {200, 200});
+    e.touch({6, P::Began, {200, 200}});
     host().frame();
-    e.touchEnded(6, {nan, nan});
+    e.touch({6, P::Ended, {nan, nan}});
     host().frame();
     EXPECT_TRUE(senders.empty());
     host().tap({200, 200}, 6);
@@ -573,15 +583,7 @@ TEST_F(TouchTest, PointsThatAreNotNumbersAreRefusedAndFarOnesClamped) {
 
 // A layer for which a lift is a tap tells a cancel from an end: every way a touch is taken
 // away reaches it as cancelled, where the finger was last seen, and never as ended.
-class CancelLayer : public RecLayer {
-  public:
-    void touchesCancelled(const std::vector<Touch>& t) override {
-        events.push_back("cancelled");
-        touches.push_back(t.at(0));
-    }
-};
-
-TEST_F(TouchTest, ALayerThatAsksForCancelsGetsEveryTakenTouchAsACancel) {
+TEST_F(TouchTest, ALayerGetsEveryTakenTouchAsACancelWhereItWasLastSeen) {
     engine::Engine& e = host().engine();
     const int fingers = static_cast<int>(InputQueue::kMaxFingers);
     struct Case {
@@ -590,31 +592,34 @@ TEST_F(TouchTest, ALayerThatAsksForCancelsGetsEveryTakenTouchAsACancel) {
         bool beginsAgain = false;
     };
     const Case cases[] = {
-        {"the host cancels it", [&] { e.touchCancelled(1); }},
+        {"the host cancels it",
+         [&] {
+             e.touch({1, P::Cancelled});
+         }},
         {"its finger begins anew",
          [&] {
-             e.touchBegan(1, {500, 500});
+             e.touch({1, P::Began, {500, 500}});
          },
          true},
         {"it ends at no number",
          [&] {
-             e.touchEnded(1, {std::numeric_limits<float>::quiet_NaN(), 302});
+             e.touch({1, P::Ended, {std::numeric_limits<float>::quiet_NaN(), 302}});
          }},
         {"a finger past the limit pushes it out",
          [&] {
              for (int f = 2; f <= fingers + 1; ++f)
-                 e.touchBegan(f, {100, 100});
+                 e.touch({f, P::Began, {100, 100}});
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* scene = engine::Scene::create();
-        auto* cancelling = engine::make<CancelLayer>();
+        auto* cancelling = engine::make<RecLayer>();
         cancelling->setTouchEnabled(true);
         scene->addChild(cancelling);
         host().run(scene);
-        e.touchBegan(1, {300, 300});
-        e.touchMoved(1, {302, 302});
+        e.touch({1, P::Began, {300, 300}});
+        e.touch({1, P::Moved, {302, 302}});
         host().frame();
         c.act();
         host().frame();
@@ -622,7 +627,7 @@ TEST_F(TouchTest, ALayerThatAsksForCancelsGetsEveryTakenTouchAsACancel) {
         if (c.beginsAgain) want.push_back("began 500,500");
         EXPECT_EQ(byFinger(*cancelling).at(1), want);
         for (int f = 1; f <= fingers + 1; ++f)
-            e.touchCancelled(f);
+            e.touch({f, P::Cancelled});
         host().frame();
     }
 }
@@ -630,15 +635,16 @@ TEST_F(TouchTest, ALayerThatAsksForCancelsGetsEveryTakenTouchAsACancel) {
 TEST_F(TouchTest, ViewPixelsAreFlippedByTheViewOnceItExists) {
     engine::Engine& e = host().engine();
     constexpr auto kView = engine::Engine::Origin::TopLeft;
-    e.touchBegan(1, {300, 100}, kView);  // no view yet: nothing to count from
-    e.touchEnded(1, {300, 100}, kView);
+    e.touch({1, P::Began, {300, 100}},
+            kView);  // no view yet: nothing to count from
+    e.touch({1, P::Ended, {300, 100}}, kView);
     host().frame();
     EXPECT_TRUE(layer->events.empty());
     EXPECT_TRUE(host().logged("before the view exists"));
     e.createView({768, 1000});
-    e.touchBegan(1, {300, 100}, kView);
-    e.touchMoved(1, {310, 0}, kView);
-    e.touchEnded(1, {310, 1000}, kView);
+    e.touch({1, P::Began, {300, 100}}, kView);
+    e.touch({1, P::Moved, {310, 0}}, kView);
+    e.touch({1, P::Ended, {310, 1000}}, kView);
     host().frame();
     EXPECT_EQ(byFinger(*layer).at(1),
               (std::vector<std::string>{"began 300,900", "moved 310,1000", "ended 310,0"}));

@@ -19,6 +19,7 @@
 #include "engine/backends/stb/StbTextRasterizer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Utf8.h"
+#include "tests/support/Fonts.h"
 
 #ifndef KD_TEST_WORDS_DIR
 #define KD_TEST_WORDS_DIR ""
@@ -58,9 +59,10 @@ struct Rasteriser {
 
 std::vector<Rasteriser> both() {
     std::vector<Rasteriser> out;
-    out.push_back({"SDL_ttf", std::make_unique<engine::SdlTextRasterizer>(KD_TEST_ASSETS_DIR)});
-    out.push_back(
-        {"stb_truetype", std::make_unique<engine::StbTextRasterizer>(KD_TEST_ASSETS_DIR)});
+    out.push_back({"SDL_ttf", std::make_unique<engine::SdlTextRasterizer>(
+                                  testhost::fontsIn(KD_TEST_ASSETS_DIR))});
+    out.push_back({"stb_truetype", std::make_unique<engine::StbTextRasterizer>(
+                                       testhost::fontsIn(KD_TEST_ASSETS_DIR))});
     return out;
 }
 
@@ -143,8 +145,8 @@ InkBox inkBox(const engine::Image& image) {
 // ascent or descent (Й, É, Ñ, Ç) are hinted natively and not in stb_truetype: there a line may be
 // a pixel taller or shorter at some sizes, its ink up to two pixels higher or lower.
 TEST(LanguageText, BothRasterisersLayOutEachLanguageAlike) {
-    engine::StbTextRasterizer stb(KD_TEST_ASSETS_DIR);
-    engine::SdlTextRasterizer native(KD_TEST_ASSETS_DIR);
+    engine::StbTextRasterizer stb(testhost::fontsIn(KD_TEST_ASSETS_DIR));
+    engine::SdlTextRasterizer native(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     for (const auto& [code, words] : wordTables()) {
         std::string all;
         for (const std::string& w : words)

@@ -16,6 +16,7 @@
 #include "engine/backends/sdl/text/SdlTextRasterizer.h"
 #include "engine/backends/stb/StbTextRasterizer.h"
 #include "engine/base/Log.h"
+#include "tests/support/Fonts.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ TEST(StbTextTest, LabelsTakeTheNativeSizesAndLines) {
                                  "Kids Doctor: Dentist",
                                  "AVA Tooth",
                                  "Tap twelve, then thirty"};
-    engine::StbTextRasterizer stb(KD_TEST_ASSETS_DIR);
-    engine::SdlTextRasterizer native(KD_TEST_ASSETS_DIR);
+    engine::StbTextRasterizer stb(testhost::fontsIn(KD_TEST_ASSETS_DIR));
+    engine::SdlTextRasterizer native(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     int compared = 0;
     for (const char* font : {"bold", ""})
         for (float size : {12.f, 20.f, 25.f, 33.f, 50.f})
@@ -83,8 +84,8 @@ TEST(StbTextTest, LabelsTakeTheNativeSizesAndLines) {
 }
 
 TEST(StbTextTest, BoxesVerticalAlignmentAndOddInput) {
-    engine::StbTextRasterizer stb(KD_TEST_ASSETS_DIR);
-    engine::SdlTextRasterizer native(KD_TEST_ASSETS_DIR);
+    engine::StbTextRasterizer stb(testhost::fontsIn(KD_TEST_ASSETS_DIR));
+    engine::SdlTextRasterizer native(testhost::fontsIn(KD_TEST_ASSETS_DIR));
     engine::TextStyle style;
     style.font = "bold";
     style.size = 20;
@@ -110,7 +111,7 @@ TEST(StbTextTest, BoxesVerticalAlignmentAndOddInput) {
     style.size = 1e9f;
     EXPECT_EQ(stb.render("x", style)->height, native.render("x", style)->height);
     for (const char* folder : {"/nonexistent/fonts", ""}) {
-        engine::StbTextRasterizer nowhere(folder);
+        engine::StbTextRasterizer nowhere(testhost::fontsIn(folder));
         EXPECT_FALSE(nowhere.render("x", style)) << folder;
     }
 }
@@ -151,7 +152,7 @@ TEST(StbTextTest, DamagedFontFilesAreRefusedUnread) {
         std::vector<std::string> lines;
         const int sink =
             engine::addLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
-        engine::StbTextRasterizer text(folder.string());
+        engine::StbTextRasterizer text(testhost::fontsIn(folder.string()));
         EXPECT_FALSE(text.render("Tap six, then eight", engine::TextStyle{"Arial", 20}));
         engine::removeLogSink(sink);
         ASSERT_EQ(lines.size(), 1u);
@@ -162,7 +163,7 @@ TEST(StbTextTest, DamagedFontFilesAreRefusedUnread) {
     }
     // The same folder with the real file draws.
     std::ofstream(folder / "DejaVuSans.ttf", std::ios::binary | std::ios::trunc) << font;
-    EXPECT_TRUE(
-        engine::StbTextRasterizer(folder.string()).render("ok", engine::TextStyle{"Arial", 20}));
+    EXPECT_TRUE(engine::StbTextRasterizer(testhost::fontsIn(folder.string()))
+                    .render("ok", engine::TextStyle{"Arial", 20}));
     fs::remove_all(folder);
 }

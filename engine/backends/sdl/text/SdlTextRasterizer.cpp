@@ -13,13 +13,12 @@
 
 namespace engine {
 
-SdlTextRasterizer::SdlTextRasterizer(std::string fontFolder) : folder_(std::move(fontFolder)) {
-    if (folder_.empty()) {
+SdlTextRasterizer::SdlTextRasterizer(FontFaces faces) : faces_(std::move(faces)) {
+    if (faces_.regular.empty()) {
         // A font found relative to whatever the working folder is would be a different font.
-        log("text: no font folder given; labels are drawn without text");
+        log("text: no fonts given; labels are drawn without text");
         return;
     }
-    if (folder_.back() != '/') folder_ += '/';
     // TTF_Init counts its callers, so several rasterisers (and other code) can share it.
     if (TTF_Init() == 0) {
         ready_ = true;
@@ -36,7 +35,7 @@ SdlTextRasterizer::~SdlTextRasterizer() {
 }
 
 std::string SdlTextRasterizer::fontFileFor(const std::string& fontName) const {
-    return folder_ + (wantsBoldFace(fontName) ? kBoldFontFile : kRegularFontFile);
+    return wantsBoldFace(fontName) && !faces_.bold.empty() ? faces_.bold : faces_.regular;
 }
 
 TTF_Font* SdlTextRasterizer::font(const std::string& file, int size) {
@@ -58,7 +57,7 @@ std::optional<Image> SdlTextRasterizer::render(const std::string& text, const Te
     std::string file = fontFileFor(style.font);
     TTF_Font* f = font(file, size);
     if (!f && wantsBoldFace(style.font)) {
-        file = folder_ + kRegularFontFile;  // bold missing: regular
+        file = faces_.regular;  // bold missing: regular
         f = font(file, size);
     }
     if (!f) return std::nullopt;

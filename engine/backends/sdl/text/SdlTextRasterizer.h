@@ -1,6 +1,6 @@
 #pragma once
-// Labels' text through SDL2_ttf with the DejaVu fonts: every font name maps to DejaVu Sans, or to
-// DejaVu Sans Bold for "bold" and any name containing "Bold".
+// Labels' text through SDL2_ttf in the two faces the host names: every font name maps to the
+// regular face, or to the bold one for "bold" and any name containing "Bold".
 
 #include <map>
 #include <string>
@@ -14,8 +14,7 @@ namespace engine {
 
 class SdlTextRasterizer : public TextRasterizer {
   public:
-    // fontFolder (the assets folder) holds DejaVuSans.ttf and DejaVuSans-Bold.ttf.
-    explicit SdlTextRasterizer(std::string fontFolder);
+    explicit SdlTextRasterizer(FontFaces faces);
     ~SdlTextRasterizer() override;
     SdlTextRasterizer(const SdlTextRasterizer&) = delete;
     SdlTextRasterizer& operator=(const SdlTextRasterizer&) = delete;
@@ -28,7 +27,7 @@ class SdlTextRasterizer : public TextRasterizer {
   private:
     TTF_Font* font(const std::string& file, int size);
 
-    std::string folder_;
+    FontFaces faces_;
     bool ready_ = false;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;  // null: could not be opened
     MissingGlyphs missing_;
